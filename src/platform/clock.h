@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace lark {
+
+// Clock ticks per day, as the PC's tick counter ran (not 1573040).
+inline constexpr int32_t kTicksPerDay = 1573039;
+
+struct LocalDateTime {
+  int year = 1980, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0;
+};
+
+// The one source of time.  Tests replace it with a clock that runs hours in
+// milliseconds; every polling loop of the door calls Idle() once per pass.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual LocalDateTime Now() = 0;
+  // Ticks since midnight, 0 .. kTicksPerDay-1.
+  virtual int32_t TicksSinceMidnight() = 0;
+  // Gives the rest of this pass to other processes (a short sleep).
+  virtual void Idle() = 0;
+};
+
+// "hh:mm:ss"
+std::string TimeText(const LocalDateTime& t);
+// "mm-dd-yyyy"
+std::string DateText(const LocalDateTime& t);
+// Ticks since midnight for a time of day.
+int32_t TicksForTime(int hour, int minute, int second);
+
+}  // namespace lark

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_error.h"
+
+namespace lark {
+
+// How a file is opened, as BASIC's OPEN did: kInput reads (a missing file is
+// 53); kOutput creates or truncates; kAppend appends and creates; kBinary and
+// kRandom read and write and create a missing file.
+enum class OpenMode { kInput, kOutput, kAppend, kBinary, kRandom };
+
+// DOS file stamp: date and time in the packed FAT form (2-second resolution).
+struct DosStamp {
+  uint16_t date = 0;  // (year-1980)<<9 | month<<5 | day
+  uint16_t time = 0;  // hour<<11 | minute<<5 | second/2
+};
+
+struct FileInfo {
+  int64_t size = 0;
+  DosStamp stamp;
+  bool is_directory = false;
+};
+
+// An open file.  Offsets are bytes from the start of the file.  Every
+// operation returns a DOS error number (0 = ok).
+class File {
+ public:
+  virtual ~File() = default;
+
+  // Reads up to n bytes at offset; a short result means the end of the file.
+  virtual int ReadAt(int64_t offset, size_t n, std::string* out) = 0;
+  virtual int WriteAt(int64_t offset, std::string_view data) = 0;
+  // Writes at the end of the file.
+  virtual int Append(std::string_view data) = 0;
+  virtual int Size(int64_t* size) = 0;
+  virtual int Truncate(int64_t size) = 0;
+  virtual int Sync() = 0;
+
+  // Byte-range locks between processes (open-file-description locks, so
+  // closing another descriptor of the same file never drops them).  TryLock
+  // never waits: it returns false when another process holds the range.
+  virtual bool TryLock(int64_t offset, int64_t length) = 0;
+  virtual void Unlock(int64_t offset, int64_t length) = 0;
+};
+
+// The door's view of files and directories.  All paths are DOS paths
+// ("C:\BBS\MAIN.DEF", "LKSP.CFG", "..\X"); only the Env turns them into host
+// paths.  Names are matched case-insensitively; new names are created as
+// written.
+class Env {
+ public:
+  virtual ~Env() = default;
+
+  virtual int OpenFile(std::string_view dos_path, OpenMode mode,
+                       std::unique_ptr<File>* file) = 0;
+
+  // True when the path names an existing regular file.
+  virtual bool FileExists(std::string_view dos_path) = 0;
+  virtual int GetFileInfo(std::string_view dos_path, FileInfo* info) = 0;
+  virtual int SetFileStamp(std::string_view dos_path, DosStamp stamp) = 0;
+  virtual int DeleteFile(std::string_view dos_path) = 0;
+  virtual int RenameFile(std::string_view from, std::string_view to) = 0;
+
+  // Names (not paths) of the regular files matching a DOS wildcard pattern
+  // such as "C:\BBS\*.NDX" or "BLT-*.*", sorted.  A missing directory is 76.
+  virtual int ListMatching(std::string_view dos_pattern,
+                           std::vector<std::string>* names) = 0;
+  // Deletes every regular file matching the pattern; none matching is 53.
+  virtual int DeleteMatching(std::string_view dos_pattern) = 0;
+
+  // An existing directory is 75, as DOS reported it.
+  virtual int MakeDirectory(std::string_view dos_path) = 0;
+  virtual bool DirectoryExists(std::string_view dos_path) = 0;
+  // Changes the current drive and/or directory ("D:", "C:\BBS", "NODE1").
+  virtual int ChangeDirectory(std::string_view dos_path) = 0;
+  virtual char CurrentDrive() = 0;
+  // Drive + ":\" + directory, e.g. "C:\BBS" or "C:\".
+  virtual std::string CurrentDirectory() = 0;
+  // Free bytes on a drive; 68 when the drive is not mapped.
+  virtual int FreeSpace(char drive, int64_t* bytes) = 0;
+
+  // The host path that a DOS path resolves to (for child programs).
+  virtual int HostPath(std::string_view dos_path, std::string* host_path) = 0;
+
+  // Environment variables; an unset variable is empty.
+  virtual std::string GetEnvVar(std::string_view name) = 0;
+};
+
+// Reads a whole file (up to max_bytes) through an Env.
+int ReadWholeFile(Env* env, std::string_view dos_path, std::string* contents,
+                  size_t max_bytes = 64 << 20);
+
+}  // namespace lark

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace lark {
+
+// Key codes of the local keyboard: one byte for an ordinary key, NUL + scan
+// code for an extended key.
+inline const std::string kKeyF2("\0<", 2);
+inline const std::string kKeyF10("\0D", 2);
+inline const std::string kKeyLeft("\0K", 2);
+
+// The sysop's keyboard.
+class LocalKeyboard {
+ public:
+  virtual ~LocalKeyboard() = default;
+  // The next key, or empty when none is waiting.  Never waits.
+  virtual std::string ReadKey() = 0;
+  // Discards every waiting key.
+  virtual void Flush() = 0;
+};
+
+}  // namespace lark

@@ -1,0 +1,19 @@
+#include "session/door_context.h"
+
+namespace lark {
+
+DoorContext& Door() {
+  static DoorContext context;
+  return context;
+}
+
+void ResetDoorContext(const Platform& platform) {
+  DoorContext& door = Door();
+  if (door.line) door.line->Close();
+  door = DoorContext();
+  door.platform = platform;
+}
+
+void EndCall(int status) { throw DoorExit{status}; }
+
+}  // namespace lark

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "session/door_config.h"
+#include "session/door_session.h"
+
+namespace lark {
+
+// Functions that higher floors of the door register with the session core,
+// so that the core can reach them without including them.  An empty function
+// means the feature is not part of this build.
+struct DoorHooks {
+  // Start-up: make conference 1 current; returns the caller's security there.
+  std::function<void()> select_first_conference;
+  // Start-up: load the caller's door user record.
+  std::function<void()> load_door_user;
+  // Start-up: the new caller's conference selection and configuration menu.
+  std::function<void()> new_caller_setup;
+  // The main loop (never returns).
+  std::function<void()> main_loop;
+  // LeaveDoor: stamp the caller's last-logon date.
+  std::function<void()> update_last_logon;
+  // GetKey: the sysop's chat (F10) and shell (F2).
+  std::function<void()> sysop_chat;
+  std::function<void()> sysop_shell;
+  // The status line on row 25 of the local screen.
+  std::function<void()> draw_status_line;
+};
+
+// The one process-wide context of a call: the platform objects, the session
+// record, the configuration and the open line.
+struct DoorContext {
+  Platform platform;
+  DoorSession session;
+  DoorConfig config;
+  std::vector<ConferenceRecord> conferences;
+  std::unique_ptr<SerialLine> line;
+  DoorHooks hooks;
+};
+
+DoorContext& Door();
+inline DoorSession& Session() { return Door().session; }
+inline DoorConfig& Config() { return Door().config; }
+inline Env& Files() { return *Door().platform.env; }
+inline Clock& TheClock() { return *Door().platform.clock; }
+
+// Starts a fresh context on the given platform (each run, each test).
+void ResetDoorContext(const Platform& platform);
+
+// The single way out of a call: LeaveDoor ends by throwing this, and only
+// main() and the test harness catch it.
+struct DoorExit {
+  int status = 0;
+};
+[[noreturn]] void EndCall(int status);
+
+}  // namespace lark
