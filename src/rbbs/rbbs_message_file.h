@@ -1,0 +1,217 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/env.h"
+#include "platform/fixed_record.h"
+
+// The BBS's message file: 128-byte records, record 1 the checkpoint, then
+// messages made of one or more header records followed by their text.
+namespace lark {
+
+inline constexpr size_t kRbbsRecordSize = 128;
+// The search for new messages reads this many records per disk access.
+inline constexpr int kScanChunkRecords = 50;
+
+inline constexpr uint8_t kMsgActive = 0xE1;
+inline constexpr uint8_t kMsgKilled = 0xE2;
+
+// Record 1 of a message file.  Numbers are stored as decimal text; the bytes
+// no accessor names are kept as read.
+class RbbsCheckpoint {
+ public:
+  RbbsCheckpoint() : record_(kRbbsRecordSize) {}
+  explicit RbbsCheckpoint(std::string_view bytes) : record_(kRbbsRecordSize, bytes) {}
+
+  const FixedRecord& record() const { return record_; }
+  FixedRecord& record() { return record_; }
+
+  int32_t HighestMsgNumber() const { return record_.TextNumber(0, 8); }
+  void SetHighestMsgNumber(int32_t v) { record_.SetTextNumber(0, 8, v); }
+  int32_t FirstHeaderRecord() const { return record_.TextNumber(67, 7); }
+  void SetFirstHeaderRecord(int32_t v) { record_.SetTextNumber(67, 7, v); }
+  int32_t NextFreeRecord() const { return record_.TextNumber(74, 7); }
+  void SetNextFreeRecord(int32_t v) { record_.SetTextNumber(74, 7, v); }
+  int32_t LastRecord() const { return record_.TextNumber(81, 7); }
+  void SetLastRecord(int32_t v) { record_.SetTextNumber(81, 7, v); }
+  int32_t MaxActiveMessages() const { return record_.TextNumber(88, 7); }
+  void SetMaxActiveMessages(int32_t v) { record_.SetTextNumber(88, 7, v); }
+  int32_t NodeCount() const { return record_.TextNumber(126, 2); }
+  void SetNodeCount(int32_t v) { record_.SetTextNumber(126, 2, v); }
+
+ private:
+  FixedRecord record_;
+};
+
+// One header record of a message.  A message to k addressees has k of them.
+class RbbsMessageHeader {
+ public:
+  RbbsMessageHeader() : record_(kRbbsRecordSize) {}
+  explicit RbbsMessageHeader(std::string_view bytes) : record_(kRbbsRecordSize, bytes) {}
+
+  const FixedRecord& record() const { return record_; }
+  FixedRecord& record() { return record_; }
+
+  char Status() const { return static_cast<char>(record_.Byte(0)); }
+  void SetStatus(char c) { record_.SetByte(0, static_cast<uint8_t>(c)); }
+  int32_t MsgNumber() const { return record_.TextNumber(1, 4); }
+  void SetMsgNumber(int32_t v) { record_.SetTextNumber(1, 4, v); }
+  std::string MsgNumberText() const { return record_.Raw(1, 4); }
+  std::string From() const { return record_.Text(5, 31); }
+  void SetFrom(std::string_view s) { record_.SetText(5, 31, s); }
+  std::string To() const { return record_.Text(36, 22); }
+  void SetTo(std::string_view s) { record_.SetText(36, 22, s); }
+  std::string Time() const { return record_.Text(58, 8); }
+  void SetTime(std::string_view s) { record_.SetText(58, 8, s); }
+  uint8_t HeaderCount() const { return record_.Byte(66); }
+  void SetHeaderCount(uint8_t v) { record_.SetByte(66, v); }
+  std::string Date() const { return record_.Text(67, 8); }
+  void SetDate(std::string_view s) { record_.SetText(67, 8, s); }
+  std::string Subject() const { return record_.Text(75, 25); }
+  void SetSubject(std::string_view s) { record_.SetText(75, 25, s); }
+  std::string Password() const { return record_.Text(100, 15); }
+  void SetPassword(std::string_view s) { record_.SetText(100, 15, s); }
+  uint8_t ActiveFlag() const { return record_.Byte(115); }
+  void SetActiveFlag(uint8_t v) { record_.SetByte(115, v); }
+  int32_t BlockCount() const { return record_.TextNumber(116, 4); }
+  void SetBlockCount(int32_t v) { record_.SetTextNumber(116, 4, v); }
+  int16_t Security() const { return record_.Int16(120); }
+  void SetSecurity(int16_t v) { record_.SetInt16(120, v); }
+  // Month, day, year (two digits); a first byte of 0 or a blank: not received.
+  std::string ReceivedDate() const { return record_.Raw(122, 3); }
+  void SetReceivedDate(std::string_view three) { record_.SetRaw(122, three.substr(0, 3)); }
+  // Hour, minute, second of receipt.
+  std::string ReceivedTime() const { return record_.Raw(125, 3); }
+  void SetReceivedTime(std::string_view three) { record_.SetRaw(125, three.substr(0, 3)); }
+
+  bool IsActive() const { return ActiveFlag() == kMsgActive; }
+  // What the scan accepts as the start of a message.
+  bool IsValidHeader() const {
+    return (ActiveFlag() == kMsgActive || ActiveFlag() == kMsgKilled) && BlockCount() > 0;
+  }
+  // Private ("*") or password starting with "!".
+  bool IsRestricted() const;
+  bool IsReceived() const;
+
+ private:
+  FixedRecord record_;
+};
+
+// ---------------------------------------------------------------------------
+// Pure reading and writing on an open file.
+
+int ReadCheckpoint(File& file, RbbsCheckpoint* checkpoint);
+int WriteCheckpoint(File& file, const RbbsCheckpoint& checkpoint);
+int ReadMessageHeader(File& file, int64_t offset, RbbsMessageHeader* header);
+int WriteMessageHeader(File& file, int64_t offset, const RbbsMessageHeader& header);
+
+// Byte offset of record n (n >= 1).
+inline int64_t RecordOffset(int64_t record) { return (record - 1) * static_cast<int64_t>(kRbbsRecordSize); }
+
+// Where the message data of a file ends: the file length, or for a
+// preformatted file the start of its free space when that comes first.
+int64_t MessageDataEnd(int64_t file_length, const RbbsCheckpoint& checkpoint, bool preformatted);
+
+// The walk over the data in 50-record chunks that the scans share.  The
+// visitor sees every record the walk lands on (headers, and after a damaged
+// record the record following it) and returns false to stop the walk.  `poll`
+// runs before each chunk is read and returns true to abandon the walk.
+// Returns 0, or the error of a failed read.  Memory: one chunk buffer.
+struct HeaderWalkStep {
+  int64_t offset = 0;
+  const RbbsMessageHeader* header = nullptr;
+  bool valid = false;
+};
+using HeaderVisitor = std::function<bool(const HeaderWalkStep&)>;
+using ScanPoll = std::function<bool()>;
+int WalkMessageHeaders(File& file, int64_t start_offset, int64_t data_end,
+                       const HeaderVisitor& visitor, const ScanPoll& poll = {},
+                       bool* abandoned = nullptr);
+
+enum class FindOutcome {
+  kFound,    // offset names the header of the message
+  kNone,     // the data ended first, or the caller aborted
+  kDamaged,  // the last record examined was not a valid header
+};
+struct FindResult {
+  FindOutcome outcome = FindOutcome::kNone;
+  int64_t offset = 0;
+  bool aborted = false;  // outcome kNone because the caller pressed an abort key
+};
+
+// First valid (active or killed) message after `number`, starting at
+// start_offset (normally FirstHeaderRecord's offset).
+FindResult FindMessageAfter(File& file, int64_t start_offset, int64_t data_end,
+                            int32_t number, const ScanPoll& poll = {});
+
+// Who the caller is, for the addressing and visibility rules.
+struct CallerIdentity {
+  std::string message_name;    // full name, or "SYSOP" for the sysop
+  std::string full_name;       // first and last name as the BBS gives them
+  std::string sysop_msg_name;  // the sysop's name from the configuration
+  std::string alias;           // the caller's alias here, or empty
+  bool all_is_personal = false;  // messages to ALL count as personal
+};
+
+bool IsAddressedToCaller(std::string_view name, const CallerIdentity& caller);
+
+enum class MessageState {
+  kReadable,  // at least one header of the group is active
+  kKilled,    // no active header: skip it
+  kDamaged,   // unreadable header or MsgNumber 0: stop reading the file
+};
+
+struct RbbsMessage {
+  MessageState state = MessageState::kDamaged;
+  RbbsMessageHeader header;    // the header used; To replaced for an alias
+  int64_t header_offset = 0;   // offset of that header record (for marking received)
+  int header_count = 1;        // records of the group as accepted
+  bool personal = false;       // the header used is addressed to the caller
+  std::string author;          // From, upper-cased; the caller's alias replaced
+  std::string addressee;       // To of the header used, plus " et al" for a group
+  std::string text;            // lines separated by 0xE3, padding removed
+  int64_t next_offset = 0;     // where the following message begins
+};
+
+// Reads the message whose first header is at `offset`: the group, the header
+// to use, the text in one read.  Returns 0 or the read error; a damaged
+// message is reported in message->state.
+int ReadMessage(File& file, int64_t offset, const CallerIdentity& caller, RbbsMessage* message);
+
+// What decides whether a message may be shown to the caller.
+struct Viewer {
+  CallerIdentity caller;
+  int16_t conference_security = 0;
+  int16_t sysop_security = 0;
+  bool network_user = false;           // NetUserType not 0
+  uint8_t conference_net_flags = 0;    // NetFlags of the caller's U.LKS record here
+};
+inline constexpr uint8_t kNetFlagRestrictedOk = 0x40;
+
+bool IsVisibleToCaller(const RbbsMessage& message, const Viewer& viewer);
+
+// ---------------------------------------------------------------------------
+// Session forms: they read the caller, configuration and current conference.
+
+// The caller as the session knows him (alias of the current conference).
+CallerIdentity SessionCaller();
+Viewer SessionViewer();
+bool IsAddressedToCaller(std::string_view name);
+
+// -1 when the conference is not active or has no message file, or on
+// failure; the key of the highest *.MSG file for a message-directory one.
+int32_t GetHighestMsgNumber(int conference);
+// 0 when not active, no message file, or on failure.
+int32_t GetLowestMsgNumber(int conference);
+
+// The scan on the current conference's open file, positioned by the
+// checkpoint; checks the carrier and turns the spinner each chunk and asks
+// `abort_key` (the caller's Ctrl-C, Ctrl-X or Esc) whether to stop.
+FindResult FindMessageAfter(File& file, const RbbsCheckpoint& checkpoint, int32_t number,
+                            const std::function<bool()>& abort_key);
+int ReadMessage(File& file, int64_t offset, RbbsMessage* message);
+
+}  // namespace lark
