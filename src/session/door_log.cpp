@@ -1,0 +1,65 @@
+#include "session/door_log.h"
+
+#include <memory>
+#include <string>
+
+#include "platform/text.h"
+#include "session/caller_output.h"
+#include "session/door_context.h"
+#include "session/file_open.h"
+
+namespace lark {
+
+namespace {
+
+constexpr char kLogWriteError[] = "Error writing logfile!";
+
+// LogDir is a plain prefix; before the configuration is loaded it is empty
+// and the logs land in the current directory.
+std::string LogPath(std::string_view prefix) {
+  return TrimRight(Config().LogDir) + std::string(prefix) + Session().NodeId + ".LOG";
+}
+
+// Appends one line to an open log; a failed write is reported locally.
+void AppendLine(File* log, std::string_view text) {
+  std::string line(text);
+  line += kCrLf;
+  if (log->Append(line) != kOk) PrintLocalLine(kLogWriteError);
+}
+
+}  // namespace
+
+std::string LogFilePath() { return LogPath(kProductTag); }
+
+void WriteLog(std::string_view text) {
+  std::unique_ptr<File> log;
+  int error = OpenByMode(LogFilePath(), "A", &log);
+  if (error != kOk) {
+    PrintLocalLine(kLogWriteError);
+    return;
+  }
+  AppendLine(log.get(), text);
+}
+
+void OpenTroubleshootLog(bool write_header) {
+  std::unique_ptr<File>& log = Door().resources.troubleshoot_log;
+  if (OpenByMode(LogPath("TSHT"), "A", &log) != kOk) {
+    PrintLocalLine(kLogWriteError);
+    return;
+  }
+  if (!write_header) return;
+  LocalDateTime now = TheClock().Now();
+  AppendLine(log.get(), std::string(79, '='));
+  AppendLine(log.get(), "TSHT" + Session().NodeId + ".LOG   LARKSPR " + kDoorVersion + " - " +
+                        DateText(now) + "  " + TimeText(now));
+}
+
+void CloseTroubleshootLog() { Door().resources.troubleshoot_log.reset(); }
+
+void WriteTroubleshootLine(std::string_view text) {
+  std::unique_ptr<File>& log = Door().resources.troubleshoot_log;
+  if (!Session().TroubleshootLog || !log) return;
+  AppendLine(log.get(), text);
+}
+
+}  // namespace lark
