@@ -1,0 +1,564 @@
+#include "platform/posix_env.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dos_path.h"
+#include "platform/dos_stamp.h"
+#include "platform/dos_wildcard.h"
+#include "platform/text.h"
+
+namespace lark {
+
+namespace {
+
+// DOS numbers for failures the enum does not name.
+constexpr int kFileAlreadyExists = 58;
+constexpr int kRenameAcrossDisks = 74;
+
+char UpperLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+bool IsDriveLetter(char c) { return c >= 'A' && c <= 'Z'; }
+
+std::string JoinHost(const std::string& dir, std::string_view name) {
+  std::string path = dir;
+  if (path.empty() || path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+// Collapses repeated slashes and "." components and drops a trailing slash.
+std::string NormalizeHostPath(std::string_view path) {
+  std::string out;
+  size_t start = 0;
+  while (start < path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    std::string_view part = path.substr(start, end - start);
+    if (!part.empty() && part != ".") {
+      out += '/';
+      out += part;
+    }
+    start = end + 1;
+  }
+  return out.empty() ? "/" : out;
+}
+
+// Components of `path` (normalized) below `root` when root is a prefix of it
+// at a component boundary.
+bool StripHostPrefix(const std::string& root, const std::string& path,
+                     std::vector<std::string>* parts) {
+  if (root != "/") {
+    if (path.compare(0, root.size(), root) != 0) return false;
+    if (path.size() > root.size() && path[root.size()] != '/') return false;
+  }
+  parts->clear();
+  size_t start = root == "/" ? 1 : root.size() + 1;
+  while (start < path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    parts->push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return true;
+}
+
+int ErrnoError() { return DosErrorFromErrno(errno); }
+
+class PosixFile : public File {
+ public:
+  PosixFile(int fd, OpenMode mode) : fd_(fd), mode_(mode) {}
+  ~PosixFile() override { close(fd_); }
+
+  int ReadAt(int64_t offset, size_t n, std::string* out) override {
+    out->clear();
+    if (!CanRead()) return kBadFileMode;
+    out->resize(n);
+    size_t done = 0;
+    while (done < n) {
+      ssize_t got = pread(fd_, out->data() + done, n - done, offset + static_cast<int64_t>(done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        int rc = ErrnoError();
+        out->clear();
+        return rc;
+      }
+      if (got == 0) break;
+      done += static_cast<size_t>(got);
+    }
+    out->resize(done);
+    return kOk;
+  }
+
+  int WriteAt(int64_t offset, std::string_view data) override {
+    if (!CanWrite() || mode_ == OpenMode::kAppend) return kBadFileMode;
+    size_t done = 0;
+    while (done < data.size()) {
+      ssize_t put = pwrite(fd_, data.data() + done, data.size() - done,
+                           offset + static_cast<int64_t>(done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) return ErrnoError();
+      done += static_cast<size_t>(put);
+    }
+    return kOk;
+  }
+
+  // O_APPEND makes every write land at the end even when other nodes append
+  // to the same file; other modes switch it on only for this call, because
+  // it would move positioned writes too.
+  int Append(std::string_view data) override {
+    if (!CanWrite()) return kBadFileMode;
+    int flags = fcntl(fd_, F_GETFL);
+    if (flags < 0) return ErrnoError();
+    bool toggle = (flags & O_APPEND) == 0;
+    if (toggle && fcntl(fd_, F_SETFL, flags | O_APPEND) < 0) return ErrnoError();
+    int rc = WriteAll(data);
+    if (toggle) fcntl(fd_, F_SETFL, flags);
+    return rc;
+  }
+
+  int Size(int64_t* size) override {
+    struct stat st {};
+    if (fstat(fd_, &st) != 0) return ErrnoError();
+    *size = st.st_size;
+    return kOk;
+  }
+
+  int Truncate(int64_t size) override {
+    if (!CanWrite()) return kBadFileMode;
+    return ftruncate(fd_, size) == 0 ? kOk : ErrnoError();
+  }
+
+  int Sync() override { return fsync(fd_) == 0 ? kOk : ErrnoError(); }
+
+  // Write locks need a descriptor open for writing; on a file opened for
+  // input TryLock fails.
+  bool TryLock(int64_t offset, int64_t length) override { return SetLock(F_WRLCK, offset, length); }
+  void Unlock(int64_t offset, int64_t length) override { SetLock(F_UNLCK, offset, length); }
+
+ private:
+  bool CanRead() const { return mode_ != OpenMode::kOutput && mode_ != OpenMode::kAppend; }
+  bool CanWrite() const { return mode_ != OpenMode::kInput; }
+
+  int WriteAll(std::string_view data) {
+    size_t done = 0;
+    while (done < data.size()) {
+      ssize_t put = write(fd_, data.data() + done, data.size() - done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) return ErrnoError();
+      done += static_cast<size_t>(put);
+    }
+    return kOk;
+  }
+
+  bool SetLock(short type, int64_t offset, int64_t length) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = offset;
+    lock.l_len = length;
+    lock.l_pid = 0;  // required for open-file-description locks
+    return fcntl(fd_, F_OFD_SETLK, &lock) == 0;
+  }
+
+  int fd_;
+  OpenMode mode_;
+};
+
+// A DOS path resolved to the host.
+struct Resolved {
+  char drive = 0;
+  std::vector<std::string> parts;  // names as found on disk, else as written
+  std::string host;
+  // Every component but the last names an existing directory.
+  bool parent_exists = true;
+  bool exists = true;  // the last component exists too
+};
+
+class PosixEnv : public Env {
+ public:
+  explicit PosixEnv(const DriveMap& drives) : drives_(drives) {}
+
+  void Start(const std::string& host_cwd);
+
+  int OpenFile(std::string_view dos_path, OpenMode mode, std::unique_ptr<File>* file) override;
+  bool FileExists(std::string_view dos_path) override;
+  int GetFileInfo(std::string_view dos_path, FileInfo* info) override;
+  int SetFileStamp(std::string_view dos_path, DosStamp stamp) override;
+  int DeleteFile(std::string_view dos_path) override;
+  int RenameFile(std::string_view from, std::string_view to) override;
+  int ListMatching(std::string_view dos_pattern, std::vector<std::string>* names) override;
+  int DeleteMatching(std::string_view dos_pattern) override;
+  int MakeDirectory(std::string_view dos_path) override;
+  bool DirectoryExists(std::string_view dos_path) override;
+  int ChangeDirectory(std::string_view dos_path) override;
+  char CurrentDrive() override { return current_; }
+  std::string CurrentDirectory() override { return DosPathText(current_, cwd_[Slot(current_)]); }
+  int FreeSpace(char drive, int64_t* bytes) override;
+  int HostPath(std::string_view dos_path, std::string* host_path) override;
+  std::string GetEnvVar(std::string_view name) override;
+
+ private:
+  static size_t Slot(char drive) { return static_cast<size_t>(drive - 'A'); }
+
+  int Resolve(std::string_view dos_path, Resolved* out);
+  // 53 for a missing file in an existing directory, 76 when the directory
+  // itself is missing; other errno values as they map.
+  static int MissingError(const Resolved& r, int host_errno) {
+    if (host_errno == ENOENT) return r.parent_exists ? kFileNotFound : kPathNotFound;
+    return DosErrorFromErrno(host_errno);
+  }
+
+  DriveMap drives_;
+  char current_ = 'C';
+  std::array<std::vector<std::string>, 26> cwd_;
+};
+
+// The entry of `dir` that `name` selects: the exact name when present,
+// otherwise the first (in byte order) that differs only in letter case.
+bool FindEntry(const std::string& dir, const std::string& name, std::string* found) {
+  struct stat st {};
+  if (fstatat(AT_FDCWD, JoinHost(dir, name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    *found = name;
+    return true;
+  }
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return false;
+  bool any = false;
+  while (struct dirent* entry = readdir(d)) {
+    std::string_view candidate = entry->d_name;
+    if (candidate == "." || candidate == "..") continue;
+    if (EqualsIgnoreCase(candidate, name) && (!any || candidate < *found)) {
+      *found = std::string(candidate);
+      any = true;
+    }
+  }
+  closedir(d);
+  return any;
+}
+
+int PosixEnv::Resolve(std::string_view dos_path, Resolved* out) {
+  *out = Resolved{};
+  if (dos_path.find('\0') != std::string_view::npos) return kBadFileName;
+  DosPath path = ParseDosPath(dos_path);
+  char drive = path.drive != 0 ? path.drive : current_;
+  const DriveMap::Drive* mapped = drives_.Find(drive);
+  if (mapped == nullptr) return kDeviceUnavailable;
+  std::vector<std::string> parts = NormalizeDosParts(path, cwd_[Slot(drive)]);
+  for (const std::string& part : parts) {
+    if (HasDosWildcards(part)) return kBadFileName;
+  }
+  out->drive = drive;
+  out->host = mapped->root;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    std::string name = parts[i];
+    bool is_last = i + 1 == parts.size();
+    if (out->exists) {
+      std::string found;
+      if (FindEntry(out->host, name, &found)) {
+        name = found;
+      } else {
+        out->exists = false;
+        out->parent_exists = is_last;
+      }
+    }
+    out->host = JoinHost(out->host, name);
+    out->parts.push_back(name);
+    if (out->exists && !is_last) {
+      struct stat st {};
+      if (stat(out->host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        out->exists = false;
+        out->parent_exists = false;
+      }
+    }
+  }
+  return kOk;
+}
+
+void PosixEnv::Start(const std::string& host_cwd) {
+  std::string cwd = NormalizeHostPath(host_cwd);
+  const DriveMap::Drive* best = nullptr;
+  size_t best_length = 0;
+  std::vector<std::string> best_parts;
+  for (const DriveMap::Drive& drive : drives_.drives) {
+    // The working directory has its links resolved; so must the root.
+    char real[PATH_MAX];
+    std::string root = realpath(drive.root.c_str(), real) ? std::string(real) : drive.root;
+    std::vector<std::string> parts;
+    size_t length = root == "/" ? 0 : root.size();
+    if (StripHostPrefix(root, cwd, &parts) && (best == nullptr || length > best_length)) {
+      best = &drive;
+      best_length = length;
+      best_parts = parts;
+    }
+  }
+  if (best == nullptr) {
+    current_ = drives_.drives.front().letter;
+    return;
+  }
+  current_ = best->letter;
+  cwd_[Slot(current_)] = best_parts;
+}
+
+int PosixEnv::OpenFile(std::string_view dos_path, OpenMode mode, std::unique_ptr<File>* file) {
+  file->reset();
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case OpenMode::kInput:
+      flags |= O_RDONLY;
+      break;
+    case OpenMode::kOutput:
+      flags |= O_WRONLY | O_CREAT | O_TRUNC;
+      break;
+    case OpenMode::kAppend:
+      flags |= O_WRONLY | O_CREAT | O_APPEND;
+      break;
+    case OpenMode::kBinary:
+    case OpenMode::kRandom:
+      flags |= O_RDWR | O_CREAT;
+      break;
+    default:
+      return kBadFileMode;
+  }
+  Resolved r;
+  if (int rc = Resolve(dos_path, &r); rc != kOk) return rc;
+  if (r.parts.empty()) return kPathFileAccess;  // the drive root itself
+  int fd = open(r.host.c_str(), flags, 0666);
+  if (fd < 0) return MissingError(r, errno);
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    return kPathFileAccess;
+  }
+  *file = std::make_unique<PosixFile>(fd, mode);
+  return kOk;
+}
+
+bool PosixEnv::FileExists(std::string_view dos_path) {
+  Resolved r;
+  struct stat st {};
+  return Resolve(dos_path, &r) == kOk && r.exists && stat(r.host.c_str(), &st) == 0 &&
+         S_ISREG(st.st_mode);
+}
+
+int PosixEnv::GetFileInfo(std::string_view dos_path, FileInfo* info) {
+  Resolved r;
+  if (int rc = Resolve(dos_path, &r); rc != kOk) return rc;
+  struct stat st {};
+  if (stat(r.host.c_str(), &st) != 0) return MissingError(r, errno);
+  info->is_directory = S_ISDIR(st.st_mode);
+  info->size = info->is_directory ? 0 : st.st_size;
+  info->stamp = DosStampFromTime(st.st_mtime);
+  return kOk;
+}
+
+int PosixEnv::SetFileStamp(std::string_view dos_path, DosStamp stamp) {
+  Resolved r;
+  if (int rc = Resolve(dos_path, &r); rc != kOk) return rc;
+  struct timespec times[2] = {{0, UTIME_OMIT}, {TimeFromDosStamp(stamp), 0}};
+  if (utimensat(AT_FDCWD, r.host.c_str(), times, 0) != 0) return MissingError(r, errno);
+  return kOk;
+}
+
+int PosixEnv::DeleteFile(std::string_view dos_path) {
+  Resolved r;
+  if (int rc = Resolve(dos_path, &r); rc != kOk) return rc;
+  if (r.parts.empty()) return kPathFileAccess;
+  if (unlink(r.host.c_str()) != 0) return MissingError(r, errno);
+  return kOk;
+}
+
+// As on DOS, an existing target is not replaced and both names must be on
+// the same drive.
+int PosixEnv::RenameFile(std::string_view from, std::string_view to) {
+  Resolved source, target;
+  if (int rc = Resolve(from, &source); rc != kOk) return rc;
+  if (int rc = Resolve(to, &target); rc != kOk) return rc;
+  if (source.drive != target.drive) return kRenameAcrossDisks;
+  if (!source.exists) return source.parent_exists ? kFileNotFound : kPathNotFound;
+  if (source.parts.empty() || target.parts.empty()) return kPathFileAccess;
+  if (target.host == source.host) {
+    // The same entry under another letter case: take the name as written.
+    DosPath written = ParseDosPath(to);
+    std::string parent = source.host.substr(0, source.host.rfind('/'));
+    target.host = JoinHost(parent, written.parts.back());
+    if (target.host == source.host) return kOk;
+    return rename(source.host.c_str(), target.host.c_str()) == 0 ? kOk : ErrnoError();
+  }
+  if (target.exists) return kFileAlreadyExists;
+  if (renameat2(AT_FDCWD, source.host.c_str(), AT_FDCWD, target.host.c_str(),
+                RENAME_NOREPLACE) == 0) {
+    return kOk;
+  }
+  if (errno == EEXIST) return kFileAlreadyExists;
+  if (errno == EINVAL) {  // the file system cannot refuse a replacement itself
+    return rename(source.host.c_str(), target.host.c_str()) == 0 ? kOk
+                                                                 : MissingError(target, errno);
+  }
+  return MissingError(target, errno);
+}
+
+int PosixEnv::ListMatching(std::string_view dos_pattern, std::vector<std::string>* names) {
+  names->clear();
+  std::string_view directory, pattern;
+  SplitDosLeaf(dos_pattern, &directory, &pattern);
+  Resolved r;
+  if (int rc = Resolve(directory, &r); rc != kOk) return rc;
+  struct stat st {};
+  if (!r.exists || stat(r.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kPathNotFound;
+  if (pattern.empty()) return kOk;
+  DIR* d = opendir(r.host.c_str());
+  if (d == nullptr) return ErrnoError();
+  while (struct dirent* entry = readdir(d)) {
+    std::string_view name = entry->d_name;
+    if (name == "." || name == ".." || !MatchesDosWildcard(pattern, name)) continue;
+    if (fstatat(dirfd(d), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) {
+      names->emplace_back(name);
+    }
+  }
+  closedir(d);
+  std::sort(names->begin(), names->end());
+  return kOk;
+}
+
+int PosixEnv::DeleteMatching(std::string_view dos_pattern) {
+  std::vector<std::string> names;
+  if (int rc = ListMatching(dos_pattern, &names); rc != kOk) return rc;
+  if (names.empty()) return kFileNotFound;
+  std::string_view directory, pattern;
+  SplitDosLeaf(dos_pattern, &directory, &pattern);
+  Resolved r;
+  if (int rc = Resolve(directory, &r); rc != kOk) return rc;
+  int first_error = kOk;
+  for (const std::string& name : names) {
+    if (unlink(JoinHost(r.host, name).c_str()) != 0 && first_error == kOk) {
+      first_error = ErrnoError();
+    }
+  }
+  return first_error;
+}
+
+int PosixEnv::MakeDirectory(std::string_view dos_path) {
+  Resolved r;
+  if (int rc = Resolve(dos_path, &r); rc != kOk) return rc;
+  if (r.exists) return kPathFileAccess;
+  if (!r.parent_exists) return kPathNotFound;
+  if (mkdir(r.host.c_str(), 0777) != 0) return MissingError(r, errno);
+  return kOk;
+}
+
+bool PosixEnv::DirectoryExists(std::string_view dos_path) {
+  Resolved r;
+  struct stat st {};
+  return Resolve(dos_path, &r) == kOk && r.exists && stat(r.host.c_str(), &st) == 0 &&
+         S_ISDIR(st.st_mode);
+}
+
+int PosixEnv::ChangeDirectory(std::string_view dos_path) {
+  Resolved r;
+  if (int rc = Resolve(dos_path, &r); rc != kOk) return rc;
+  struct stat st {};
+  if (!r.exists || stat(r.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kPathNotFound;
+  current_ = r.drive;
+  cwd_[Slot(r.drive)] = r.parts;
+  return kOk;
+}
+
+int PosixEnv::FreeSpace(char drive, int64_t* bytes) {
+  const DriveMap::Drive* mapped = drives_.Find(drive);
+  if (mapped == nullptr) return kDeviceUnavailable;
+  struct statvfs vfs {};
+  if (statvfs(mapped->root.c_str(), &vfs) != 0) return ErrnoError();
+  *bytes = static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
+  return kOk;
+}
+
+int PosixEnv::HostPath(std::string_view dos_path, std::string* host_path) {
+  Resolved r;
+  if (int rc = Resolve(dos_path, &r); rc != kOk) return rc;
+  *host_path = r.host;
+  return kOk;
+}
+
+std::string PosixEnv::GetEnvVar(std::string_view name) {
+  const char* value = getenv(std::string(name).c_str());
+  return value != nullptr ? value : "";
+}
+
+}  // namespace
+
+const DriveMap::Drive* DriveMap::Find(char letter) const {
+  char upper = UpperLetter(letter);
+  for (const Drive& drive : drives) {
+    if (drive.letter == upper) return &drive;
+  }
+  return nullptr;
+}
+
+int ParseDriveMap(std::string_view text, DriveMap* map, std::string* message) {
+  map->drives.clear();
+  message->clear();
+  if (Trim(text).empty()) text = kDefaultDriveMap;
+  DriveMap parsed;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(';', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string entry = Trim(text.substr(start, end - start));
+    start = end + 1;
+    if (entry.empty()) continue;
+    size_t equals = entry.find('=');
+    std::string letter = equals == std::string::npos ? entry : Trim(entry.substr(0, equals));
+    std::string root = equals == std::string::npos ? "" : Trim(entry.substr(equals + 1));
+    auto fail = [&](const std::string& reason) {
+      *message = "LARKSPUR_DRIVES entry \"" + entry + "\": " + reason;
+      return kBadFileName;
+    };
+    if (equals == std::string::npos) return fail("expected <letter>=<directory>");
+    if (letter.size() != 1 || !IsDriveLetter(UpperLetter(letter[0]))) {
+      return fail("\"" + letter + "\" is not a drive letter A-Z");
+    }
+    if (root.empty() || root[0] != '/') return fail("the directory must be an absolute path");
+    if (parsed.Find(letter[0]) != nullptr) return fail("drive " + letter + " is given twice");
+    parsed.drives.push_back({UpperLetter(letter[0]), NormalizeHostPath(root)});
+  }
+  if (parsed.drives.empty()) {
+    *message = "LARKSPUR_DRIVES names no drive";
+    return kBadFileName;
+  }
+  *map = std::move(parsed);
+  return kOk;
+}
+
+std::unique_ptr<Env> NewPosixEnv(const DriveMap& drives, const std::string& host_cwd,
+                                 int* error) {
+  *error = kOk;
+  if (drives.drives.empty()) {
+    *error = kDeviceUnavailable;
+    return nullptr;
+  }
+  std::string cwd = host_cwd;
+  if (cwd.empty()) {
+    char buffer[PATH_MAX];
+    cwd = getcwd(buffer, sizeof buffer) != nullptr ? buffer : drives.drives.front().root;
+  }
+  if (cwd[0] != '/') {
+    *error = kBadFileName;
+    return nullptr;
+  }
+  auto env = std::make_unique<PosixEnv>(drives);
+  env->Start(cwd);
+  return env;
+}
+
+}  // namespace lark
