@@ -1,0 +1,83 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/raw_terminal.h"
+#include "platform/serial_line.h"
+
+namespace lark {
+
+// A line over a pair of byte streams (pipes, a terminal, a socket).  There
+// are no modem lines: the carrier is lost once the input reaches its end,
+// hangs up or fails, or the output fails.
+class StreamTransport : public LineTransport {
+ public:
+  int Configure(const LineSettings& settings) override;
+  bool CarrierPresent() override;
+  void Poll(std::string* out) override;
+  bool Write(std::string_view bytes) override;
+  int ChildInputFd() const override { return in_fd_; }
+  int ChildOutputFd() const override { return out_fd_; }
+  std::string DevicePath() const override { return std::string(); }
+
+ protected:
+  StreamTransport(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {}
+  // Moves waiting input into stash_, noticing end of file and errors.
+  void Drain();
+
+  int in_fd_;
+  int out_fd_;
+  bool carrier_ = true;
+  std::string stash_;  // read while looking at the carrier, not yet polled
+};
+
+// The door's standard input and output.  A terminal is put into raw mode and
+// given back as it was on Close or destruction; the descriptors stay open.
+// DTR means nothing here.
+class StdioTransport : public StreamTransport {
+ public:
+  StdioTransport(int in_fd = 0, int out_fd = 1);
+  ~StdioTransport() override;
+  void SetDtr(bool) override {}
+  void Close() override;
+
+ private:
+  RawTerminal raw_;
+};
+
+// An inherited connected socket.  Dropping DTR shuts it down; Close closes it.
+class SocketTransport : public StreamTransport {
+ public:
+  explicit SocketTransport(int fd) : StreamTransport(fd, fd) {}
+  ~SocketTransport() override;
+  void SetDtr(bool on) override;
+  void Close() override;
+};
+
+// A serial device through termios: speed, parity, bits and flow control from
+// the settings, carrier from DCD, DTR through the modem-control lines
+// (dropping it hangs up).  A device without modem lines (a pseudo-terminal)
+// loses its carrier at hang-up instead.  Child programs open it by name.
+class SerialDeviceTransport : public StreamTransport {
+ public:
+  // Opens the device; 68 when it cannot be opened.
+  static int Open(const std::string& path, std::unique_ptr<LineTransport>* transport);
+  ~SerialDeviceTransport() override;
+
+  int Configure(const LineSettings& settings) override;
+  bool CarrierPresent() override;
+  void SetDtr(bool on) override;
+  void Close() override;
+  int ChildInputFd() const override { return -1; }
+  int ChildOutputFd() const override { return -1; }
+  std::string DevicePath() const override { return path_; }
+
+ private:
+  SerialDeviceTransport(int fd, std::string path)
+      : StreamTransport(fd, fd), path_(std::move(path)) {}
+  std::string path_;
+};
+
+}  // namespace lark
