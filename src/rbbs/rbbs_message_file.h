@@ -16,6 +16,9 @@ inline constexpr size_t kRbbsRecordSize = 128;
 // The search for new messages reads this many records per disk access.
 inline constexpr int kScanChunkRecords = 50;
 
+// A record read that met the end of the file ("input past end").
+inline constexpr int kReadPastEnd = 62;
+
 inline constexpr uint8_t kMsgActive = 0xE1;
 inline constexpr uint8_t kMsgKilled = 0xE2;
 
@@ -170,7 +173,7 @@ struct RbbsMessage {
   int64_t header_offset = 0;   // offset of that header record (for marking received)
   int header_count = 1;        // records of the group as accepted
   bool personal = false;       // the header used is addressed to the caller
-  std::string author;          // From, upper-cased; the caller's alias replaced
+  std::string author;          // From; the caller's message name when it is his alias
   std::string addressee;       // To of the header used, plus " et al" for a group
   std::string text;            // lines separated by 0xE3, padding removed
   int64_t next_offset = 0;     // where the following message begins

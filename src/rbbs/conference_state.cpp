@@ -1,0 +1,33 @@
+#include "rbbs/conference_state.h"
+
+namespace lark {
+
+ConferenceCallState& ConferenceState::Call(int conference) {
+  size_t index = conference < 0 ? 0 : static_cast<size_t>(conference);
+  if (calls_.size() <= index) calls_.resize(index + 1);
+  return calls_[index];
+}
+
+ConferenceState& Conferences() {
+  static ConferenceState state;
+  return state;
+}
+
+void ResetConferenceState() { Conferences() = ConferenceState(); }
+
+void SelectConferenceViaHook(int conference) {
+  auto& hook = Conferences().hooks.select_conference;
+  if (hook) hook(conference);
+}
+
+bool IsConferenceActiveViaHook(int conference) {
+  auto& hook = Conferences().hooks.is_conference_active;
+  return hook ? hook(conference) : true;
+}
+
+uint8_t CallerMoreFlags() {
+  auto& hook = Conferences().hooks.more_flags;
+  return hook ? hook() : 0;
+}
+
+}  // namespace lark

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "rbbs/door_conf_user_record.h"
+#include "rbbs/rbbs_user_record.h"
+#include "session/door_config.h"
+
+namespace lark {
+
+// What the door knows of the caller in one conference for the whole call.
+struct ConferenceCallState {
+  // 0 not looked up; > 0 the caller's record in the conference's user file
+  // (U.LKS for a message-directory conference); -1 not a member; -2 not
+  // available.
+  int16_t ConfUserRec = 0;
+  // The caller's record in the conference's U.LKS file, 0 none.
+  int16_t ConfDoorRec = 0;
+  // The number (or message key) of the last message put into this call's
+  // packet, 0 none.
+  int16_t ConfPacketHigh = 0;
+};
+
+// The one conference that is current.
+struct CurrentConferenceState {
+  int CurrentConference = 0;
+  ConferenceRecord Record;
+  bool IsMsgDir = false;             // BaseType "F"
+  std::string ConfDisplayName;
+  int16_t CurrentLastRead = -1;      // -1 when not a member
+  RbbsUserRecord UserRecord;         // the caller's record, when found
+  DoorConfUserRecord DoorRecord;     // the caller's U.LKS record, when found
+  std::string DoorConfFilePath;      // the conference's U.LKS file
+  std::string Alias;                 // the caller's alias here, or empty
+};
+
+// Operations that other parts of the door provide and register at start-up.
+// Each empty function has the documented fallback.
+struct ConferenceHooks {
+  // Makes a conference current (fills CurrentConferenceState and the
+  // conference's ConferenceCallState).  Empty: the current state is used as
+  // it stands.
+  std::function<void(int conference)> select_conference;
+  // Whether the conference is among the caller's active ones.  Empty: yes.
+  std::function<bool(int conference)> is_conference_active;
+  // The caller's MoreFlags byte.  Empty: 0.
+  std::function<uint8_t()> more_flags;
+};
+
+// The message-directory lookups used by the pointer updates.  Registered by
+// the message-directory code; while they are empty, message-directory
+// pointers are left unchanged and their highest number reads as -1.
+struct MsgDirHooks {
+  // Brings the conference's message index up to date and makes sure the
+  // caller is a member.
+  std::function<void(int conference)> refresh_and_join;
+  // The number of the message a key designates, 0 none.
+  std::function<int16_t(int conference, int16_t key)> number_for_key;
+  // The key of the conference's highest message file, 0 none.
+  std::function<int16_t(int conference)> highest_key;
+};
+
+struct ConferenceState {
+  CurrentConferenceState current;
+  int16_t MainSecurity = 0;
+  // The last message header the online reader read (a key in a
+  // message-directory conference).
+  int16_t HighestRead = 0;
+  ConferenceHooks hooks;
+  MsgDirHooks msg_dir;
+
+  // Per-conference state, grown on demand; conference numbers from 1.
+  ConferenceCallState& Call(int conference);
+
+ private:
+  std::vector<ConferenceCallState> calls_;
+};
+
+ConferenceState& Conferences();
+inline CurrentConferenceState& CurrentConf() { return Conferences().current; }
+// A fresh state for a new call (each run, each test); hooks are cleared too.
+void ResetConferenceState();
+
+// The session-facing forms of the hooks with their fallbacks.
+void SelectConferenceViaHook(int conference);
+bool IsConferenceActiveViaHook(int conference);
+uint8_t CallerMoreFlags();
+
+inline constexpr uint8_t kMoreUpdateAfterDownload = 0x01;
+inline constexpr uint8_t kMoreAllIsPersonal = 0x02;
+
+}  // namespace lark

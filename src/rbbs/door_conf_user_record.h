@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/fixed_record.h"
+
+namespace lark {
+
+inline constexpr size_t kDoorConfUserRecordSize = 48;
+
+// One 48-byte record of a conference's U.LKS file: the door's own standing of
+// one caller in one conference.  Bytes 39-47 are kept as read.
+class DoorConfUserRecord {
+ public:
+  DoorConfUserRecord() : record_(kDoorConfUserRecordSize) {}
+  explicit DoorConfUserRecord(std::string_view bytes) : record_(kDoorConfUserRecordSize, bytes) {}
+
+  const FixedRecord& record() const { return record_; }
+  FixedRecord& record() { return record_; }
+
+  std::string Name() const { return record_.Text(0, 31); }
+  void SetName(std::string_view s) { record_.SetText(0, 31, s); }
+  // For an RBBS-PC conference a copy of the BBS pointer; for a
+  // message-directory conference the pointer itself, as a message key.
+  int16_t LastRead() const { return record_.Int16(31); }
+  void SetLastRead(int16_t v) { record_.SetInt16(31, v); }
+  int16_t PrevLastRead() const { return record_.Int16(33); }
+  void SetPrevLastRead(int16_t v) { record_.SetInt16(33, v); }
+  // Year (two digits), month, day of the last update.
+  std::string DateStamp() const { return record_.Raw(35, 3); }
+  void SetDateStamp(int year2, int month, int day);
+  uint8_t NetFlags() const { return record_.Byte(38); }
+  void SetNetFlags(uint8_t v) { record_.SetByte(38, v); }
+
+ private:
+  FixedRecord record_;
+};
+
+}  // namespace lark

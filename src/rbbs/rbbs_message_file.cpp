@@ -1,0 +1,215 @@
+#include "rbbs/rbbs_message_file.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/text.h"
+
+namespace lark {
+
+namespace {
+
+// Reads exactly n bytes or reports the end of the file as an error.
+int ReadExact(File& file, int64_t offset, size_t n, std::string* out) {
+  int err = file.ReadAt(offset, n, out);
+  if (err != kOk) return err;
+  return out->size() == n ? kOk : kReadPastEnd;
+}
+
+std::string NameKey(std::string_view name) { return UpperCase(TrimFieldRight(name)); }
+
+bool StartsWithWord(const std::string& name, const std::string& prefix) {
+  return !prefix.empty() && name.size() > prefix.size() &&
+         name.compare(0, prefix.size(), prefix) == 0 && name[prefix.size()] == ' ';
+}
+
+}  // namespace
+
+bool RbbsMessageHeader::IsRestricted() const {
+  return Status() == '*' || record_.Byte(100) == '!';
+}
+
+bool RbbsMessageHeader::IsReceived() const {
+  uint8_t first = record_.Byte(122);
+  return first != 0 && first != ' ';
+}
+
+int ReadCheckpoint(File& file, RbbsCheckpoint* checkpoint) {
+  std::string bytes;
+  int err = ReadExact(file, 0, kRbbsRecordSize, &bytes);
+  if (err == kOk) *checkpoint = RbbsCheckpoint(bytes);
+  return err;
+}
+
+int WriteCheckpoint(File& file, const RbbsCheckpoint& checkpoint) {
+  return file.WriteAt(0, checkpoint.record().bytes());
+}
+
+int ReadMessageHeader(File& file, int64_t offset, RbbsMessageHeader* header) {
+  std::string bytes;
+  int err = ReadExact(file, offset, kRbbsRecordSize, &bytes);
+  if (err == kOk) *header = RbbsMessageHeader(bytes);
+  return err;
+}
+
+int WriteMessageHeader(File& file, int64_t offset, const RbbsMessageHeader& header) {
+  return file.WriteAt(offset, header.record().bytes());
+}
+
+int64_t MessageDataEnd(int64_t file_length, const RbbsCheckpoint& checkpoint, bool preformatted) {
+  if (!preformatted) return file_length;
+  int64_t free_start = std::max<int64_t>(0, RecordOffset(checkpoint.NextFreeRecord()));
+  return std::min(file_length, free_start);
+}
+
+int WalkMessageHeaders(File& file, int64_t start_offset, int64_t data_end,
+                       const HeaderVisitor& visitor, const ScanPoll& poll, bool* abandoned) {
+  const int64_t record = kRbbsRecordSize;
+  if (abandoned) *abandoned = false;
+  std::string chunk;
+  int64_t position = start_offset;
+  while (data_end - position >= record) {
+    if (poll && poll()) {
+      if (abandoned) *abandoned = true;
+      return kOk;
+    }
+    const int64_t chunk_start = position;
+    const int64_t count = std::min<int64_t>(kScanChunkRecords, (data_end - position) / record);
+    int err = ReadExact(file, chunk_start, static_cast<size_t>(count * record), &chunk);
+    if (err != kOk) return err;
+    int64_t i = 1;
+    while (i <= count) {
+      RbbsMessageHeader header(std::string_view(chunk).substr((i - 1) * record, record));
+      HeaderWalkStep step;
+      step.offset = chunk_start + (i - 1) * record;
+      step.header = &header;
+      step.valid = header.IsValidHeader();
+      i += step.valid ? header.BlockCount() : 1;
+      if (!visitor(step)) return kOk;
+    }
+    // A message running past the chunk end is skipped whole: the next chunk
+    // starts at the header that follows it.
+    position = chunk_start + (i - 1) * record;
+  }
+  return kOk;
+}
+
+FindResult FindMessageAfter(File& file, int64_t start_offset, int64_t data_end, int32_t number,
+                            const ScanPoll& poll) {
+  FindResult result;
+  bool abandoned = false;
+  int err = WalkMessageHeaders(
+      file, start_offset, data_end,
+      [&](const HeaderWalkStep& step) {
+        if (!step.valid) {
+          result.outcome = FindOutcome::kDamaged;
+          return true;
+        }
+        result.outcome = FindOutcome::kNone;
+        if (step.header->MsgNumber() > number) {
+          result.outcome = FindOutcome::kFound;
+          result.offset = step.offset;
+          return false;
+        }
+        return true;
+      },
+      poll, &abandoned);
+  if (abandoned) return FindResult{FindOutcome::kNone, 0, true};
+  // A read that fails part way leaves the scan unfinished: report it as damage.
+  if (err != kOk) return FindResult{FindOutcome::kDamaged, 0, false};
+  return result;
+}
+
+bool IsAddressedToCaller(std::string_view name, const CallerIdentity& caller) {
+  const std::string to = NameKey(name);
+  const std::string me = NameKey(caller.message_name);
+  if (!me.empty() && (to == me || StartsWithWord(to, me))) return true;
+  if (to == "ALL" && caller.all_is_personal) return true;
+  if (me == "SYSOP") {
+    const std::string sysop = NameKey(caller.sysop_msg_name);
+    const std::string full = NameKey(caller.full_name);
+    if (!sysop.empty() && to == sysop) return true;
+    if (!full.empty() && (to == full || StartsWithWord(to, full))) return true;
+  }
+  return false;
+}
+
+int ReadMessage(File& file, int64_t offset, const CallerIdentity& caller, RbbsMessage* message) {
+  const int64_t record = kRbbsRecordSize;
+  *message = RbbsMessage();
+  message->header_offset = offset;
+  RbbsMessageHeader first;
+  int err = ReadMessageHeader(file, offset, &first);
+  if (err != kOk) return err;
+  message->header = first;
+  const int32_t blocks = first.BlockCount();
+  // A block count below 1 would make the next message start on this one.
+  if (first.MsgNumber() == 0 || blocks < 1) return kOk;
+  message->next_offset = offset + blocks * record;
+
+  // The header group: accepted only when the second record matches the first.
+  int k = std::max<int>(1, first.HeaderCount());
+  std::vector<RbbsMessageHeader> group{first};
+  if (k > 1) {
+    std::string rest;
+    bool accepted = k <= blocks &&
+                    ReadExact(file, offset + record, static_cast<size_t>((k - 1) * record), &rest) == kOk;
+    if (accepted) {
+      RbbsMessageHeader second(std::string_view(rest).substr(0, record));
+      accepted = second.HeaderCount() == first.HeaderCount() &&
+                 (second.ActiveFlag() == kMsgActive || second.ActiveFlag() == kMsgKilled) &&
+                 second.MsgNumberText() == first.MsgNumberText();
+    }
+    if (accepted) {
+      for (int j = 1; j < k; ++j)
+        group.emplace_back(std::string_view(rest).substr((j - 1) * record, record));
+    } else {
+      k = 1;
+    }
+  }
+  message->header_count = k;
+
+  const std::string alias = NameKey(caller.alias);
+  const std::string my_name = TrimFieldRight(caller.message_name);
+  message->author = first.From();
+  if (!alias.empty() && NameKey(message->author) == alias) message->author = my_name;
+
+  int used = -1;
+  for (int j = 0; j < k; ++j) {
+    RbbsMessageHeader& h = group[j];
+    if (!h.IsActive()) continue;
+    if (!alias.empty() && NameKey(h.To()) == alias) h.SetTo(my_name);
+    if (used < 0) used = j;  // the first active header, unless one is to the caller
+    if (IsAddressedToCaller(h.To(), caller)) {
+      used = j;
+      message->personal = true;
+      break;
+    }
+  }
+  if (used < 0) {
+    message->state = MessageState::kKilled;
+    return kOk;
+  }
+  message->header = group[used];
+  message->header_offset = offset + used * record;
+  message->addressee = message->header.To() + (k > 1 ? " et al" : "");
+
+  std::string text;
+  if (blocks > k) {
+    err = file.ReadAt(offset + k * record, static_cast<size_t>((blocks - k) * record), &text);
+    if (err != kOk) return err;
+  }
+  message->text = TrimFieldRight(text);
+  message->state = MessageState::kReadable;
+  return kOk;
+}
+
+bool IsVisibleToCaller(const RbbsMessage& message, const Viewer& viewer) {
+  if (message.header.Security() > viewer.conference_security) return false;
+  if (!message.header.IsRestricted()) return true;
+  if (viewer.network_user) return (viewer.conference_net_flags & kNetFlagRestrictedOk) != 0;
+  return NameKey(message.author) == NameKey(viewer.caller.message_name) || message.personal ||
+         viewer.conference_security >= viewer.sysop_security;
+}
+
+}  // namespace lark

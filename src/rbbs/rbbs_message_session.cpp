@@ -1,0 +1,116 @@
+// The message-file operations as the door calls them: on the current
+// conference, with the caller, the configuration and the named locks.
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "platform/text.h"
+#include "rbbs/conference_state.h"
+#include "rbbs/rbbs_message_file.h"
+#include "session/caller_input.h"
+#include "session/caller_output.h"
+#include "session/door_context.h"
+#include "session/file_open.h"
+#include "session/locks.h"
+
+namespace lark {
+
+namespace {
+
+std::string MessageFilePath() { return TrimFieldRight(CurrentConf().Record.MsgFile); }
+
+bool IsPreformatted() { return UpperCase(Trim(CurrentConf().Record.BaseType)) == "Y"; }
+
+// Opens the message file read-only under "MESSAGE" and hands it to `use`;
+// false when it cannot be opened.  The lock is released in every case.
+template <typename Use>
+bool WithCheckpointAccess(Use use) {
+  LockResource("MESSAGE");
+  std::unique_ptr<File> file;
+  bool ok = OpenByMode(MessageFilePath(), "I", &file) == kOk && use(*file);
+  file.reset();
+  UnlockResource("MESSAGE");
+  return ok;
+}
+
+}  // namespace
+
+CallerIdentity SessionCaller() {
+  CallerIdentity caller;
+  caller.message_name = TrimFieldRight(Session().MessageName);
+  caller.full_name = Trim(Session().FirstName + " " + Session().LastName);
+  caller.sysop_msg_name = Config().SysopMsgName;
+  caller.alias = CurrentConf().Alias;
+  caller.all_is_personal = (CallerMoreFlags() & kMoreAllIsPersonal) != 0;
+  return caller;
+}
+
+Viewer SessionViewer() {
+  Viewer viewer;
+  viewer.caller = SessionCaller();
+  viewer.conference_security = Session().ConferenceSecurity;
+  viewer.sysop_security = Config().SysopSecurity;
+  viewer.network_user = Session().NetUserType != 0;
+  viewer.conference_net_flags = CurrentConf().DoorRecord.NetFlags();
+  return viewer;
+}
+
+bool IsAddressedToCaller(std::string_view name) { return IsAddressedToCaller(name, SessionCaller()); }
+
+int32_t GetHighestMsgNumber(int conference) {
+  if (!IsConferenceActiveViaHook(conference) || MessageFilePath().empty()) return -1;
+  if (CurrentConf().IsMsgDir) {
+    auto& highest_key = Conferences().msg_dir.highest_key;
+    return highest_key ? highest_key(conference) : -1;
+  }
+  int32_t highest = -1;
+  WithCheckpointAccess([&](File& file) {
+    RbbsCheckpoint checkpoint;
+    if (ReadCheckpoint(file, &checkpoint) != kOk) return false;
+    highest = checkpoint.HighestMsgNumber();
+    return true;
+  });
+  return highest;
+}
+
+int32_t GetLowestMsgNumber(int conference) {
+  if (!IsConferenceActiveViaHook(conference) || MessageFilePath().empty()) return 0;
+  if (CurrentConf().IsMsgDir) {
+    std::string dir = MessageFilePath();
+    if (dir.back() != '\\') dir += '\\';
+    for (int n = 1; n <= 4096; ++n)
+      if (Files().FileExists(dir + std::to_string(n) + ".MSG")) return n;
+    return 0;
+  }
+  int32_t lowest = 0;
+  WithCheckpointAccess([&](File& file) {
+    RbbsCheckpoint checkpoint;
+    if (ReadCheckpoint(file, &checkpoint) != kOk) return false;
+    if (checkpoint.FirstHeaderRecord() == 0) return true;
+    RbbsMessageHeader header;
+    if (ReadMessageHeader(file, RecordOffset(checkpoint.FirstHeaderRecord()), &header) != kOk)
+      return false;
+    lowest = header.MsgNumber();
+    return true;
+  });
+  return lowest;
+}
+
+FindResult FindMessageAfter(File& file, const RbbsCheckpoint& checkpoint, int32_t number,
+                            const std::function<bool()>& abort_key) {
+  int64_t length = 0;
+  if (file.Size(&length) != kOk) return FindResult{FindOutcome::kNone, 0, false};
+  const int64_t start = RecordOffset(std::max<int32_t>(1, checkpoint.FirstHeaderRecord()));
+  const int64_t end = MessageDataEnd(length, checkpoint, IsPreformatted());
+  return FindMessageAfter(file, start, end, number, [&] {
+    CheckCarrier();
+    ShowSpinner();
+    return abort_key && abort_key();
+  });
+}
+
+int ReadMessage(File& file, int64_t offset, RbbsMessage* message) {
+  return ReadMessage(file, offset, SessionCaller(), message);
+}
+
+}  // namespace lark
