@@ -1,7 +1,118 @@
 #include "app/door_main.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/host_line_opener.h"
+#include "platform/posix_env.h"
+#include "platform/system_clock.h"
+#include "platform/terminal_keyboard.h"
+#include "platform/terminal_renderer.h"
+#include "session/command_line.h"
+#include "session/door_context.h"
+#include "session/startup.h"
+
 namespace lark {
 
-int DoorMain(int, char**) { return 0; }
+namespace {
+
+std::string HostSetting(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());
+  return value ? value : "";
+}
+
+// Where the sysop's screen is shown: the door's own terminal in a local
+// call, the terminal LARKSPUR_CONSOLE names in a remote one, or nowhere.
+struct Console {
+  int input_fd = -1;
+  int output_fd = -1;
+  bool owns_fd = false;
+};
+
+Console OpenConsole(bool local_call) {
+  Console console;
+  std::string path = HostSetting("LARKSPUR_CONSOLE");
+  if (!path.empty()) {
+    int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+      std::fprintf(stderr, "larkspur: cannot open LARKSPUR_CONSOLE %s\n", path.c_str());
+      return console;
+    }
+    console.input_fd = console.output_fd = fd;
+    console.owns_fd = true;
+  } else if (local_call) {
+    console.input_fd = isatty(STDIN_FILENO) ? STDIN_FILENO : -1;
+    console.output_fd = STDOUT_FILENO;
+  }
+  return console;
+}
+
+std::string JoinArguments(int argc, char** argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) line += ' ';
+    line += argv[i];
+  }
+  return line;
+}
+
+}  // namespace
+
+int DoorMain(int argc, char** argv) {
+  const std::string command_line = JoinArguments(argc, argv);
+
+  DriveMap drives;
+  std::string message;
+  if (ParseDriveMap(HostSetting("LARKSPUR_DRIVES"), &drives, &message) != 0) {
+    std::fprintf(stderr, "larkspur: LARKSPUR_DRIVES: %s\n", message.c_str());
+    return 1;
+  }
+  int error = 0;
+  std::unique_ptr<Env> env = NewPosixEnv(drives, "", &error);
+  if (!env) {
+    std::fprintf(stderr, "larkspur: the working directory is on no drive (error %d)\n", error);
+    return 1;
+  }
+
+  SystemClock clock;
+  LocalScreen screen;
+  const bool cp437 = HostSetting("LARKSPUR_CONSOLE_CHARSET") == "cp437";
+  Console console = OpenConsole(ParseCommandLine(command_line).node_id.empty());
+  std::unique_ptr<TerminalRenderer> renderer;
+  if (console.output_fd >= 0) {
+    renderer = std::make_unique<TerminalRenderer>(console.output_fd, cp437);
+    screen.SetRenderer(renderer.get());
+  }
+  std::unique_ptr<LocalKeyboard> keyboard;
+  if (console.input_fd >= 0) {
+    keyboard = std::make_unique<TerminalKeyboard>(console.input_fd, !cp437, console.owns_fd);
+  } else {
+    keyboard = std::make_unique<NoKeyboard>();
+  }
+
+  Platform platform;
+  platform.env = env.get();
+  platform.clock = &clock;
+  platform.screen = &screen;
+  platform.keyboard = keyboard.get();
+  platform.open_line = MakeHostLineOpener(HostSetting);
+  ResetDoorContext(platform);
+
+  int status = 0;
+  try {
+    RunCall(command_line);
+  } catch (const DoorExit& exit) {
+    status = exit.status;
+  }
+  ResetDoorContext(Platform());
+  screen.SetRenderer(nullptr);
+  if (renderer) std::fputs("\n", stdout);
+  return status;
+}
 
 }  // namespace lark

@@ -21,3 +21,14 @@ class LocalKeyboard {
 };
 
 }  // namespace lark
+
+namespace lark {
+
+// The keyboard of a call whose sysop's screen is shown nowhere.
+class NoKeyboard : public LocalKeyboard {
+ public:
+  std::string ReadKey() override { return {}; }
+  void Flush() override {}
+};
+
+}  // namespace lark

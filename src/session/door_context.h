@@ -28,8 +28,22 @@ struct DoorHooks {
   // GetKey: the sysop's chat (F10) and shell (F2).
   std::function<void()> sysop_chat;
   std::function<void()> sysop_shell;
+  // The caller's RBBS-PC user record of the current conference (display
+  // codes DL, UL, DD, BD, DB, UB read it); empty when none is loaded.
+  std::function<std::string()> current_rbbs_user_record;
   // The status line on row 25 of the local screen.
   std::function<void()> draw_status_line;
+};
+
+// Files and counters the session core keeps open or running for the whole
+// call.
+struct SessionResources {
+  std::unique_ptr<File> door_flags;      // LKFLAGS (network type 6)
+  std::unique_ptr<File> rbbs_flags;      // IBMFLAGS beside conference 1's messages
+  int door_flags_opens = 0;              // the first open names LKFLAGS relative
+  std::unique_ptr<File> troubleshoot_log;
+  int spinner = 0;
+  bool leaving = false;                  // LeaveDoor has begun
 };
 
 // The one process-wide context of a call: the platform objects, the session
@@ -40,6 +54,7 @@ struct DoorContext {
   DoorConfig config;
   std::vector<ConferenceRecord> conferences;
   std::unique_ptr<SerialLine> line;
+  SessionResources resources;
   DoorHooks hooks;
 };
 

@@ -1,0 +1,260 @@
+#include "session/caller_input.h"
+
+#include "platform/text.h"
+#include "session/caller_output.h"
+#include "session/door_context.h"
+#include "session/door_log.h"
+#include "session/leave_door.h"
+#include "session/locks.h"
+
+namespace lark {
+
+namespace {
+
+constexpr int kFirstIdleWarning = 90;
+constexpr int kIdleWarningInterval = 30;
+constexpr int kMaxIdleLimit = 360;
+constexpr int32_t kTicksPerDeadlineMinute = 1092;
+constexpr int32_t kTicksPerSecond = 18;
+
+std::string NowText() { return TimeText(TheClock().Now()); }
+
+LocalKeyboard& Keyboard() { return *Door().platform.keyboard; }
+
+// The caller's next byte, with the own driver's habit of discarding whatever
+// waits behind it; the FOSSIL-style driver keeps every byte.  `key` is the
+// local key read in the same pass.
+void ReadLineKey(std::string& key) {
+  if (Session().LocalMode || !Door().line) return;
+  SerialLine& line = *Door().line;
+  if (line.IsFossil()) {
+    if (key.empty() && line.CharWaiting()) key = std::string(1, line.ReadChar());
+    return;
+  }
+  if (line.CharWaiting()) {
+    key = std::string(1, line.ReadChar());
+    if (line.CharWaiting()) line.PurgeInput();
+  }
+}
+
+[[noreturn]] void TimeExpired() {
+  PrintBlankLine();
+  PrintBlankLine();
+  PrintLine("Time expired!");
+  WriteLog(std::string(kIndent) + "Time expired at " + NowText());
+  LeaveDoor(false);
+}
+
+void IdleTick(int idle) {
+  DoorSession& s = Session();
+  if (idle == s.IdleLimit) {
+    PrintBlankLine();
+    PrintBlankLine();
+    SetColor(Colour::kWhite);
+    std::string text = "Keyboard idle for " + std::to_string(s.IdleLimit) + " seconds.";
+    PrintLine(text);
+    WriteLog(std::string(kIndent) + text + "  Door exiting.");
+    LeaveDoor(false);
+  }
+  if (idle >= kFirstIdleWarning && idle <= kMaxIdleLimit &&
+      (idle - kFirstIdleWarning) % kIdleWarningInterval == 0) {
+    if (s.LocalMode) {
+      PrintLocal("\a");
+    } else {
+      SendToLine("\a");
+    }
+    PrintBlankLine();
+    SetColor(Colour::kYellow);
+    PrintLine("Are you still with us, " + s.FirstName + "?");
+    SetColor(Colour::kWhite);
+    PrintText("Automatic logoff in " + std::to_string(s.IdleLimit - idle) + " seconds...");
+  }
+}
+
+void Backspace() { PrintText("\b \b"); }
+
+}  // namespace
+
+std::string GetKey() {
+  DoorSession& s = Session();
+  if (s.IdleLimit < kFirstIdleWarning) s.IdleLimit = kFirstIdleWarning;
+  if (s.IdleLimit > kMaxIdleLimit) s.IdleLimit = kMaxIdleLimit;
+  int idle = 0;
+  std::string last_second = NowText();
+  s.Redisplay = false;
+  for (;;) {
+    if (UpdateTimeLeft() <= 0) TimeExpired();
+    std::string key = Keyboard().ReadKey();
+    if (s.ChatActive && key == std::string(1, kKeyEsc)) key = kKeyF10;
+    if (key == kKeyF10) {
+      if (s.ChatActive) return key;
+      if (Door().hooks.sysop_chat) Door().hooks.sysop_chat();
+      s.Redisplay = true;
+      return key;
+    }
+    if (key == kKeyF2) {
+      if (Door().hooks.sysop_shell) Door().hooks.sysop_shell();
+      s.Redisplay = true;
+      return key;
+    }
+    s.Redisplay = false;
+    CheckCarrier();
+    ReadLineKey(key);
+    if (key == "\n") key.clear();
+    if (key == "\x7f") key = "\b";
+    if (!key.empty()) return key;
+    std::string now = NowText();
+    if (now != last_second) {
+      last_second = now;
+      IdleTick(++idle);
+    }
+    ReleaseTimeSlice();
+  }
+}
+
+InputLineResult InputLine(std::string_view start_text, int max_length) {
+  InputLineResult result{std::string(start_text), {}};
+  std::string& text = result.text;
+  if (!text.empty()) PrintText(text);
+  for (;;) {
+    std::string k = GetKey();
+    if (k == kKeyF10) {
+      text = k;
+      break;
+    }
+    if (k == "\r") break;
+    if (k == "\b" || k == kKeyLeft) {
+      if (!text.empty()) {
+        text.pop_back();
+        Backspace();
+      }
+      continue;
+    }
+    if (k == std::string(1, kKeyEsc)) {
+      for (size_t i = 0; i < text.size(); ++i) Backspace();
+      text.clear();
+      continue;
+    }
+    if (k.size() != 1) continue;
+    text += k;
+    if (static_cast<int>(text.size()) <= max_length) {
+      PrintText(k);
+      continue;
+    }
+    size_t blank = text.rfind(' ');
+    if (blank != std::string::npos) {
+      result.carry = text.substr(blank + 1);
+      text.resize(blank);
+      for (size_t i = 1; i < result.carry.size(); ++i) Backspace();
+    } else {
+      result.carry = k;
+      text.pop_back();
+    }
+    break;
+  }
+  return result;
+}
+
+void CheckCarrier() {
+  if (Session().LocalMode || !Door().line || Door().line->CarrierPresent()) return;
+  KeepStatusRowFree();
+  PrintLocalLine("Carrier lost!");
+  WriteLog(std::string(kIndent) + "Carrier dropped at " + NowText());
+  LeaveDoor(false);
+}
+
+void WaitSeconds(int& seconds) {
+  if (seconds <= 0) return;
+  std::string last = NowText();
+  while (seconds > 0) {
+    std::string now = NowText();
+    if (now != last) {
+      --seconds;
+      last = now;
+    }
+    if (!Keyboard().ReadKey().empty()) return;
+    ReleaseTimeSlice();
+  }
+}
+
+void WaitSeconds(int&& seconds) {
+  int remaining = seconds;
+  WaitSeconds(remaining);
+}
+
+void FlushInput() {
+  if (!Session().LocalMode && Door().line) Door().line->PurgeInput();
+  Keyboard().Flush();
+}
+
+void StartTimeLimit() {
+  DoorSession& s = Session();
+  int32_t minutes = static_cast<int32_t>(DecimalValue(s.TimeLeft));
+  s.TimeStartTicks = TheClock().TicksSinceMidnight();
+  s.TimeDeadlineTicks = s.TimeStartTicks + (minutes + 1) * kTicksPerDeadlineMinute;
+  if (s.TimeDeadlineTicks > kTicksPerDay) s.TimeDeadlineTicks -= kTicksPerDay;
+}
+
+int UpdateTimeLeft() {
+  DoorSession& s = Session();
+  int32_t now = TheClock().TicksSinceMidnight();
+  int32_t remaining;
+  if (s.TimeStartTicks <= s.TimeDeadlineTicks || now < s.TimeStartTicks) {
+    remaining = s.TimeDeadlineTicks - now;
+  } else {
+    remaining = kTicksPerDay - now + s.TimeDeadlineTicks;
+  }
+  int minutes = remaining / kTicksPerSecond / 60;
+  if (minutes < 1) minutes = 0;
+  s.TimeLeft = std::to_string(minutes);
+  return minutes;
+}
+
+int CountdownToExit(int16_t& seconds) {
+  DoorSession& s = Session();
+  if (s.AutoMode) return 0;
+  PrintBlankLine();
+  SetColor(Colour::kWhite);
+  FlushInput();
+  const bool hangup_allowed = Config().HangupAllowed == "Y";
+  std::string prompt;
+  if (!hangup_allowed) {
+    PrintLine("LARKSPUR AUTO-EXIT COUNTDOWN");
+    SetColor(Colour::kBrightCyan);
+    PrintText("Press <Spacebar> to stay in LARKSPUR, ");
+    PrintLine("or E to exit to BBS immediately.");
+    prompt = "Seconds 'til exit to BBS: ";
+  } else {
+    PrintLine("AUTO LOGOFF COUNTDOWN");
+    SetColor(Colour::kBrightCyan);
+    PrintLine("Press <Spacebar> to abort LogOff, or H to hang up immediately.");
+    prompt = "Seconds 'til LogOff: ";
+  }
+  PrintText(prompt);
+  SetColor(Colour::kWhite);
+  std::string shown = std::to_string(seconds) + " ";
+  PrintText(shown);
+  std::string last = NowText();
+  while (seconds > 0) {
+    std::string now = NowText();
+    if (now != last) {
+      last = now;
+      --seconds;
+      PrintText(std::string(shown.size(), '\b'));
+      shown = std::to_string(seconds) + " ";
+      PrintText(shown);
+    }
+    std::string key = Keyboard().ReadKey();
+    if (key.empty()) ReadLineKey(key);
+    key = UpperCase(key);
+    if (key == "H" && hangup_allowed) seconds = 0;
+    if (key == "E" && !hangup_allowed) seconds = 0;
+    if (key == " " || key == "\r") break;
+    ReleaseTimeSlice();
+  }
+  SetColor(Colour::kGrey);
+  PrintBlankLine();
+  return seconds;
+}
+
+}  // namespace lark

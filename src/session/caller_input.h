@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lark {
+
+inline constexpr char kKeyEsc = 27;
+inline constexpr char kKeyBs = 8;
+inline constexpr char kKeyCr = 13;
+
+// Waits for one key from the local keyboard or the caller's line, enforcing
+// the time limit, the idle limit and the carrier, and serving the sysop's F10
+// and F2.  Never returns an empty text; may end the call instead.
+std::string GetKey();
+
+struct InputLineResult {
+  std::string text;
+  std::string carry;  // the part of a word that did not fit
+};
+// Line editor with echo, BS/Left/Esc editing and word wrap past max_length.
+InputLineResult InputLine(std::string_view text, int max_length);
+
+// Ends the call when the carrier is gone (not in local mode).
+void CheckCarrier();
+// Waits n seconds by the clock; a local key ends the wait.  n is counted
+// down in place.
+void WaitSeconds(int& seconds);
+void WaitSeconds(int&& seconds);
+void FlushInput();
+
+void StartTimeLimit();
+// Recomputes Session().TimeLeft and returns the minutes left.
+int UpdateTimeLeft();
+
+// The visible countdown before leaving after a transfer, counting `seconds`
+// down in place; returns it (0 = leave now).
+int CountdownToExit(int16_t& seconds);
+
+}  // namespace lark

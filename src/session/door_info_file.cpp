@@ -1,0 +1,58 @@
+#include "session/door_info_file.h"
+
+#include <memory>
+#include <vector>
+
+#include "platform/text.h"
+#include "platform/text_file.h"
+#include "session/door_context.h"
+#include "session/file_open.h"
+
+namespace lark {
+
+namespace {
+
+constexpr size_t kDoorInfoLines = 13;
+
+void ReadSpeedLine(const std::string& line, DoorSession& s) {
+  s.DorinfoBaud = Left(line, 2) == "30" ? 300 : static_cast<int32_t>(DecimalValue(line));
+  std::string settings = Right(line, 5);
+  s.Parity = Mid(settings, 1, 1);
+  s.DataBits = Mid(settings, 3, 1);
+  s.StopBits = Mid(settings, 5, 1);
+  std::string first_field = line.substr(0, line.find(','));
+  s.ReliableLink = Right(first_field, 2) == "-R";
+}
+
+}  // namespace
+
+int ReadDoorInfoFile(std::string_view path) {
+  std::unique_ptr<File> file;
+  if (int error = OpenByMode(path, "I", &file); error != kOk) return error;
+  std::vector<std::string> lines;
+  TextFileReader reader(file.get());
+  std::string line;
+  while (lines.size() < kDoorInfoLines && reader.ReadLine(&line)) lines.push_back(line);
+  lines.resize(kDoorInfoLines);
+  file.reset();
+
+  DoorSession& s = Session();
+  s.ComPort = UpperCase(Trim(lines[3]));
+  ReadSpeedLine(lines[4], s);
+  int network = static_cast<int>(DecimalValue(lines[5]));
+  bool os2 = Door().platform.system.dos_version > 1000;
+  if (network != 4 && network != 6 && (os2 || s.NovellPresent)) network = 6;
+  s.NetworkType = static_cast<int16_t>(network);
+  s.FirstName = UpperCase(Trim(lines[6]));
+  s.LastName = UpperCase(Trim(lines[7]));
+  s.City = TrimRight(lines[8]);
+  // RIP (3) is only ever set by the start-up probe.
+  int64_t graphics = DecimalValue(lines[9]);
+  s.GraphicsMode = static_cast<int16_t>(graphics < 0 || graphics > 2 ? 0 : graphics);
+  s.Security = static_cast<int16_t>(DecimalValue(lines[10]));
+  s.TimeLeft = Trim(lines[11]);
+  s.UseFossil = DecimalValue(lines[12]) == -1;
+  return kOk;
+}
+
+}  // namespace lark

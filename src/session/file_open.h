@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "platform/env.h"
+
+namespace lark {
+
+// Opens a file in the mode named by the first letter of mode_letter
+// ("I" read, "O" write, "B" binary, "R" random, "A" append; any case).
+// Returns 0, -1 for an empty path or an unknown letter (nothing touched), or
+// the DOS error number of the open.
+int OpenByMode(std::string_view path, std::string_view mode_letter, std::unique_ptr<File>* file);
+
+}  // namespace lark

@@ -1,0 +1,169 @@
+#include "session/startup.h"
+
+#include <cstdio>
+
+#include "platform/text.h"
+#include "session/caller_input.h"
+#include "session/caller_output.h"
+#include "session/command_line.h"
+#include "session/display_files.h"
+#include "session/door_context.h"
+#include "session/door_log.h"
+#include "session/dos_join.h"
+#include "session/environment.h"
+#include "session/leave_door.h"
+#include "session/load_configuration.h"
+#include "session/locks.h"
+
+namespace lark {
+
+namespace {
+
+const std::string kIndentText(kIndent);
+
+void TakeCommandLine(std::string_view raw) {
+  DoorSession& s = Session();
+  s.HomeDrive = std::string(1, Files().CurrentDrive());
+  s.HomeDir = Files().CurrentDirectory();
+  s.DoorUserFilePath = DosJoin(s.HomeDir, "LUSR.LKS");
+  s.NodelistDataPath = DosJoin(s.HomeDir, "LKSPNODE.DAT");
+  s.NodelistIndexPath = DosJoin(s.HomeDir, "LKSPNODE.DIX");
+
+  CommandLine line = ParseCommandLine(raw);
+  s.AutoMode = line.auto_mode;
+  s.ImportMode = line.import_mode;
+  s.ExportMode = line.export_mode;
+  s.TroubleshootLog = line.troubleshoot_log;
+  s.WorkPath = line.work_path_given ? line.work_path : s.HomeDir;
+  s.WorkDrive = line.work_path_given ? line.work_drive : s.HomeDrive;
+  s.HomeConference = line.home_conference;
+  s.ConnectBaud = line.connect_baud;
+  s.NodeId = line.node_id;
+}
+
+void EnterWorkDirectory() {
+  DoorSession& s = Session();
+  if (!s.WorkDrive.empty()) Files().ChangeDirectory(s.WorkDrive + ":");
+  Files().ChangeDirectory(DosJoin(s.WorkPath, s.NodeDirName));
+}
+
+void ShowEnvironmentLines() {
+  DoorSession& s = Session();
+  s.OsVersionText = OsVersionText(Door().platform.system.dos_version);
+  SetColor(Colour::kGrey);
+  PrintLocalLine(kIndentText + "Operating system: " + s.OsVersionText + ".  SHARE " +
+                 (s.ShareLoaded ? "" : "not ") + "detected.");
+  std::string network;
+  if (s.NetworkType == 4) {
+    network = s.DesqviewVersion.empty() ? "DESQview *NOT* detected!  "
+                                        : "DESQview version " + s.DesqviewVersion + " detected.  ";
+  } else if (s.NetworkType == 6) {
+    network = s.NovellPresent ? "Operating under Novell.  " : "Operating under NetBIOS  ";
+  }
+  PrintLocal(kIndentText + network);
+}
+
+void ShowConnection() {
+  DoorSession& s = Session();
+  if (s.LocalMode) {
+    PrintText("  * Local mode * ");
+    return;
+  }
+  PrintLocal("  ");
+  PrintText("Online at " + std::to_string(s.ConnectBaud) + " BPS " + s.Parity + "," + s.DataBits +
+            "," + s.StopBits + " ");
+  if (s.ReliableLink) PrintText("(Reliable) ");
+}
+
+void ShowModeLine() {
+  const DoorSession& s = Session();
+  std::string mode = s.AutoMode     ? "[Auto mode]"
+                     : s.ImportMode ? "[Import mode]"
+                     : s.ExportMode ? "[Export mode]"
+                                    : "";
+  PrintLine(mode);
+  if (!mode.empty()) WriteLog(kIndentText + mode);
+}
+
+void GreetCaller() {
+  DoorSession& s = Session();
+  ClearScreen();
+  RipProbe();
+  SetColor(Colour::kYellow);
+  PrintLine(std::string("LARKSPUR ") + kDoorVersion + " for RBBS-PC");
+  ShowEnvironmentLines();
+  ShowConnection();
+  ShowModeLine();
+  SetColor(Colour::kGreen);
+  PrintLine("Welcome, " + s.FirstName + " " + s.LastName + "!");
+  ShowTextFile(ResolveDisplayFile(".PRE"));
+}
+
+void SelectFirstConference() {
+  DoorHooks& hooks = Door().hooks;
+  if (hooks.select_first_conference) hooks.select_first_conference();
+  OpenFlagsFile(kDoorFlagsTag);
+  if (!Door().conferences.empty()) OpenFlagsFile(TrimRight(Door().conferences[0].MsgFile));
+  if (Session().HomeConference > Config().ConferenceCount) Session().HomeConference = 1;
+}
+
+void GreetNewCaller() {
+  DoorSession& s = Session();
+  if (Door().hooks.load_door_user) Door().hooks.load_door_user();
+  PrintBlankLine();
+  if (!s.ExistingUser) {
+    SetColor(Colour::kCyan);
+    PrintLine("As a new user of LARKSPUR, " + s.FirstName + ", please select");
+    PrintLine("the conferences you wish to scan.");
+    PrintBlankLine();
+    WriteLog(kIndentText + "NEW USER at " + TimeText(TheClock().Now()));
+  }
+  s.ExitCountdown = s.ExpertMode ? s.CountdownExpert : s.CountdownNormal;
+}
+
+void PauseBeforeMenu() {
+  DoorSession& s = Session();
+  bool normal_mode = !s.AutoMode && !s.ImportMode && !s.ExportMode;
+  std::string pre_menu =
+      ResolveGraphicsVariant(DosJoin(s.HomeDir, std::string(kProductTag) + ".PRE"));
+  if (!s.ExistingUser || Files().FileExists(pre_menu)) {
+    if (s.ExpertMode) return;
+    do {
+      SetColor(Colour::kWhite);
+      PrintText("Press any key to continue...");
+      if (normal_mode) GetKey();
+      PrintBlankLine();
+    } while (s.Redisplay);
+  } else if (normal_mode) {
+    WaitSeconds(2);
+  }
+}
+
+}  // namespace
+
+std::string OsVersionText(int dos_version) {
+  bool os2 = dos_version > 1000;
+  int shown = os2 ? (dos_version / 100 / 10) * 100 + dos_version % 100 : dos_version;
+  char number[32];
+  std::snprintf(number, sizeof number, "%d.%02d", shown / 100, shown % 100);
+  return std::string(os2 ? "OS/2" : "DOS") + " version " + number;
+}
+
+void RunCall(std::string_view command_line) {
+  Door().platform.screen->Clear();
+  TakeCommandLine(command_line);
+  Session().NovellPresent = DetectNovell();
+  LoadConfiguration();
+  CheckTimeLock();
+  if (Session().ConnectBaud == 0) Session().ConnectBaud = Session().DorinfoBaud;
+  EnterWorkDirectory();
+  GreetCaller();
+  SelectFirstConference();
+  GreetNewCaller();
+  PauseBeforeMenu();
+  if (!Session().ExistingUser && Door().hooks.new_caller_setup) Door().hooks.new_caller_setup();
+  if (Door().hooks.main_loop) Door().hooks.main_loop();
+  LeaveDoor(false);
+}
+
+}  // namespace lark

@@ -1,0 +1,121 @@
+#include "support/door_harness.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/posix_env.h"
+#include "session/config_text.h"
+#include "session/startup.h"
+
+namespace lark::testing {
+
+namespace {
+
+std::string MakeTempRoot() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "lark-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+}  // namespace
+
+DoorHarness::DoorHarness() : clock(LocalDateTime{2026, 12, 23, 14, 0, 0}), root_(MakeTempRoot()) {
+  std::filesystem::create_directories(root_ + "/DOOR");
+  DriveMap drives;
+  std::string message;
+  if (ParseDriveMap("C=" + root_, &drives, &message) != kOk) throw std::runtime_error(message);
+  int error = 0;
+  env_ = NewPosixEnv(drives, root_ + "/DOOR", &error);
+  if (!env_) throw std::runtime_error("NewPosixEnv failed");
+
+  Platform platform;
+  platform.env = env_.get();
+  platform.clock = &clock;
+  platform.screen = &screen;
+  platform.keyboard = &keyboard;
+  platform.open_line = [this](std::string_view, std::unique_ptr<LineTransport>* transport) {
+    if (line_open_error != 0) return line_open_error;
+    *transport = std::make_unique<FakeTransport>(line);
+    return 0;
+  };
+  ResetDoorContext(platform);
+}
+
+DoorHarness::~DoorHarness() {
+  ResetDoorContext(Platform());
+  std::error_code ignored;
+  std::filesystem::remove_all(root_, ignored);
+}
+
+std::string DoorHarness::HostPath(std::string_view relative) const {
+  return root_ + "/" + std::string(relative);
+}
+
+void DoorHarness::WriteFile(std::string_view relative, std::string_view bytes) const {
+  std::filesystem::path path = HostPath(relative);
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string DoorHarness::ReadFile(std::string_view relative) const {
+  std::ifstream in(HostPath(relative), std::ios::binary);
+  std::stringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
+
+bool DoorHarness::Exists(std::string_view relative) const {
+  return std::filesystem::exists(HostPath(relative));
+}
+
+void DoorHarness::WriteConfig(std::string_view text, std::string_view relative) const {
+  std::string bytes, error;
+  if (CompileConfigText(text, "test.cfg.txt", &bytes, &error) != 0) {
+    throw std::runtime_error("test configuration refused: " + error);
+  }
+  WriteFile(relative, bytes);
+}
+
+int DoorHarness::RunCall(std::string_view command_line) {
+  try {
+    lark::RunCall(command_line);
+  } catch (const DoorExit& exit) {
+    return exit.status;
+  }
+  return -1;
+}
+
+std::string TestConfigText(std::string_view extra_door_keys, std::string_view extra_sections) {
+  std::string text =
+      "[door]\n"
+      "BbsName = Test Board\n"
+      "SysopMsgName = JANE DOE\n"
+      "SysopFirstName = JANE\n"
+      "SysopLastName = DOE\n"
+      "SysopSecurity = 10\n"
+      "LocalSecurity = 10\n"
+      "LocalGraphics = 2\n"
+      "PacketId = TESTBBS\n"
+      "DefaultArchiver = ZIP\n"
+      "DoorFilesDir = C:\\DOOR\\\n"
+      "HangupAllowed = Y\n"
+      "OnlineMessaging = Y\n";
+  text += extra_door_keys;
+  text +=
+      "\n[conference 1]\n"
+      "Name = MAIN\n"
+      "UserFile = C:\\BBS\\USERS\n"
+      "MsgFile = C:\\BBS\\MESSAGES\n"
+      "ReadSecurity = 1\n"
+      "PostSecurity = 1\n";
+  text += extra_sections;
+  return text;
+}
+
+}  // namespace lark::testing
