@@ -291,15 +291,18 @@ void PosixEnv::Start(const std::string& host_cwd) {
   size_t best_length = 0;
   std::vector<std::string> best_parts;
   for (const DriveMap::Drive& drive : drives_.drives) {
-    // The working directory has its links resolved; so must the root.
+    // A working directory from getcwd has its links resolved; one given by
+    // the caller may not.  Try the root both ways.
     char real[PATH_MAX];
-    std::string root = realpath(drive.root.c_str(), real) ? std::string(real) : drive.root;
-    std::vector<std::string> parts;
-    size_t length = root == "/" ? 0 : root.size();
-    if (StripHostPrefix(root, cwd, &parts) && (best == nullptr || length > best_length)) {
-      best = &drive;
-      best_length = length;
-      best_parts = parts;
+    std::string resolved = realpath(drive.root.c_str(), real) ? std::string(real) : drive.root;
+    for (const std::string& root : {drive.root, resolved}) {
+      std::vector<std::string> parts;
+      size_t length = root == "/" ? 0 : root.size();
+      if (StripHostPrefix(root, cwd, &parts) && (best == nullptr || length > best_length)) {
+        best = &drive;
+        best_length = length;
+        best_parts = parts;
+      }
     }
   }
   if (best == nullptr) {

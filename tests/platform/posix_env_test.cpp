@@ -1,0 +1,526 @@
+#include "platform/posix_env.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "platform/dos_stamp.h"
+#include "platform/temp_dir.h"
+
+namespace lark {
+namespace {
+
+using Names = std::vector<std::string>;
+
+DriveMap Drives(const std::string& text) {
+  DriveMap map;
+  std::string message;
+  EXPECT_EQ(ParseDriveMap(text, &map, &message), kOk) << message;
+  return map;
+}
+
+std::unique_ptr<Env> MakeEnv(const std::string& drives, const std::string& cwd) {
+  int error = -1;
+  std::unique_ptr<Env> env = NewPosixEnv(Drives(drives), cwd, &error);
+  EXPECT_EQ(error, kOk);
+  return env;
+}
+
+std::string ReadFile(Env* env, const std::string& path) {
+  std::unique_ptr<File> file;
+  if (env->OpenFile(path, OpenMode::kInput, &file) != kOk) return "<error>";
+  std::string data;
+  EXPECT_EQ(file->ReadAt(0, 1 << 16, &data), kOk);
+  return data;
+}
+
+class PosixEnvTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(dir_.path().empty());
+    env_ = MakeEnv("C=" + dir_.path(), dir_.path());
+  }
+
+  TempDir dir_;
+  std::unique_ptr<Env> env_;
+};
+
+TEST_F(PosixEnvTest, MatchesExistingNamesIgnoringCase) {
+  dir_.Write("Msgs/Main.Txt", "hello");
+  EXPECT_EQ(ReadFile(env_.get(), "C:\\MSGS\\MAIN.TXT"), "hello");
+  EXPECT_EQ(ReadFile(env_.get(), "msgs/main.txt"), "hello");
+  EXPECT_TRUE(env_->FileExists("MSGS\\MAIN.TXT"));
+  EXPECT_TRUE(env_->DirectoryExists("C:\\MSGS"));
+  std::string host;
+  ASSERT_EQ(env_->HostPath("C:\\MSGS\\MAIN.TXT", &host), kOk);
+  EXPECT_EQ(host, dir_.Sub("Msgs/Main.Txt"));
+}
+
+TEST_F(PosixEnvTest, ExactMatchWins) {
+  dir_.Write("data", "lower");
+  dir_.Write("DATA", "upper");
+  dir_.Write("Data", "mixed");
+  EXPECT_EQ(ReadFile(env_.get(), "data"), "lower");
+  EXPECT_EQ(ReadFile(env_.get(), "DATA"), "upper");
+  EXPECT_EQ(ReadFile(env_.get(), "Data"), "mixed");
+  // No exact match: the first in byte order.
+  EXPECT_EQ(ReadFile(env_.get(), "dATA"), "upper");
+}
+
+TEST_F(PosixEnvTest, CreatesNewNamesAsWritten) {
+  dir_.MakeDir("msgs");
+  std::unique_ptr<File> file;
+  ASSERT_EQ(env_->OpenFile("C:\\MSGS\\NewFile.DAT", OpenMode::kOutput, &file), kOk);
+  ASSERT_EQ(file->Append("x"), kOk);
+  file.reset();
+  EXPECT_EQ(dir_.Read("msgs/NewFile.DAT"), "x");
+  EXPECT_FALSE(dir_.Exists("MSGS"));
+
+  ASSERT_EQ(env_->MakeDirectory("WORK"), kOk);
+  ASSERT_EQ(env_->MakeDirectory("work\\Node1"), kOk);
+  EXPECT_TRUE(std::filesystem::is_directory(dir_.Sub("WORK/Node1")));
+}
+
+TEST_F(PosixEnvTest, OpenModesBehaveAsBasicOpen) {
+  std::unique_ptr<File> file;
+  std::string data;
+  EXPECT_EQ(env_->OpenFile("MISSING.TXT", OpenMode::kInput, &file), kFileNotFound);
+  EXPECT_EQ(file, nullptr);
+
+  dir_.Write("OUT.TXT", "old contents");
+  ASSERT_EQ(env_->OpenFile("OUT.TXT", OpenMode::kOutput, &file), kOk);
+  EXPECT_EQ(dir_.Read("OUT.TXT"), "");  // truncated
+  EXPECT_EQ(file->Append("ab"), kOk);
+  EXPECT_EQ(file->ReadAt(0, 2, &data), kBadFileMode);
+
+  ASSERT_EQ(env_->OpenFile("LOG.TXT", OpenMode::kAppend, &file), kOk);  // created
+  EXPECT_EQ(file->Append("one\r\n"), kOk);
+  ASSERT_EQ(env_->OpenFile("LOG.TXT", OpenMode::kAppend, &file), kOk);
+  EXPECT_EQ(file->Append("two\r\n"), kOk);
+  EXPECT_EQ(file->WriteAt(0, "X"), kBadFileMode);
+  EXPECT_EQ(dir_.Read("LOG.TXT"), "one\r\ntwo\r\n");
+
+  for (OpenMode mode : {OpenMode::kBinary, OpenMode::kRandom}) {
+    dir_.Write("REC.DAT", "");
+    std::filesystem::remove(dir_.Sub("REC.DAT"));
+    ASSERT_EQ(env_->OpenFile("REC.DAT", mode, &file), kOk);  // a missing file is made
+    EXPECT_EQ(file->WriteAt(4, "EF"), kOk);
+    EXPECT_EQ(file->WriteAt(0, "ABCD"), kOk);
+    EXPECT_EQ(file->Append("GH"), kOk);  // at the end, not at the last offset
+    EXPECT_EQ(file->WriteAt(1, "b"), kOk);  // positioned writes still land in place
+    ASSERT_EQ(file->ReadAt(0, 100, &data), kOk);
+    EXPECT_EQ(data, "AbCDEFGH");
+    ASSERT_EQ(file->ReadAt(6, 100, &data), kOk);
+    EXPECT_EQ(data, "GH");  // short read: end of file
+    ASSERT_EQ(file->ReadAt(50, 10, &data), kOk);
+    EXPECT_EQ(data, "");
+    int64_t size = 0;
+    ASSERT_EQ(file->Size(&size), kOk);
+    EXPECT_EQ(size, 8);
+    EXPECT_EQ(file->Truncate(3), kOk);
+    ASSERT_EQ(file->Size(&size), kOk);
+    EXPECT_EQ(size, 3);
+    EXPECT_EQ(file->Sync(), kOk);
+  }
+
+  ASSERT_EQ(env_->OpenFile("REC.DAT", OpenMode::kInput, &file), kOk);
+  EXPECT_EQ(file->WriteAt(0, "X"), kBadFileMode);
+  EXPECT_EQ(file->Append("X"), kBadFileMode);
+  EXPECT_EQ(file->Truncate(0), kBadFileMode);
+  EXPECT_EQ(dir_.Read("REC.DAT"), "AbC");
+}
+
+TEST_F(PosixEnvTest, ReportsDosErrorNumbers) {
+  dir_.Write("FILE.TXT", "x");
+  dir_.MakeDir("SUB");
+  std::unique_ptr<File> file;
+  FileInfo info;
+  std::vector<std::string> names;
+  int64_t bytes = 0;
+  struct Case {
+    const char* what;
+    int got;
+    int expected;
+  } cases[] = {
+      {"open missing file", env_->OpenFile("NOPE.TXT", OpenMode::kInput, &file), 53},
+      {"open in missing directory", env_->OpenFile("NODIR\\X.TXT", OpenMode::kInput, &file), 76},
+      {"create in missing directory", env_->OpenFile("NODIR\\X.TXT", OpenMode::kOutput, &file), 76},
+      {"file used as directory", env_->OpenFile("FILE.TXT\\X", OpenMode::kInput, &file), 76},
+      {"read a directory", env_->OpenFile("SUB", OpenMode::kInput, &file), 75},
+      {"write a directory", env_->OpenFile("SUB", OpenMode::kOutput, &file), 75},
+      {"binary on a directory", env_->OpenFile("sub", OpenMode::kBinary, &file), 75},
+      {"open the drive root", env_->OpenFile("C:\\", OpenMode::kInput, &file), 75},
+      {"unmapped drive", env_->OpenFile("Q:\\X", OpenMode::kInput, &file), 68},
+      {"wildcard in a file name", env_->OpenFile("*.DAT", OpenMode::kOutput, &file), 52},
+      {"bad open mode", env_->OpenFile("FILE.TXT", static_cast<OpenMode>(99), &file), 54},
+      {"info of missing file", env_->GetFileInfo("NOPE", &info), 53},
+      {"info in missing directory", env_->GetFileInfo("NODIR\\X", &info), 76},
+      {"stamp missing file", env_->SetFileStamp("NOPE", DosStamp{}), 53},
+      {"delete missing file", env_->DeleteFile("NOPE"), 53},
+      {"delete in missing directory", env_->DeleteFile("NODIR\\NOPE"), 76},
+      {"delete a directory", env_->DeleteFile("SUB"), 75},
+      {"make existing directory", env_->MakeDirectory("SUB"), 75},
+      {"make over a file", env_->MakeDirectory("FILE.TXT"), 75},
+      {"make in missing directory", env_->MakeDirectory("NODIR\\X"), 76},
+      {"change to missing directory", env_->ChangeDirectory("NOPE"), 76},
+      {"change to a file", env_->ChangeDirectory("FILE.TXT"), 76},
+      {"change to unmapped drive", env_->ChangeDirectory("Q:"), 68},
+      {"list missing directory", env_->ListMatching("NODIR\\*.*", &names), 76},
+      {"list unmapped drive", env_->ListMatching("Q:*.*", &names), 68},
+      {"delete matching nothing", env_->DeleteMatching("*.XYZ"), 53},
+      {"free space unmapped", env_->FreeSpace('Q', &bytes), 68},
+      {"rename missing file", env_->RenameFile("NOPE", "OTHER"), 53},
+      {"rename onto existing file", env_->RenameFile("FILE.TXT", "sub"), 58},
+      {"rename to unmapped drive", env_->RenameFile("FILE.TXT", "Q:\\X"), 68},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
+  EXPECT_EQ(dir_.Read("FILE.TXT"), "x");
+  EXPECT_TRUE(std::filesystem::is_directory(dir_.Sub("SUB")));
+}
+
+TEST_F(PosixEnvTest, NoPermissionIs75) {
+  dir_.Write("LOCKED.TXT", "x");
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(dir_.Sub("LOCKED.TXT").c_str(), 0), 0);
+  // Root ignores file permissions, so the opens run in a child that gives
+  // them up first.  The exit status packs the two results.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && setuid(65534) != 0) _exit(99);
+    std::unique_ptr<File> file;
+    int read_rc = env_->OpenFile("LOCKED.TXT", OpenMode::kInput, &file);
+    int write_rc = env_->OpenFile("LOCKED.TXT", OpenMode::kBinary, &file);
+    _exit((read_rc == kPathFileAccess ? 1 : 0) | (write_rc == kPathFileAccess ? 2 : 0));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+}
+
+TEST(PosixEnvErrorsTest, DiskFullIs61) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  std::unique_ptr<Env> env = MakeEnv("C=/dev", "/dev");
+  std::unique_ptr<File> file;
+  ASSERT_EQ(env->OpenFile("C:\\FULL", OpenMode::kBinary, &file), kOk);
+  EXPECT_EQ(file->Append("data"), kDiskFull);
+  EXPECT_EQ(file->WriteAt(0, "data"), kDiskFull);
+}
+
+TEST_F(PosixEnvTest, TooManyOpenFilesIs67) {
+  dir_.Write("A.TXT", "x");
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    struct rlimit limit {};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = 32;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    std::vector<std::unique_ptr<File>> files;
+    for (int i = 0; i < 64; ++i) {
+      std::unique_ptr<File> file;
+      int rc = env_->OpenFile("A.TXT", OpenMode::kInput, &file);
+      if (rc != kOk) _exit(rc);
+      files.push_back(std::move(file));
+    }
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kTooManyFiles);
+}
+
+TEST_F(PosixEnvTest, RenamesWithinADrive) {
+  dir_.Write("OLD.TXT", "x");
+  ASSERT_EQ(env_->RenameFile("old.txt", "NEW.TXT"), kOk);
+  EXPECT_EQ(dir_.Read("NEW.TXT"), "x");
+  EXPECT_FALSE(dir_.Exists("OLD.TXT"));
+  // Another letter case of the same name renames the entry itself.
+  ASSERT_EQ(env_->RenameFile("NEW.TXT", "New.Txt"), kOk);
+  EXPECT_EQ(dir_.Read("New.Txt"), "x");
+  EXPECT_FALSE(dir_.Exists("NEW.TXT"));
+}
+
+TEST_F(PosixEnvTest, RefusesRenameAcrossDrives) {
+  dir_.Write("c/A.TXT", "x");
+  dir_.MakeDir("d");
+  std::unique_ptr<Env> env =
+      MakeEnv("C=" + dir_.Sub("c") + ";D=" + dir_.Sub("d"), dir_.Sub("c"));
+  EXPECT_EQ(env->RenameFile("C:\\A.TXT", "D:\\A.TXT"), 74);
+  EXPECT_EQ(dir_.Read("c/A.TXT"), "x");
+  EXPECT_FALSE(dir_.Exists("d/A.TXT"));
+}
+
+TEST_F(PosixEnvTest, PathsNeverLeaveTheDriveRoot) {
+  dir_.Write("SECRET", "outside");
+  dir_.MakeDir("c");
+  std::unique_ptr<Env> env = MakeEnv("C=" + dir_.Sub("c"), dir_.Sub("c"));
+  std::string host;
+  ASSERT_EQ(env->HostPath("C:\\..\\..\\SECRET", &host), kOk);
+  EXPECT_EQ(host, dir_.Sub("c/SECRET"));
+  ASSERT_EQ(env->HostPath("..\\SECRET", &host), kOk);
+  EXPECT_EQ(host, dir_.Sub("c/SECRET"));
+  EXPECT_EQ(ReadFile(env.get(), "..\\SECRET"), "<error>");
+  EXPECT_FALSE(env->FileExists("/../SECRET"));
+
+  EXPECT_EQ(env->ChangeDirectory(".."), kOk);
+  EXPECT_EQ(env->CurrentDirectory(), "C:\\");
+}
+
+TEST_F(PosixEnvTest, ChangesDriveAndDirectory) {
+  dir_.MakeDir("bbs/Node1");
+  dir_.MakeDir("files/Up");
+  std::unique_ptr<Env> env =
+      MakeEnv("C=" + dir_.Sub("bbs") + ";D=" + dir_.Sub("files"), dir_.Sub("bbs"));
+  EXPECT_EQ(env->CurrentDrive(), 'C');
+  EXPECT_EQ(env->CurrentDirectory(), "C:\\");
+
+  ASSERT_EQ(env->ChangeDirectory("NODE1"), kOk);
+  EXPECT_EQ(env->CurrentDirectory(), "C:\\Node1");  // names as on disk
+  ASSERT_EQ(env->ChangeDirectory("d:"), kOk);
+  EXPECT_EQ(env->CurrentDrive(), 'D');
+  EXPECT_EQ(env->CurrentDirectory(), "D:\\");
+  ASSERT_EQ(env->ChangeDirectory("UP"), kOk);
+  EXPECT_EQ(env->CurrentDirectory(), "D:\\Up");
+
+  // Each drive keeps its own current directory.
+  std::string host;
+  ASSERT_EQ(env->HostPath("C:X.TXT", &host), kOk);
+  EXPECT_EQ(host, dir_.Sub("bbs/Node1/X.TXT"));
+  ASSERT_EQ(env->HostPath("X.TXT", &host), kOk);
+  EXPECT_EQ(host, dir_.Sub("files/Up/X.TXT"));
+  ASSERT_EQ(env->ChangeDirectory("C:"), kOk);
+  EXPECT_EQ(env->CurrentDirectory(), "C:\\Node1");
+
+  ASSERT_EQ(env->ChangeDirectory(".."), kOk);
+  EXPECT_EQ(env->CurrentDirectory(), "C:\\");
+  ASSERT_EQ(env->ChangeDirectory("D:\\UP"), kOk);
+  EXPECT_EQ(env->CurrentDirectory(), "D:\\Up");
+  EXPECT_EQ(env->ChangeDirectory("D:\\NOPE"), kPathNotFound);
+  EXPECT_EQ(env->CurrentDirectory(), "D:\\Up");  // unchanged after a failure
+}
+
+TEST(PosixEnvStartTest, StartsOnTheDriveWithTheLongestRootPrefix) {
+  TempDir dir;
+  dir.MakeDir("files/Sub/Deep");
+  dir.MakeDir("filesX");
+  dir.MakeDir("other");
+  std::string c = "C=" + dir.path();
+  std::string d = "D=" + dir.Sub("files");
+  struct Case {
+    std::string drives;
+    std::string cwd;
+    std::string expected;
+  } cases[] = {
+      {c + ";" + d, dir.Sub("files/Sub/Deep"), "D:\\Sub\\Deep"},
+      {d + ";" + c, dir.Sub("files/Sub"), "D:\\Sub"},  // order does not matter
+      {c + ";" + d, dir.Sub("files"), "D:\\"},
+      {c + ";" + d, dir.Sub("filesX"), "C:\\filesX"},  // only whole components
+      {c + ";" + d, dir.Sub("other") + "/", "C:\\other"},
+      {d + ";E=" + dir.Sub("other"), "/proc", "D:\\"},  // no drive holds it: the first
+      {"C=/;D=" + dir.path(), dir.Sub("other"), "D:\\other"},
+      {"", "/usr", "C:\\usr"},  // the default map, C=/
+  };
+  for (const Case& k : cases) {
+    std::unique_ptr<Env> env = MakeEnv(k.drives, k.cwd);
+    ASSERT_NE(env, nullptr);
+    EXPECT_EQ(env->CurrentDirectory(), k.expected) << k.drives << " at " << k.cwd;
+  }
+}
+
+TEST(PosixEnvStartTest, RefusesAnEmptyMapOrRelativeDirectory) {
+  int error = kOk;
+  EXPECT_EQ(NewPosixEnv(DriveMap{}, "/", &error), nullptr);
+  EXPECT_EQ(error, kDeviceUnavailable);
+  EXPECT_EQ(NewPosixEnv(Drives("C=/"), "relative/dir", &error), nullptr);
+  EXPECT_EQ(error, kBadFileName);
+}
+
+TEST(DriveMapTest, ParsesLettersAndRoots) {
+  DriveMap map;
+  std::string message;
+  ASSERT_EQ(ParseDriveMap("C=/srv/bbs; d = /srv/files/ ;", &map, &message), kOk);
+  ASSERT_EQ(map.drives.size(), 2u);
+  EXPECT_EQ(map.drives[0].letter, 'C');
+  EXPECT_EQ(map.drives[0].root, "/srv/bbs");
+  EXPECT_EQ(map.drives[1].letter, 'D');
+  EXPECT_EQ(map.drives[1].root, "/srv/files");
+  ASSERT_NE(map.Find('d'), nullptr);
+  EXPECT_EQ(map.Find('d')->root, "/srv/files");
+  EXPECT_EQ(map.Find('E'), nullptr);
+
+  ASSERT_EQ(ParseDriveMap("  ", &map, &message), kOk);
+  ASSERT_EQ(map.drives.size(), 1u);
+  EXPECT_EQ(map.drives[0].letter, 'C');
+  EXPECT_EQ(map.drives[0].root, "/");
+
+  ASSERT_EQ(ParseDriveMap("E=//srv//./x//", &map, &message), kOk);
+  EXPECT_EQ(map.drives[0].root, "/srv/x");
+}
+
+TEST(DriveMapTest, RejectsBadTextWithAReason) {
+  struct Case {
+    const char* text;
+    const char* reason;
+  } cases[] = {
+      {"C:/srv", "expected <letter>=<directory>"},
+      {"CD=/srv", "not a drive letter"},
+      {"1=/srv", "not a drive letter"},
+      {"=/srv", "not a drive letter"},
+      {"C=srv/bbs", "absolute path"},
+      {"C=", "absolute path"},
+      {"C=/a;c=/b", "given twice"},
+      {";;", "names no drive"},
+  };
+  for (const Case& c : cases) {
+    DriveMap map = Drives("C=/keep");
+    std::string message;
+    EXPECT_EQ(ParseDriveMap(c.text, &map, &message), kBadFileName) << c.text;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << c.text << ": " << message;
+    EXPECT_NE(message.find("LARKSPUR_DRIVES"), std::string::npos) << message;
+    EXPECT_TRUE(map.drives.empty());
+  }
+}
+
+TEST_F(PosixEnvTest, ListsAndDeletesByWildcard) {
+  for (const char* name : {"MESSAGES.DAT", "control.dat", "001.NDX", "PERSONAL.NDX", "SESLOG",
+                           "BLT-1.1", "BLT-2.10", "NEWS", "DOOR.ID", "KEEP.TXT"}) {
+    dir_.Write(std::string("work/") + name, "x");
+  }
+  dir_.MakeDir("work/DIR.DAT");  // directories never match
+  symlink("MESSAGES.DAT", dir_.Sub("work/LINK.DAT").c_str());
+
+  struct Case {
+    const char* pattern;
+    Names names;
+  } cases[] = {
+      {"C:\\WORK\\*.DAT", {"LINK.DAT", "MESSAGES.DAT", "control.dat"}},
+      {"work/*.ndx", {"001.NDX", "PERSONAL.NDX"}},
+      {"\\WORK\\BLT-*.*", {"BLT-1.1", "BLT-2.10"}},
+      {"C:\\WORK\\???LOG", {"SESLOG"}},
+      {"C:\\WORK\\NEWS", {"NEWS"}},
+      {"C:\\WORK\\*.XYZ", {}},
+      {"C:\\WORK\\", {}},
+  };
+  std::vector<std::string> names;
+  for (const Case& c : cases) {
+    ASSERT_EQ(env_->ListMatching(c.pattern, &names), kOk) << c.pattern;
+    EXPECT_EQ(names, c.names) << c.pattern;
+  }
+
+  ASSERT_EQ(env_->ChangeDirectory("WORK"), kOk);
+  ASSERT_EQ(env_->ListMatching("*.*", &names), kOk);
+  EXPECT_EQ(names.size(), 11u);
+
+  ASSERT_EQ(env_->DeleteMatching("BLT-*.*"), kOk);
+  ASSERT_EQ(env_->DeleteMatching("???LOG"), kOk);
+  ASSERT_EQ(env_->DeleteMatching("C:\\WORK\\*.NDX"), kOk);
+  EXPECT_EQ(env_->DeleteMatching("BLT-*.*"), kFileNotFound);
+  ASSERT_EQ(env_->ListMatching("*.*", &names), kOk);
+  EXPECT_EQ(names, (Names{"DOOR.ID", "KEEP.TXT", "LINK.DAT", "MESSAGES.DAT", "NEWS",
+                          "control.dat"}));
+  EXPECT_TRUE(std::filesystem::is_directory(dir_.Sub("work/DIR.DAT")));
+}
+
+TEST_F(PosixEnvTest, FileInfoAndStamps) {
+  dir_.Write("F.TXT", "12345");
+  dir_.MakeDir("SUB");
+  DosStamp stamp = DosStampFromDateTime({2001, 9, 8, 12, 34, 56});
+  ASSERT_EQ(env_->SetFileStamp("f.txt", stamp), kOk);
+  FileInfo info;
+  ASSERT_EQ(env_->GetFileInfo("F.TXT", &info), kOk);
+  EXPECT_EQ(info.size, 5);
+  EXPECT_FALSE(info.is_directory);
+  EXPECT_EQ(info.stamp.date, stamp.date);
+  EXPECT_EQ(info.stamp.time, stamp.time);
+  struct stat st {};
+  ASSERT_EQ(stat(dir_.Sub("F.TXT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtime, TimeFromDosStamp(stamp));
+
+  ASSERT_EQ(env_->GetFileInfo("SUB", &info), kOk);
+  EXPECT_TRUE(info.is_directory);
+  EXPECT_FALSE(env_->FileExists("SUB"));
+  EXPECT_FALSE(env_->DirectoryExists("F.TXT"));
+}
+
+TEST_F(PosixEnvTest, FreeSpaceComesFromTheFileSystem) {
+  int64_t bytes = -1;
+  ASSERT_EQ(env_->FreeSpace('c', &bytes), kOk);
+  EXPECT_GT(bytes, 0);
+}
+
+TEST_F(PosixEnvTest, ReadsEnvironmentVariables) {
+  setenv("LARK_ENV_TEST_VALUE", "C:\\DSZ.LOG", 1);
+  EXPECT_EQ(env_->GetEnvVar("LARK_ENV_TEST_VALUE"), "C:\\DSZ.LOG");
+  unsetenv("LARK_ENV_TEST_VALUE");
+  EXPECT_EQ(env_->GetEnvVar("LARK_ENV_TEST_VALUE"), "");
+}
+
+TEST_F(PosixEnvTest, DescriptorsAreCloseOnExec) {
+  dir_.Write("A.TXT", "x");
+  for (OpenMode mode : {OpenMode::kInput, OpenMode::kOutput, OpenMode::kAppend,
+                        OpenMode::kBinary, OpenMode::kRandom}) {
+    std::unique_ptr<File> file;
+    ASSERT_EQ(env_->OpenFile("A.TXT", mode, &file), kOk);
+    int found = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+      std::error_code ec;
+      if (std::filesystem::read_symlink(entry.path(), ec) != dir_.Sub("A.TXT")) continue;
+      int fd = std::stoi(entry.path().filename().string());
+      EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC);
+      ++found;
+    }
+    EXPECT_EQ(found, 1);
+  }
+}
+
+// The child's exit status: 1 when it took the range, 0 when it could not.
+int ChildTakesLock(const std::string& drives, const std::string& path, int64_t offset,
+                   int64_t length) {
+  pid_t child = fork();
+  if (child == 0) {
+    int error = 0;
+    std::unique_ptr<Env> env = NewPosixEnv(Drives(drives), "/", &error);
+    std::unique_ptr<File> file;
+    if (!env || env->OpenFile(path, OpenMode::kBinary, &file) != kOk) _exit(2);
+    _exit(file->TryLock(offset, length) ? 1 : 0);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST_F(PosixEnvTest, TryLockExcludesAnotherProcess) {
+  const std::string drives = "C=" + dir_.path();
+  std::unique_ptr<File> file;
+  ASSERT_EQ(env_->OpenFile("IBMFLAGS", OpenMode::kBinary, &file), kOk);
+  ASSERT_TRUE(file->TryLock(10, 5));
+
+  EXPECT_EQ(ChildTakesLock(drives, "C:\\IBMFLAGS", 10, 5), 0);
+  EXPECT_EQ(ChildTakesLock(drives, "C:\\IBMFLAGS", 14, 1), 0);  // overlaps
+  EXPECT_EQ(ChildTakesLock(drives, "C:\\IBMFLAGS", 15, 5), 1);  // beside it
+
+  // Closing another descriptor of the same file keeps the lock.
+  std::unique_ptr<File> other;
+  ASSERT_EQ(env_->OpenFile("IBMFLAGS", OpenMode::kBinary, &other), kOk);
+  EXPECT_FALSE(other->TryLock(10, 5));
+  other.reset();
+  EXPECT_EQ(ChildTakesLock(drives, "C:\\IBMFLAGS", 10, 5), 0);
+
+  file->Unlock(10, 5);
+  EXPECT_EQ(ChildTakesLock(drives, "C:\\IBMFLAGS", 10, 5), 1);
+  ASSERT_TRUE(file->TryLock(10, 5));
+  file.reset();  // closing the holder releases it
+  EXPECT_EQ(ChildTakesLock(drives, "C:\\IBMFLAGS", 10, 5), 1);
+}
+
+}  // namespace
+}  // namespace lark
