@@ -179,32 +179,37 @@ int SerialDeviceTransport::Open(const std::string& path,
 
 SerialDeviceTransport::~SerialDeviceTransport() { Close(); }
 
+bool ApplyLineSettings(const LineSettings& settings, termios* t) {
+  speed_t speed;
+  if (!SpeedFor(settings.baud, &speed)) return false;
+  cfmakeraw(t);
+  // The door watches DCD itself; the port must not hang up the process.
+  t->c_cflag |= CLOCAL | CREAD;
+  t->c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+  switch (settings.data_bits) {
+    case 5: t->c_cflag |= CS5; break;
+    case 6: t->c_cflag |= CS6; break;
+    case 7: t->c_cflag |= CS7; break;
+    default: t->c_cflag |= CS8; break;
+  }
+  if (settings.parity == 'E' || settings.parity == 'e') t->c_cflag |= PARENB;
+  if (settings.parity == 'O' || settings.parity == 'o') t->c_cflag |= PARENB | PARODD;
+  if (settings.stop_bits == 2) t->c_cflag |= CSTOPB;
+  t->c_iflag &= ~(IXON | IXOFF | IXANY);
+  if (settings.flow == FlowControl::kXonXoff) t->c_iflag |= IXON | IXOFF;
+  if (settings.flow == FlowControl::kRtsCts) t->c_cflag |= CRTSCTS;
+  t->c_cc[VMIN] = 1;
+  t->c_cc[VTIME] = 0;
+  cfsetispeed(t, speed);
+  cfsetospeed(t, speed);
+  return true;
+}
+
 int SerialDeviceTransport::Configure(const LineSettings& settings) {
   if (in_fd_ < 0) return kDeviceUnavailable;
-  speed_t speed;
-  if (!SpeedFor(settings.baud, &speed)) return kBadFileMode;
   termios t;
   if (tcgetattr(in_fd_, &t) != 0) return kDeviceUnavailable;
-  cfmakeraw(&t);
-  // The door watches DCD itself; the port must not hang up the process.
-  t.c_cflag |= CLOCAL | CREAD;
-  t.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
-  switch (settings.data_bits) {
-    case 5: t.c_cflag |= CS5; break;
-    case 6: t.c_cflag |= CS6; break;
-    case 7: t.c_cflag |= CS7; break;
-    default: t.c_cflag |= CS8; break;
-  }
-  if (settings.parity == 'E' || settings.parity == 'e') t.c_cflag |= PARENB;
-  if (settings.parity == 'O' || settings.parity == 'o') t.c_cflag |= PARENB | PARODD;
-  if (settings.stop_bits == 2) t.c_cflag |= CSTOPB;
-  t.c_iflag &= ~(IXON | IXOFF | IXANY);
-  if (settings.flow == FlowControl::kXonXoff) t.c_iflag |= IXON | IXOFF;
-  if (settings.flow == FlowControl::kRtsCts) t.c_cflag |= CRTSCTS;
-  t.c_cc[VMIN] = 1;
-  t.c_cc[VTIME] = 0;
-  cfsetispeed(&t, speed);
-  cfsetospeed(&t, speed);
+  if (!ApplyLineSettings(settings, &t)) return kBadFileMode;
   if (tcsetattr(in_fd_, TCSANOW, &t) != 0) return kDeviceUnavailable;
   return kOk;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <termios.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,6 +57,12 @@ class SocketTransport : public StreamTransport {
   void SetDtr(bool on) override;
   void Close() override;
 };
+
+// Sets up a serial port's termios for the line settings: raw bytes, the
+// speed (the exact one or else the next faster standard speed), data bits,
+// parity, stop bits and flow control, modem lines watched by the door rather
+// than the kernel.  False when the speed is not a speed.
+bool ApplyLineSettings(const LineSettings& settings, termios* t);
 
 // A serial device through termios: speed, parity, bits and flow control from
 // the settings, carrier from DCD, DTR through the modem-control lines

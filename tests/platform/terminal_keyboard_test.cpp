@@ -1,0 +1,94 @@
+#include "platform/terminal_keyboard.h"
+
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include "platform/fake_keyboard.h"
+
+namespace lark {
+namespace {
+
+class TerminalKeyboardTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0); }
+  void TearDown() override {
+    close(master_);
+    close(slave_);
+  }
+  void Type(std::string_view bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // Asks for a key until one comes or a second has passed.
+  static std::string WaitKey(LocalKeyboard& keyboard) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::string key = keyboard.ReadKey();
+      if (!key.empty()) return key;
+      usleep(2000);
+    }
+    return std::string();
+  }
+  bool Canonical() {
+    termios t;
+    EXPECT_EQ(tcgetattr(slave_, &t), 0);
+    return (t.c_lflag & ICANON) != 0;
+  }
+  int master_ = -1, slave_ = -1;
+};
+
+TEST_F(TerminalKeyboardTest, DecodesKeysFromTheTerminal) {
+  TerminalKeyboard keyboard(slave_, true);
+  EXPECT_EQ(keyboard.ReadKey(), "");  // never waits
+  Type("a\x1b[21~\x1bOQ\x7f\r");
+  EXPECT_EQ(WaitKey(keyboard), "a");
+  EXPECT_EQ(WaitKey(keyboard), kKeyF10);
+  EXPECT_EQ(WaitKey(keyboard), kKeyF2);
+  EXPECT_EQ(WaitKey(keyboard), "\b");
+  EXPECT_EQ(WaitKey(keyboard), "\r");  // raw mode: Enter stays CR
+}
+
+TEST_F(TerminalKeyboardTest, LoneEscArrivesAfterAPause) {
+  TerminalKeyboard keyboard(slave_, true);
+  Type("\x1b");
+  EXPECT_EQ(WaitKey(keyboard), "\x1b");
+}
+
+TEST_F(TerminalKeyboardTest, FlushDropsWaitingKeys) {
+  TerminalKeyboard keyboard(slave_, true);
+  Type("xyz");
+  usleep(50000);
+  keyboard.Flush();
+  EXPECT_EQ(keyboard.ReadKey(), "");
+}
+
+TEST_F(TerminalKeyboardTest, RawWhileAliveAndRestoredAfter) {
+  {
+    TerminalKeyboard keyboard(slave_, false);
+    EXPECT_FALSE(Canonical());
+    keyboard.Release();
+    EXPECT_TRUE(Canonical());
+    keyboard.Reclaim();
+    EXPECT_FALSE(Canonical());
+  }
+  EXPECT_TRUE(Canonical());
+}
+
+TEST(FakeKeyboardTest, QueuesKeysInOrder) {
+  FakeKeyboard keyboard;
+  keyboard.Press(kKeyF2);
+  keyboard.Type("ok");
+  EXPECT_EQ(keyboard.pending(), 3u);
+  EXPECT_EQ(keyboard.ReadKey(), kKeyF2);
+  EXPECT_EQ(keyboard.ReadKey(), "o");
+  keyboard.Flush();
+  EXPECT_EQ(keyboard.ReadKey(), "");
+  EXPECT_EQ(keyboard.flush_count(), 1);
+}
+
+}  // namespace
+}  // namespace lark
