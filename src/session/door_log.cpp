@@ -6,6 +6,7 @@
 #include "platform/text.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
+#include "session/dos_join.h"
 #include "session/file_open.h"
 
 namespace lark {
@@ -14,10 +15,16 @@ namespace {
 
 constexpr char kLogWriteError[] = "Error writing logfile!";
 
-// LogDir is a plain prefix; before the configuration is loaded it is empty
-// and the logs land in the current directory.
+// LogDir is a plain prefix.  A relative one (or none, before the
+// configuration is loaded) is taken from the door's home directory, so the
+// lines written after the door moves into its work directory land in the
+// same log.
 std::string LogPath(std::string_view prefix) {
-  return TrimRight(Config().LogDir) + std::string(prefix) + Session().NodeId + ".LOG";
+  std::string dir = TrimRight(Config().LogDir);
+  const std::string& home = Session().HomeDir;
+  bool relative = dir.find(':') == std::string::npos && (dir.empty() || dir[0] != '\\');
+  if (relative && !home.empty()) dir = DosJoin(home, dir);
+  return dir + std::string(prefix) + Session().NodeId + ".LOG";
 }
 
 // Appends one line to an open log; a failed write is reported locally.

@@ -3,10 +3,12 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/posix_env.h"
 #include "session/config_text.h"
@@ -91,9 +93,34 @@ int DoorHarness::RunCall(std::string_view command_line) {
   return -1;
 }
 
+namespace {
+
+std::string KeyOf(std::string_view line) {
+  size_t equals = line.find('=');
+  std::string key(line.substr(0, equals));
+  while (!key.empty() && key.back() == ' ') key.pop_back();
+  return key;
+}
+
+// Default lines whose key the extra lines set again are left out.
+std::string MergeKeys(std::string_view defaults, std::string_view extra) {
+  std::vector<std::string> extra_keys;
+  std::istringstream extra_lines{std::string(extra)};
+  for (std::string line; std::getline(extra_lines, line);) extra_keys.push_back(KeyOf(line));
+  std::string merged;
+  std::istringstream default_lines{std::string(defaults)};
+  for (std::string line; std::getline(default_lines, line);) {
+    if (std::find(extra_keys.begin(), extra_keys.end(), KeyOf(line)) == extra_keys.end()) {
+      merged += line + "\n";
+    }
+  }
+  return merged + std::string(extra);
+}
+
+}  // namespace
+
 std::string TestConfigText(std::string_view extra_door_keys, std::string_view extra_sections) {
-  std::string text =
-      "[door]\n"
+  std::string door_keys =
       "BbsName = Test Board\n"
       "SysopMsgName = JANE DOE\n"
       "SysopFirstName = JANE\n"
@@ -106,7 +133,7 @@ std::string TestConfigText(std::string_view extra_door_keys, std::string_view ex
       "DoorFilesDir = C:\\DOOR\\\n"
       "HangupAllowed = Y\n"
       "OnlineMessaging = Y\n";
-  text += extra_door_keys;
+  std::string text = "[door]\n" + MergeKeys(door_keys, extra_door_keys);
   text +=
       "\n[conference 1]\n"
       "Name = MAIN\n"

@@ -1,0 +1,234 @@
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include "session/door_context.h"
+#include "session/session_test_support.h"
+
+namespace lark::testing {
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(LoadConfigurationFailures, MissingConfigurationFile) {
+  DoorHarness door;
+  EXPECT_NE(door.RunCall(""), 0);
+  std::string screen = door.screen.Text();
+  EXPECT_TRUE(Contains(screen, "Configuration file C:\\DOOR\\LKSP.CFG not found in current directory."))
+      << screen;
+  EXPECT_TRUE(Contains(screen, "Run LarkCFG.EXE to create C:\\DOOR\\LKSP.CFG."));
+  std::string log = door.ReadFile("DOOR/LKSP.LOG");
+  EXPECT_TRUE(Contains(log, "** Error: Configuration file 'C:\\DOOR\\LKSP.CFG' does not exist in current\r\n"
+                            "          DOS subdirectory: 'C:\\DOOR'.\r\n"))
+      << log;
+  EXPECT_EQ(Config().BbsName, "RBBS-PC");
+}
+
+TEST(LoadConfigurationFailures, UnreadableConfigurationFile) {
+  DoorHarness door;
+  door.WriteConfig(TestConfigText());
+  ASSERT_EQ(chmod(door.HostPath("DOOR/LKSP.CFG").c_str(), 0), 0);
+  if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
+  EXPECT_NE(door.RunCall(""), 0);
+  EXPECT_TRUE(Contains(door.screen.Text(),
+                       "Unable to open configuration file C:\\DOOR\\LKSP.CFG with network type 'NB '."));
+  EXPECT_TRUE(Contains(door.screen.Text(), "DOS SHARE *WAS* detected."));
+  std::string log = door.ReadFile("DOOR/LKSP.LOG");
+  EXPECT_TRUE(Contains(log, "** Error: Unable to open configuration file 'C:\\DOOR\\LKSP.CFG'.\r\n"
+                            "          Error 75\r\n"
+                            "          Current DOS subdirectory: 'C:\\DOOR'.\r\n"))
+      << log;
+}
+
+TEST(LoadConfigurationFailures, TruncatedConfigurationFileIsRefused) {
+  DoorHarness door;
+  door.WriteConfig(TestConfigText());
+  std::string bytes = door.ReadFile("DOOR/LKSP.CFG");
+  door.WriteFile("DOOR/LKSP.CFG", bytes.substr(0, bytes.size() - 10));
+  EXPECT_NE(door.RunCall(""), 0);
+  EXPECT_TRUE(Contains(door.ReadFile("DOOR/LKSP.LOG"), "is damaged"));
+}
+
+TEST(LoadConfigurationFailures, BadDefaultArchiver) {
+  DoorHarness door;
+  door.WriteConfig(TestConfigText("DefaultArchiver = RAR\n"));
+  EXPECT_NE(door.RunCall(""), 0);
+  // The text is longer than a screen row: it wraps on the 80-column screen.
+  EXPECT_TRUE(Contains(door.screen.Text(),
+                       "Invalid compressed file extension <RAR> in configuration file.  Please notify sy\n"
+                       "sop."))
+      << door.screen.Text();
+  EXPECT_TRUE(Contains(door.ReadFile("DOOR/LKSP.LOG"),
+                       "** Error: Default file compression (RAR) is not supported.\r\n"));
+}
+
+TEST(LoadConfigurationFailures, MissingDoorInformationFile) {
+  DoorHarness door;
+  door.WriteConfig(TestConfigText());
+  EXPECT_NE(door.RunCall("4"), 0);
+  EXPECT_TRUE(Contains(door.screen.Text(), "Unable to open DINF4.DEF... exiting."));
+  EXPECT_TRUE(Contains(door.ReadFile("DOOR/LKSP4.LOG"), "Unable to open DINF4.DEF... exiting.\r\n"));
+}
+
+TEST(LoadConfigurationFailures, PortThatCannotBeOpened) {
+  DoorHarness door;
+  door.WriteConfig(TestConfigText("CommMethod = R\n"));
+  door.WriteFile("DOOR/DORINFO1.DEF", DoorInfoText("COM1", "9600 BAUD,N,8,1"));
+  door.line_open_error = 68;
+  EXPECT_NE(door.RunCall("1"), 0);
+  const std::string text = "Error opening communications port using 'COM1:9600,N,8,1,rb1024,RTS'.";
+  EXPECT_TRUE(Contains(door.screen.Text(), text)) << door.screen.Text();
+  EXPECT_TRUE(Contains(door.ReadFile("DOOR/LKSP1.LOG"), "     " + text + "\r\n"));
+}
+
+TEST(LoadConfigurationFailures, NetBiosWithoutShare) {
+  DoorHarness door;
+  door.WriteConfig(TestConfigText());
+  door.WriteFile("DOOR/DORINFO1.DEF", DoorInfoText("COM1", "2400 BAUD,N,8,1", "JOHN", "SMITH", 2,
+                                                   5, 60, /*network=*/6));
+  Door().platform.system.share_loaded = false;
+  EXPECT_NE(door.RunCall("1"), 0);
+  EXPECT_TRUE(Contains(door.line->output,
+                       "\r\nERROR!!  NetBIOS specified, but SHARE not detected!  PROGRAM TERMINATED!\r\n"));
+  EXPECT_TRUE(Contains(door.ReadFile("DOOR/LKSP1.LOG"), "     SHARE not loaded.  Program terminated.\r\n"));
+}
+
+class LoadConfigurationTest : public ::testing::Test {
+ protected:
+  int Run(const std::string& command_line = "1") {
+    door.line->Feed(" ");
+    door.keyboard.Type(" ");
+    return door.RunCall(command_line);
+  }
+  DoorHarness door;
+};
+
+TEST_F(LoadConfigurationTest, NodeSpecificConfigurationWins) {
+  door.WriteConfig(TestConfigText());
+  door.WriteConfig(TestConfigText("BbsName = Node Three Board\n"), "DOOR/LKSP3.CFG");
+  door.WriteFile("DOOR/DORINFO3.DEF", DoorInfoText());
+  ASSERT_EQ(Run("3"), 0);
+  EXPECT_EQ(Session().ConfigFilePath, "C:\\DOOR\\LKSP3.CFG");
+  EXPECT_TRUE(Contains(door.line->output, "Returning to Node Three Board..."));
+}
+
+TEST_F(LoadConfigurationTest, SpeedLinesBeginningWith30AreAlways300) {
+  door.WriteConfig(TestConfigText());
+  door.WriteFile("DOOR/DORINFO1.DEF", DoorInfoText("COM1", "30000 BAUD,O,7,2"));
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(Session().DorinfoBaud, 300);
+  EXPECT_EQ(Session().Parity, "O");
+  EXPECT_EQ(Session().DataBits, "7");
+  EXPECT_EQ(Session().StopBits, "2");
+}
+
+TEST_F(LoadConfigurationTest, DinfFileIsUsedWhenDorinfoIsMissing) {
+  door.WriteConfig(TestConfigText());
+  door.WriteFile("DOOR/DINF1.DEF", DoorInfoText("COM1", "1200 BAUD,N,8,1", "MARY", "JONES"));
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(Session().FirstName, "Mary");
+  EXPECT_EQ(Session().DorinfoBaud, 1200);
+}
+
+TEST_F(LoadConfigurationTest, CallerNamedSysopBecomesTheSysop) {
+  door.WriteConfig(TestConfigText());
+  door.WriteFile("DOOR/DORINFO1.DEF", DoorInfoText("COM1", "2400 BAUD,N,8,1", "SYSOP", "X", 2, 3));
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(Session().FirstName, "Jane");
+  EXPECT_EQ(Session().LastName, "Doe");
+  EXPECT_EQ(Session().MessageName, PadRightForTest("SYSOP"));
+  EXPECT_EQ(Session().UserName, PadRightForTest("JANE DOE"));
+  EXPECT_EQ(Session().Security, 10);
+}
+
+TEST_F(LoadConfigurationTest, TransferFileFromVariableWithTrailingBlank) {
+  door.WriteConfig(TestConfigText("XferEnvVar = xferlk\n"));
+  door.WriteFile("DOOR/DORINFO1.DEF", DoorInfoText());
+  ASSERT_EQ(setenv("XFERLK ", "  C:\\XFER\\RESULT.DEF", 1), 0);
+  ASSERT_EQ(Run(), 0);
+  unsetenv("XFERLK ");
+  EXPECT_EQ(Session().XferFile, "C:\\XFER\\RESULT.DEF");
+}
+
+TEST_F(LoadConfigurationTest, TransferFileDefaultsToNodeName) {
+  door.WriteConfig(TestConfigText("XferEnvVar = LKNOSUCHVAR\n"));
+  door.WriteFile("DOOR/DORINFO1.DEF", DoorInfoText());
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(Session().XferFile, "XFER-1.DEF");
+}
+
+TEST_F(LoadConfigurationTest, TimingFileWithShortIdleLimitGivesAllDefaults) {
+  door.WriteConfig(TestConfigText());
+  door.WriteFile("DOOR/DORINFO1.DEF", DoorInfoText());
+  door.WriteFile("DOOR/LKSP.TIM", "; timing\r\n20\r\n8\r\n60\r\n");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(Session().CountdownNormal, 10);
+  EXPECT_EQ(Session().CountdownExpert, 4);
+  EXPECT_EQ(Session().IdleLimit, 180);
+}
+
+TEST_F(LoadConfigurationTest, TimingFileValuesAndNodeSpecificSideFile) {
+  door.WriteConfig(TestConfigText());
+  door.WriteFile("DOOR/DORINFO1.DEF", DoorInfoText());
+  door.WriteFile("DOOR/LKSP.TIM", "30\r\n5\r\n120\r\n");
+  door.WriteFile("DOOR/LKSP1.TIM", "; node 1\r\n; more\r\n20\r\n6\r\n240\r\n");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(Session().TimFilePath, "C:\\DOOR\\LKSP1.TIM");
+  EXPECT_EQ(Session().CountdownNormal, 20);
+  EXPECT_EQ(Session().CountdownExpert, 6);
+  EXPECT_EQ(Session().IdleLimit, 240);
+}
+
+TEST_F(LoadConfigurationTest, SwapFileNeedsAllThreeValues) {
+  door.WriteConfig(TestConfigText());
+  door.WriteFile("DOOR/DORINFO1.DEF", DoorInfoText());
+  door.WriteFile("DOOR/LKSP.SWP", "; shell\r\n/bin/sh\r\n; prefix\r\n-c\r\n");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_TRUE(Session().SwapDisabled);
+}
+
+TEST_F(LoadConfigurationTest, FossilThatDoesNotAnswerFallsBackToOwnDriver) {
+  door.WriteConfig(TestConfigText("CommMethod = F\n"));
+  door.WriteFile("DOOR/DORINFO1.DEF", DoorInfoText());
+  int opens = 0;
+  Door().platform.open_line = [&](std::string_view, std::unique_ptr<LineTransport>* transport) {
+    if (opens++ == 0) return 68;  // the FOSSIL attempt finds no port
+    *transport = std::make_unique<FakeTransport>(door.line);
+    return 0;
+  };
+  ASSERT_EQ(Run(), 0);
+  EXPECT_FALSE(Session().UseFossil);
+  std::string log = door.ReadFile("DOOR/LKSP1.LOG");
+  EXPECT_TRUE(Contains(log, "\r\n     Could not initialize FOSSIL driver.\r\n")) << log;
+  EXPECT_TRUE(Contains(door.line->output, "Welcome, John Smith!"));
+}
+
+TEST_F(LoadConfigurationTest, EmptyDoorFilesDirMeansTheDriveRoot) {
+  door.WriteConfig(TestConfigText("DoorFilesDir =\n"));
+  door.WriteFile("DOOR/DORINFO1.DEF", DoorInfoText());
+  door.WriteFile("LKSP.TIM", "15\r\n3\r\n100\r\n");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(Config().DoorFilesDir, "\\");
+  EXPECT_EQ(Session().IdleLimit, 100);
+}
+
+TEST_F(LoadConfigurationTest, MaxMessagesOutOfRangeBecomes1000) {
+  door.WriteConfig(TestConfigText("MaxMessages = 12000\n"));
+  door.WriteFile("DOOR/DORINFO1.DEF", DoorInfoText());
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(Config().MaxMessages, 1000);
+}
+
+TEST_F(LoadConfigurationTest, WorkPathIsLoggedAndNodeDirectoryMadeThere) {
+  door.WriteConfig(TestConfigText());
+  door.WriteFile("DOOR/DORINFO1.DEF", DoorInfoText());
+  door.WriteFile("WORK/.keep", "");
+  ASSERT_EQ(Run("1 /W C:\\WORK"), 0);
+  EXPECT_TRUE(door.Exists("WORK/NODE1"));
+  EXPECT_TRUE(Contains(door.ReadFile("DOOR/LKSP1.LOG"), "     Work path specified: 'C:\\WORK'\r\n"));
+}
+
+}  // namespace
+}  // namespace lark::testing

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "session/door_context.h"
+#include "session/session_test_support.h"
+
+namespace lark::testing {
+namespace {
+
+constexpr uint8_t kYellowOnBlack = 0x0E;
+constexpr uint8_t kGreenOnBlack = 0x02;
+
+int RowOf(const LocalScreen& screen, const std::string& text) {
+  for (int row = 1; row <= LocalScreen::kRows; ++row) {
+    if (screen.RowText(row).find(text) != std::string::npos) return row;
+  }
+  return 0;
+}
+
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override { door.WriteConfig(TestConfigText()); }
+  DoorHarness door;
+};
+
+TEST_F(StartupTest, LocalCallShowsBannerWelcomeAndLogsHeader) {
+  door.keyboard.Type(" ");  // the new caller's pause
+  ASSERT_EQ(door.RunCall(""), 0);
+
+  const LocalScreen& screen = door.screen;
+  int banner = RowOf(screen, "LARKSPUR 4.00a for RBBS-PC");
+  ASSERT_GT(banner, 0) << screen.Text();
+  EXPECT_EQ(screen.AttributeAt(banner, 1), kYellowOnBlack);
+  EXPECT_EQ(screen.RowText(banner + 1),
+            "     Operating system: DOS version 6.22.  SHARE detected.");
+  // A local call takes its network type from NetworkKind: blank means plain
+  // DOS, so no network text stands before the connection.
+  EXPECT_EQ(screen.RowText(banner + 2), "       * Local mode *");
+  int welcome = RowOf(screen, "Welcome, Jane Doe!");
+  ASSERT_GT(welcome, 0);
+  EXPECT_EQ(screen.AttributeAt(welcome, 1), kGreenOnBlack);
+  EXPECT_GT(RowOf(screen, "Thank you for using Larkspur!"), 0);
+  // Nothing goes to a line in local mode.
+  EXPECT_TRUE(door.line->output.empty());
+
+  std::string log = door.ReadFile("DOOR/LKSP.LOG");
+  ASSERT_EQ(log.rfind(std::string(79, '-') + "\r\n", 0), 0u) << log;
+  EXPECT_NE(log.find("\r\nDoor opened 12-23-2026 at 14:00:00     LKSP+ 4.00a\r\n"),
+            std::string::npos);
+  EXPECT_NE(log.find("\r\nJane Doe online locally - 12-23-2026 - 14:00:00\r\n"), std::string::npos);
+  EXPECT_NE(log.find("\r\n     NEW USER at 14:00:00\r\n"), std::string::npos);
+  EXPECT_NE(log.find("\r\n     Logged off 12-23-2026 - "), std::string::npos);
+  EXPECT_TRUE(door.Exists("DOOR/LOCAL"));
+}
+
+TEST_F(StartupTest, RemoteCallTalksOnTheLineWithColourOnlyInAnsiModes) {
+  for (int graphics : {0, 1, 2}) {
+    SCOPED_TRACE(graphics);
+    DoorHarness remote;
+    remote.WriteConfig(TestConfigText());
+    remote.WriteFile("DOOR/DORINFO1.DEF", DoorInfoText("COM1", "2400 BAUD,N,8,1", "JOHN", "SMITH",
+                                                       graphics));
+    remote.line->Feed(" ");
+    ASSERT_EQ(remote.RunCall("1"), 0);
+
+    const std::string& sent = remote.line->output;
+    EXPECT_NE(sent.find("LARKSPUR 4.00a for RBBS-PC\r\n"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("Online at 2400 BPS N,8,1 "), std::string::npos);
+    EXPECT_NE(sent.find("Welcome, John Smith!\r\n"), std::string::npos);
+    // The local-only lines never reach the caller.
+    EXPECT_EQ(sent.find("Operating system"), std::string::npos);
+    EXPECT_EQ(sent.find("\x1b[1;33m") != std::string::npos, graphics >= 2);
+    EXPECT_EQ(sent.find("\x1b[0;40;32m") != std::string::npos, graphics >= 2);
+
+    const LocalScreen& screen = remote.screen;
+    int banner = RowOf(screen, "LARKSPUR 4.00a for RBBS-PC");
+    ASSERT_GT(banner, 0);
+    EXPECT_EQ(screen.RowText(banner + 1), "     Operating system: DOS version 6.22.  SHARE detected.");
+    EXPECT_GT(RowOf(screen, "  Online at 2400 BPS N,8,1"), 0);
+    EXPECT_GT(RowOf(screen, "Welcome, John Smith!"), 0);
+    EXPECT_NE(remote.ReadFile("DOOR/LKSP1.LOG").find("John Smith online at 2400 BPS - "),
+              std::string::npos);
+    EXPECT_TRUE(remote.Exists("DOOR/NODE1"));
+  }
+}
+
+TEST_F(StartupTest, ModeSwitchesAreShownAndLogged) {
+  ASSERT_EQ(door.RunCall("/A"), 0);  // auto mode never waits at the pause
+  EXPECT_GT(RowOf(door.screen, "[Auto mode]"), 0);
+  EXPECT_NE(door.ReadFile("DOOR/LKSP.LOG").find("\r\n     [Auto mode]\r\n"), std::string::npos);
+}
+
+TEST_F(StartupTest, ReliableLinkAndConnectBaud) {
+  door.WriteFile("DOOR/DORINFO2.DEF", DoorInfoText("COM2", "14400-R,E,7,1"));
+  door.line->Feed(" ");
+  ASSERT_EQ(door.RunCall("2 /CBAUD 57600"), 0);
+  EXPECT_NE(door.line->output.find("Online at 57600 BPS E,7,1 (Reliable) "), std::string::npos)
+      << door.line->output;
+  EXPECT_EQ(Session().DorinfoBaud, 14400);
+}
+
+}  // namespace
+}  // namespace lark::testing
