@@ -89,15 +89,34 @@ inline std::string Message(int number, int blocks, const std::string& to = "ALL"
 
 struct UserRecord {
   std::string name;
-  int security = 5, join_mark = 0, last_read = 0, flags = 0;
+  int security = 5, join_mark = 0, last_read = 0, flags = 0, daily_counter = 0;
+  std::string last_date;  // mm-dd-yy; left as filler when empty
   char filler = 'u';
   std::string Bytes() const {
     std::string r(128, filler);
     Put(r, 0, 31, name);
+    if (!last_date.empty()) Put(r, 105, 14, last_date);
+    PutInt16(r, 126, daily_counter);
     PutInt16(r, 46, security);
     PutInt16(r, 48, join_mark);
     PutInt16(r, 50, last_read);
     PutInt16(r, 56, flags);
+    return r;
+  }
+};
+
+struct DoorConfUser {
+  std::string name;
+  int last_read = 0, prev_last_read = 0;
+  std::string date_stamp = std::string("\x5a\x01\x01", 3);
+  uint8_t net_flags = 2;
+  std::string Bytes() const {
+    std::string r(48, 'z');
+    Put(r, 0, 31, name);
+    PutInt16(r, 31, last_read);
+    PutInt16(r, 33, prev_last_read);
+    r.replace(35, 3, date_stamp);
+    r[38] = static_cast<char>(net_flags);
     return r;
   }
 };

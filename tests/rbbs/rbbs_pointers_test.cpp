@@ -1,0 +1,292 @@
+#include "rbbs/rbbs_pointers.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "platform/text.h"
+#include "rbbs/conference_state.h"
+#include "rbbs/rbbs_user_file.h"
+#include "rbbs_raw.h"
+#include "session/door_context.h"
+#include "session/locks.h"
+#include "support/door_harness.h"
+
+namespace lark {
+namespace {
+
+using rawfile::DoorConfUser;
+using rawfile::UserRecord;
+
+struct ConfSetup {
+  std::string name, user_file, door_file;
+  int16_t user_rec = 0, door_rec = 0, last_read = 0;
+  bool msg_dir = false;
+};
+
+// Two conferences on real files under drive C; the selection hook loads a
+// conference the way the selection does (record read from the user file).
+class PointerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetConferenceState();
+    Session().NodeId = "1";
+    Session().LocalMode = true;
+    Session().UserName = PadRight("JANE ROE", 31);
+    Config().ConferenceCount = 2;
+    jane.name = "JANE ROE";
+    jane.last_read = 10;
+    jane.flags = 0x0203;
+    jane.last_date = "01-01-90";
+    jane.daily_counter = 5;
+    UserRecord other;
+    other.name = "OTHER ONE";
+    h.WriteFile("BBS/USERS", other.Bytes() + jane.Bytes());
+    UserRecord jane_tech = jane;
+    jane_tech.last_read = 8;
+    h.WriteFile("BBS/TECHU", jane_tech.Bytes());
+    DoorConfUser door;
+    door.name = "JANE ROE";
+    door.last_read = 10;
+    door.prev_last_read = 4;
+    h.WriteFile("BBS/USERS.LKS", door.Bytes());
+    door.last_read = 8;
+    h.WriteFile("BBS/TECHU.LKS", door.Bytes());
+    setups[1] = {"MAIN", "C:\\BBS\\USERS", "C:\\BBS\\USERS.LKS", 2, 1, 10};
+    setups[2] = {"TECH", "C:\\BBS\\TECHU", "C:\\BBS\\TECHU.LKS", 1, 1, 8};
+    ConferenceHooks& hooks = Conferences().hooks;
+    hooks.select_conference = [this](int n) { Select(n); };
+    hooks.is_conference_active = [this](int n) { return active.count(n) > 0; };
+    hooks.more_flags = [this] { return more_flags; };
+  }
+  void TearDown() override { ResetConferenceState(); }
+
+  void Select(int n) {
+    if (CurrentConf().CurrentConference == n) return;
+    const ConfSetup& s = setups[n];
+    CurrentConferenceState& c = CurrentConf();
+    c = CurrentConferenceState();
+    c.CurrentConference = n;
+    c.Record.Name = s.name;
+    c.Record.UserFile = s.user_file;
+    c.IsMsgDir = s.msg_dir;
+    c.DoorConfFilePath = s.door_file;
+    c.CurrentLastRead = s.last_read;
+    Conferences().Call(n).ConfUserRec = s.user_rec;
+    Conferences().Call(n).ConfDoorRec = s.door_rec;
+    if (s.user_file.empty()) return;
+    std::string bytes = h.ReadFile("BBS/" + s.user_file.substr(7));
+    if (s.user_rec > 0 && bytes.size() >= s.user_rec * 128u)
+      c.UserRecord = RbbsUserRecord(bytes.substr((s.user_rec - 1) * 128, 128));
+  }
+
+  std::string UserBytes(const std::string& file, int rec) { return h.ReadFile(file).substr((rec - 1) * 128, 128); }
+
+  testing::DoorHarness h;
+  UserRecord jane;
+  std::map<int, ConfSetup> setups;
+  std::set<int> active{1, 2};
+  uint8_t more_flags = 0x01;
+};
+
+TEST_F(PointerTest, DownloadMovesPointersUpAndStampsEveryConference) {
+  Conferences().Call(1).ConfPacketHigh = 20;
+  Conferences().Call(2).ConfPacketHigh = 5;  // below the pointer: no change
+  std::string tech_before = h.ReadFile("BBS/TECHU");
+  UpdatePointersAfterDownload();
+
+  std::string expected = jane.Bytes();
+  rawfile::PutInt16(expected, 50, 20);
+  rawfile::PutInt16(expected, 56, 0x0003);   // MailWaiting cleared
+  rawfile::Put(expected, 105, 14, "12-23-26");
+  rawfile::PutInt16(expected, 126, 0);       // new day in local mode
+  EXPECT_EQ(UserBytes("BBS/USERS", 2), expected);
+  EXPECT_EQ(CurrentConf().CurrentConference, 2);
+  EXPECT_EQ(Conferences().Call(1).ConfUserRec, 2);
+
+  std::string tech_expected = tech_before;
+  rawfile::Put(tech_expected, 105, 14, "12-23-26");
+  rawfile::PutInt16(tech_expected, 126, 0);
+  EXPECT_EQ(h.ReadFile("BBS/TECHU"), tech_expected);
+
+  DoorConfUser door;
+  door.name = "JANE ROE";
+  door.last_read = 20;
+  door.prev_last_read = 10;
+  door.date_stamp = "\x1a\x0c\x17";
+  EXPECT_EQ(h.ReadFile("BBS/USERS.LKS"), door.Bytes());
+  door.last_read = 8;
+  door.prev_last_read = 4;  // pointer unchanged: only the date moves
+  EXPECT_EQ(h.ReadFile("BBS/TECHU.LKS"), door.Bytes());
+
+  std::string screen = h.screen.Text();
+  EXPECT_NE(screen.find("Updating high message numbers in User File..."), std::string::npos);
+  EXPECT_NE(screen.find("    1 MAIN:  Changing   10 to   20"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("TECH:"), std::string::npos);
+}
+
+TEST_F(PointerTest, DownloadUpdateOnlyWhenTheCallerAskedForIt) {
+  more_flags = 0;
+  Conferences().Call(1).ConfPacketHigh = 20;
+  std::string before = h.ReadFile("BBS/USERS");
+  UpdatePointersAfterDownload();
+  EXPECT_EQ(h.ReadFile("BBS/USERS"), before);
+}
+
+TEST_F(PointerTest, DownloadKeepsDailyCounterOnRemoteCalls) {
+  Session().LocalMode = false;
+  Conferences().Call(1).ConfPacketHigh = 20;
+  UpdatePointersAfterDownload();
+  EXPECT_EQ(rawfile::Int16At(UserBytes("BBS/USERS", 2), 126), 5);
+}
+
+TEST_F(PointerTest, DownloadOpenFailureIsReported) {
+  setups[1].user_file = "C:\\NOPE\\USERS";
+  Conferences().Call(1).ConfPacketHigh = 20;
+  UpdatePointersAfterDownload();
+  EXPECT_NE(h.screen.Text().find(" Error opening file, record not updated"), std::string::npos);
+  EXPECT_EQ(h.ReadFile("DOOR/LKSP1.LOG"),
+            "     Error #76 while updating last msg read in MAIN, file:C:\\NOPE\\USERS\r\n");
+}
+
+TEST_F(PointerTest, ReadingUpdateUsesHighestReadUnpadded) {
+  Conferences().HighestRead = 15;
+  UpdatePointerAfterReading(1);
+  RbbsUserRecord r(UserBytes("BBS/USERS", 2));
+  EXPECT_EQ(r.LastMsgRead(), 15);
+  EXPECT_FALSE(r.MailWaiting());
+  EXPECT_EQ(CurrentConf().CurrentLastRead, 15);
+  EXPECT_NE(h.screen.Text().find("Last read:  Changing 10 to 15"), std::string::npos);
+  // U.LKS keeps its copy: the reading update does not refresh it.
+  EXPECT_EQ(rawfile::Int16At(h.ReadFile("BBS/USERS.LKS"), 31), 10);
+}
+
+TEST_F(PointerTest, ReadingUpdateIgnoresInactiveConference) {
+  active = {2};
+  Conferences().HighestRead = 15;
+  std::string before = h.ReadFile("BBS/USERS");
+  UpdatePointerAfterReading(1);
+  EXPECT_EQ(h.ReadFile("BBS/USERS"), before);
+}
+
+TEST_F(PointerTest, SetPointerMovesDownWithoutStampingOrClearingMail) {
+  EXPECT_TRUE(SetPointer(1, 3));
+  std::string expected = jane.Bytes();
+  rawfile::PutInt16(expected, 50, 3);
+  EXPECT_EQ(UserBytes("BBS/USERS", 2), expected);
+  DoorConfUser door;
+  door.name = "JANE ROE";
+  door.last_read = 3;
+  door.prev_last_read = 10;
+  EXPECT_EQ(h.ReadFile("BBS/USERS.LKS"), door.Bytes());
+  EXPECT_EQ(CurrentConf().CurrentLastRead, 3);
+}
+
+TEST_F(PointerTest, SetPointerRefusals) {
+  std::string before = h.ReadFile("BBS/USERS");
+  EXPECT_FALSE(SetPointer(1, -1));
+  Session().UserName = PadRight("SOMEONE ELSE", 31);
+  EXPECT_FALSE(SetPointer(1, 3));
+  Session().UserName = PadRight("JANE ROE", 31);
+  active = {2};
+  EXPECT_FALSE(SetPointer(1, 3));
+  EXPECT_EQ(h.ReadFile("BBS/USERS"), before);
+}
+
+TEST_F(PointerTest, StampNewFilesDate) {
+  StampNewFilesDate(1);
+  std::string expected = jane.Bytes();
+  expected.replace(119, 3, "\x1a\x0c\x17");
+  EXPECT_EQ(UserBytes("BBS/USERS", 2), expected);
+
+  setups[2].user_file = "C:\\NOPE\\TECHU";
+  StampNewFilesDate(2);
+  EXPECT_NE(h.screen.Text().find("     Error 76 updating user file"), std::string::npos);
+  EXPECT_EQ(h.ReadFile("DOOR/LKSP1.LOG"), "     Error 76 updating user file  File: [C:\\NOPE\\TECHU]\r\n");
+}
+
+TEST_F(PointerTest, MessageDirectoryPointerNeedsItsLookups) {
+  setups[2] = {"FIDO", "", "C:\\BBS\\TECHU.LKS", 1, 1, 8, true};
+  Conferences().HighestRead = 0x1234;
+  std::string before = h.ReadFile("BBS/TECHU.LKS");
+  UpdatePointerAfterReading(2);
+  EXPECT_EQ(h.ReadFile("BBS/TECHU.LKS"), before);
+
+  std::map<int16_t, int16_t> numbers{{8, 3}, {0x1234, 9}};
+  int refreshed = 0;
+  Conferences().msg_dir.refresh_and_join = [&](int) { ++refreshed; };
+  Conferences().msg_dir.number_for_key = [&](int, int16_t key) { return numbers[key]; };
+  UpdatePointerAfterReading(2);
+  EXPECT_EQ(refreshed, 1);
+  DoorConfUser door;
+  door.name = "JANE ROE";
+  door.last_read = 0x1234;
+  door.prev_last_read = 8;
+  EXPECT_EQ(h.ReadFile("BBS/TECHU.LKS"), door.Bytes());
+  EXPECT_EQ(CurrentConf().CurrentLastRead, 9);
+  EXPECT_NE(h.screen.Text().find("Last read:  Changing    3 to    9"), std::string::npos);
+}
+
+// Two nodes change the same record at once under shared-file locking: one
+// moves the read pointer up, the other stamps the new-files date.  Without
+// the lock one node's rewrite of the whole record would undo the other's.
+TEST_F(PointerTest, TwoProcessesNeverLoseAnUpdate) {
+  Session().NetworkType = 6;
+  constexpr int kRounds = 300;
+  auto child = [&](bool reader) -> pid_t {
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    Door().resources.rbbs_flags.reset();
+    OpenFlagsFile("C:\\BBS\\MAIN.MSG");  // this process's own lock owner
+    for (int i = 1; i <= kRounds; ++i) {
+      if (reader) {
+        Conferences().HighestRead = static_cast<int16_t>(100 + i);
+        UpdatePointerAfterReading(1);
+      } else {
+        h.clock.Set(LocalDateTime{2026, 1 + (i - 1) / 28, 1 + (i - 1) % 28, 12, 0, 0});
+        StampNewFilesDate(1);
+      }
+    }
+    _exit(0);
+  };
+  pid_t a = child(true);
+  pid_t b = child(false);
+  int going_back = 0;
+  int last_read = 0, last_date = 0;
+  const std::string path = h.HostPath("BBS/USERS");
+  for (int done = 0; done < 2;) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() >= 256) {
+      std::string rec = bytes.substr(128, 128);
+      int read = rawfile::Int16At(rec, 50);
+      int date = static_cast<uint8_t>(rec[120]) * 100 + static_cast<uint8_t>(rec[121]);
+      if (rec[119] != 'u') {  // stamped at least once
+        if (date < last_date) ++going_back;
+        last_date = date;
+      }
+      if (read < last_read) ++going_back;
+      last_read = read;
+    }
+    int status = 0;
+    for (pid_t* p : {&a, &b}) {
+      if (*p > 0 && waitpid(*p, &status, WNOHANG) == *p) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        *p = 0;
+        ++done;
+      }
+    }
+  }
+  EXPECT_EQ(going_back, 0);
+  RbbsUserRecord r(UserBytes("BBS/USERS", 2));
+  EXPECT_EQ(r.LastMsgRead(), 100 + kRounds);
+  EXPECT_EQ(r.NewFilesDate(), std::string("\x1a\x0b\x14", 3));  // round 300: 11-20-26
+  EXPECT_EQ(r.Name(), "JANE ROE");
+}
+
+}  // namespace
+}  // namespace lark
