@@ -46,6 +46,17 @@ void TerminalRenderer::Render(const LocalScreen& screen) {
       // A cleared terminal shows blanks in grey on black, as a fresh frame
       // holds, so only real changes are sent.
       if (cell == shown) continue;
+      // A short run of unchanged cells is cheaper to write again than to
+      // jump over with a cursor move.
+      constexpr int kShortGap = 6;
+      if (row_ == r && column_ > 0 && c > column_ && c - column_ <= kShortGap) {
+        for (int gap = column_; gap < c; ++gap) {
+          const Cell& same = frame_[r - 1][gap - 1];
+          SetAttribute(same.attr, &out);
+          AppendGlyph(same.ch, &out);
+        }
+        column_ = c;
+      }
       MoveTo(r, c, &out);
       SetAttribute(cell.attr, &out);
       AppendGlyph(cell.ch, &out);
