@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
+#include <deque>
 
 #include "rbbs/door_conf_user_record.h"
 #include "rbbs/rbbs_user_record.h"
@@ -76,7 +76,7 @@ struct ConferenceState {
   ConferenceCallState& Call(int conference);
 
  private:
-  std::vector<ConferenceCallState> calls_;
+  std::deque<ConferenceCallState> calls_;  // growing keeps references valid
 };
 
 ConferenceState& Conferences();
