@@ -1,0 +1,41 @@
+#include "reply/rbbs_message_commit.h"
+
+#include <string>
+
+namespace lark {
+
+bool CheckpointAllowsPosting(const RbbsCheckpoint& checkpoint) {
+  return checkpoint.FirstHeaderRecord() >= 2 &&
+         checkpoint.NextFreeRecord() >= checkpoint.FirstHeaderRecord();
+}
+
+int CutUnfinishedTail(File& file, const RbbsCheckpoint& checkpoint, bool preformatted) {
+  if (preformatted) return kOk;
+  int64_t length = 0;
+  int err = file.Size(&length);
+  if (err != kOk) return err;
+  const int64_t data_end = RecordOffset(checkpoint.NextFreeRecord());
+  return length > data_end ? file.Truncate(data_end) : kOk;
+}
+
+int WriteMessageRecords(File& file, int32_t header_record, const RbbsMessageHeader& header,
+                        std::string_view padded_text) {
+  const int64_t offset = RecordOffset(header_record);
+  RbbsMessageHeader provisional = header;
+  provisional.SetActiveFlag(kMsgKilled);
+  std::string records = provisional.record().bytes();
+  records.append(padded_text);
+  int err = file.WriteAt(offset, records);
+  if (err != kOk) return err;
+  return WriteMessageHeader(file, offset, header);
+}
+
+int CommitCheckpoint(File& file, RbbsCheckpoint* checkpoint, int32_t msg_number,
+                     int32_t next_free, bool preformatted) {
+  checkpoint->SetHighestMsgNumber(msg_number);
+  checkpoint->SetNextFreeRecord(next_free);
+  if (!preformatted) checkpoint->SetLastRecord(next_free - 1);
+  return WriteCheckpoint(file, *checkpoint);
+}
+
+}  // namespace lark

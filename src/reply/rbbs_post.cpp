@@ -1,0 +1,171 @@
+#include "reply/rbbs_post.h"
+
+#include <algorithm>
+
+#include "platform/text.h"
+#include "rbbs/conference_state.h"
+#include "reply/rbbs_message_commit.h"
+#include "session/caller_output.h"
+#include "session/door_context.h"
+#include "session/door_log.h"
+#include "session/file_open.h"
+#include "session/locks.h"
+
+namespace lark {
+
+namespace {
+
+// The error given for a checkpoint that names no place to post.
+constexpr int kDamagedCheckpoint = kBadFileName;
+
+// The BlockCount written before the real size is known: a blank and the
+// number, in the 4-character field.
+void SetEstimatedBlocks(RbbsMessageHeader* header, int blocks) {
+  header->record().SetText(116, 4, " " + std::to_string(blocks));
+}
+
+bool NumberFits(int32_t number) { return number >= 1 && number <= kHighestMessageNumber; }
+
+void StartPart(RbbsPost* post, const RbbsMessageHeader& header, int32_t number) {
+  post->header = header;
+  post->header.SetMsgNumber(number);
+  post->text.clear();
+  post->text_overflow = false;
+  post->part += 1;
+}
+
+PostResult Fail(RbbsPost* post, int error) {
+  ReportPostFailure(post->path, error);
+  CloseRbbsPost(post);
+  return PostResult::kFailed;
+}
+
+}  // namespace
+
+bool CurrentBaseIsPreformatted() { return UpperCase(Trim(CurrentConf().Record.BaseType)) == "Y"; }
+
+void ReportPostFailure(const std::string& path, int error) {
+  const std::string what = error == kDamagedCheckpoint
+                               ? "Damaged checkpoint record in " + path
+                               : "Error #" + std::to_string(error) + " on message file " + path;
+  SetColor(Colour::kBrightRed);
+  PrintLine("Message base error!  Message not posted.  Please notify SysOp!");
+  WriteLog(std::string(kIndent) + "*** " + what + ".  Message not posted.");
+}
+
+int OpenBaseForPosting(const std::string& path, std::unique_ptr<File>* file,
+                       RbbsCheckpoint* checkpoint) {
+  int err = Files().FileExists(path) ? OpenByMode(path, "B", file) : kFileNotFound;
+  if (err == kOk) err = ReadCheckpoint(**file, checkpoint);
+  if (err == kOk && !CheckpointAllowsPosting(*checkpoint)) err = kDamagedCheckpoint;
+  if (err != kOk) {
+    file->reset();
+    ReportPostFailure(path, err);
+  }
+  return err;
+}
+
+PostResult BeginRbbsPost(RbbsPost* post, ActiveCountCache* cache,
+                         const RbbsMessageHeader& header, int estimated_blocks, bool is_notice) {
+  CloseRbbsPost(post);
+  *post = RbbsPost();
+  post->cache = cache;
+  post->path = TrimFieldRight(CurrentConf().Record.MsgFile);
+  post->preformatted = CurrentBaseIsPreformatted();
+  LockResource("MESSAGE");
+  post->locked = true;
+  if (OpenBaseForPosting(post->path, &post->file, &post->checkpoint) != kOk) {
+    CloseRbbsPost(post);
+    return PostResult::kFailed;
+  }
+  int err = CutUnfinishedTail(*post->file, post->checkpoint, post->preformatted);
+  if (err != kOk) return Fail(post, err);
+
+  const RbbsCheckpoint& checkpoint = post->checkpoint;
+  const int32_t number = checkpoint.HighestMsgNumber() + 1;
+  if (!NumberFits(number)) return PostResult::kFull;
+  if (!is_notice) {
+    int32_t count = 0;
+    err = CachedMessageCount(cache, *post->file, checkpoint, post->preformatted, &count);
+    if (err != kOk) return Fail(post, err);
+    if (count >= checkpoint.MaxActiveMessages()) return PostResult::kFull;
+    if (post->preformatted &&
+        checkpoint.NextFreeRecord() + estimated_blocks > checkpoint.LastRecord()) {
+      return PostResult::kFull;
+    }
+  }
+  post->header_record = checkpoint.NextFreeRecord();
+  StartPart(post, header, number);
+  SetEstimatedBlocks(&post->header, estimated_blocks);
+  return PostResult::kPosted;
+}
+
+void WriteRbbsText(RbbsPost* post, std::string_view text) {
+  // Past what a BlockCount can describe the part is refused at its end;
+  // gathering more would only fill memory.
+  const size_t room = static_cast<size_t>(kMostMessageBlocks) * kRbbsRecordSize;
+  if (post->text.size() + text.size() > room) {
+    post->text_overflow = true;
+    return;
+  }
+  post->text.append(text);
+}
+
+void RewindRbbsText(RbbsPost* post, size_t count) {
+  post->text.resize(post->text.size() - std::min(count, post->text.size()));
+}
+
+PostResult FinishRbbsPost(RbbsPost* post, std::string_view last_text, bool network_caller,
+                          bool more_parts) {
+  if (!post->file || !post->locked) return PostResult::kFailed;
+  std::string last = TrimFieldRight(last_text);
+  if (last.empty() || last.back() != kLineSeparator) last += kLineSeparator;
+  WriteRbbsText(post, last);
+  if (network_caller) WriteRbbsText(post, "SEEN-BY: " + Session().NetNodeId + kLineSeparator);
+  std::string& text = post->text;
+  text.resize((text.size() + kRbbsRecordSize - 1) / kRbbsRecordSize * kRbbsRecordSize, ' ');
+
+  const int64_t blocks = 1 + static_cast<int64_t>(text.size() / kRbbsRecordSize);
+  const int64_t next_free = post->header_record + blocks;
+  const RbbsCheckpoint& checkpoint = post->checkpoint;
+  if (post->text_overflow || blocks > kMostMessageBlocks ||
+      (post->preformatted && next_free - 1 > checkpoint.LastRecord())) {
+    return PostResult::kFull;
+  }
+  RbbsMessageHeader& header = post->header;
+  if (header.BlockCount() != blocks) header.SetBlockCount(blocks);
+  if (more_parts && post->part == 1) header.SetSubject(header.record().Raw(75, 22) + "(1)");
+
+  int err = WriteMessageRecords(*post->file, post->header_record, header, text);
+  if (err == kOk) {
+    err = CommitCheckpoint(*post->file, &post->checkpoint, header.MsgNumber(),
+                           static_cast<int32_t>(next_free), post->preformatted);
+  }
+  if (err != kOk) return Fail(post, err);
+  if (post->cache) NoteDoorPost(post->cache, header.MsgNumber());
+  post->header_record = static_cast<int32_t>(next_free);
+  text.clear();
+  if (!more_parts) {
+    UnlockResource("MESSAGE");
+    post->locked = false;
+  }
+  return PostResult::kPosted;
+}
+
+PostResult BeginRbbsContinuation(RbbsPost* post, const RbbsMessageHeader& header) {
+  if (!post->file || !post->locked) return PostResult::kFailed;
+  const int32_t number = post->checkpoint.HighestMsgNumber() + 1;
+  if (!NumberFits(number)) return PostResult::kFull;
+  StartPart(post, header, number);
+  return PostResult::kPosted;
+}
+
+void CloseRbbsPost(RbbsPost* post) {
+  post->file.reset();
+  if (post->locked) {
+    UnlockResource("MESSAGE");
+    post->locked = false;
+  }
+}
+
+}  // namespace lark
