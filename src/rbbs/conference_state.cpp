@@ -1,5 +1,7 @@
 #include "rbbs/conference_state.h"
 
+#include "rbbs/select_conference.h"
+
 namespace lark {
 
 ConferenceCallState& ConferenceState::Call(int conference) {
@@ -15,9 +17,20 @@ ConferenceState& Conferences() {
 
 void ResetConferenceState() { Conferences() = ConferenceState(); }
 
+void ForgetCurrentConference() { Conferences().current.CurrentConference = 0; }
+
+void DeactivateConference(int conference) {
+  auto& hook = Conferences().hooks.deactivate_conference;
+  if (hook) hook(conference);
+}
+
 void SelectConferenceViaHook(int conference) {
   auto& hook = Conferences().hooks.select_conference;
-  if (hook) hook(conference);
+  if (hook) {
+    hook(conference);
+  } else {
+    SelectConference(conference);
+  }
 }
 
 bool IsConferenceActiveViaHook(int conference) {

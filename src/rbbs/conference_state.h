@@ -40,14 +40,16 @@ struct CurrentConferenceState {
 // Operations that other parts of the door provide and register at start-up.
 // Each empty function has the documented fallback.
 struct ConferenceHooks {
-  // Makes a conference current (fills CurrentConferenceState and the
-  // conference's ConferenceCallState).  Empty: the current state is used as
-  // it stands.
+  // Replaces the selection (tests that stage the current conference by
+  // hand).  Empty: SelectConference.
   std::function<void(int conference)> select_conference;
   // Whether the conference is among the caller's active ones.  Empty: yes.
   std::function<bool(int conference)> is_conference_active;
   // The caller's MoreFlags byte.  Empty: 0.
   std::function<uint8_t()> more_flags;
+  // Clears the conference's active flag when it is set (the caller cannot
+  // scan a conference he is not a member of).  Empty: nothing to clear.
+  std::function<void(int conference)> deactivate_conference;
 };
 
 // The message-directory lookups used by the pointer updates.  Registered by
@@ -83,13 +85,26 @@ ConferenceState& Conferences();
 inline CurrentConferenceState& CurrentConf() { return Conferences().current; }
 // A fresh state for a new call (each run, each test); hooks are cleared too.
 void ResetConferenceState();
+// Forgets which conference is current, so that the next SelectConference
+// loads its conference afresh (the per-conference state stays).
+void ForgetCurrentConference();
+// Clears the conference's active flag through the registered hook.
+void DeactivateConference(int conference);
 
 // The session-facing forms of the hooks with their fallbacks.
+// SelectConferenceViaHook is SelectConference unless a test replaced it.
 void SelectConferenceViaHook(int conference);
 bool IsConferenceActiveViaHook(int conference);
 uint8_t CallerMoreFlags();
 
 inline constexpr uint8_t kMoreUpdateAfterDownload = 0x01;
 inline constexpr uint8_t kMoreAllIsPersonal = 0x02;
+inline constexpr uint8_t kMoreExpertMode = 0x04;
+inline constexpr uint8_t kMoreUpdateAfterReading = 0x08;
+
+// ConfUserRec values below 1.
+inline constexpr int16_t kNotLookedUp = 0;
+inline constexpr int16_t kNotMember = -1;
+inline constexpr int16_t kNotAvailable = -2;
 
 }  // namespace lark

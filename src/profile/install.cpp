@@ -1,0 +1,48 @@
+#include "profile/install.h"
+
+#include "profile/door_user_session.h"
+#include "rbbs/conference_state.h"
+#include "rbbs/select_conference.h"
+#include "session/door_context.h"
+
+namespace lark {
+
+namespace {
+
+// The caller's RBBS-PC record of the current conference, when one is loaded.
+std::string CurrentRbbsUserRecord() {
+  const CurrentConferenceState& current = CurrentConf();
+  const int n = current.CurrentConference;
+  if (n < 1 || current.IsMsgDir || Conferences().Call(n).ConfUserRec < 1) return "";
+  return current.UserRecord.record().bytes();
+}
+
+}  // namespace
+
+void SelectFirstConference() {
+  // A caller missing from conference 1's user file keeps the security the
+  // BBS gave him.
+  Conferences().MainSecurity = Session().Security;
+  SelectConference(1);
+  Conferences().MainSecurity = Session().ConferenceSecurity;
+}
+
+void InstallConferenceAndProfileParts() {
+  ResetConferenceState();
+  ResetProfileState();
+
+  ConferenceHooks& conference = Conferences().hooks;
+  conference.is_conference_active = [](int n) { return IsConferenceActive(Profile().ActiveFlags, n); };
+  conference.more_flags = [] { return Profile().record.MoreFlags(); };
+  conference.deactivate_conference = [](int n) { DeactivateIfActive(n); };
+
+  DoorHooks& door = Door().hooks;
+  door.select_first_conference = [] { SelectFirstConference(); };
+  door.load_door_user = [] { LoadDoorUser(); };
+  door.update_last_logon = [] { UpdateLastLogon(); };
+  door.current_rbbs_user_record = [] { return CurrentRbbsUserRecord(); };
+  door.flip_expert_flag = [] { FlipExpertFlag(); };
+  door.rewrite_door_user_head = [] { RewriteDoorUserHead(); };
+}
+
+}  // namespace lark

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The caller's alias in the current conference, from the conference's alias
+// file: items separated by commas or line ends, read in pairs of a user name
+// and that user's alias.
+namespace lark {
+
+// Sets CurrentConf().Alias (empty when none) and logs what it found; the
+// result stays until the next lookup.
+void LookupAlias();
+
+// The alias paired with `user_name` in the file's items (upper-cased,
+// trailing blanks removed), or empty.
+std::string AliasFromItems(const std::vector<std::string>& items, std::string_view user_name);
+
+}  // namespace lark

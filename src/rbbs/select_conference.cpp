@@ -1,0 +1,208 @@
+#include "rbbs/select_conference.h"
+
+#include <memory>
+#include <string>
+
+#include "platform/text.h"
+#include "rbbs/conference_membership.h"
+#include "rbbs/conference_state.h"
+#include "rbbs/door_conf_user_file.h"
+#include "rbbs/rbbs_user_file.h"
+#include "session/door_context.h"
+#include "session/door_log.h"
+#include "session/file_open.h"
+#include "session/locks.h"
+
+namespace lark {
+
+namespace {
+
+const std::string kUnavailableName = " ---";
+
+void Trace(std::string_view line) {
+  if (Session().TroubleshootLog) WriteTroubleshootLine(line);
+}
+
+bool CallerIsSysop() { return TrimFieldRight(Session().MessageName) == "SYSOP"; }
+
+std::string CallerName() { return TrimFieldRight(Session().UserName); }
+
+// Step one of every selection: nothing loaded yet.  The alias stays until
+// the next alias lookup.
+void ResetCurrent(int conference) {
+  CurrentConferenceState& current = CurrentConf();
+  std::string alias = current.Alias;
+  current = CurrentConferenceState();
+  current.Alias = alias;
+  current.Record.Name = kUnavailableName;
+  current.Record.MsgFile = " ";
+  current.Record.UserFile = " ";
+  current.ConfDisplayName = std::string(kConfDisplayNameWidth, ' ');
+  current.CurrentLastRead = -1;
+  current.CurrentConference = conference;
+}
+
+// The configuration's records are read once at start-up and never change.
+bool LoadDefinition(int conference) {
+  const auto& conferences = Door().conferences;
+  if (conference > static_cast<int>(conferences.size())) return false;
+  CurrentConferenceState& current = CurrentConf();
+  current.Record = conferences[static_cast<size_t>(conference) - 1];
+  current.IsMsgDir = UpperCase(Trim(current.Record.BaseType)) == "F";
+  current.DoorConfFilePath = DoorConfUserFilePath(current.Record);
+  return true;
+}
+
+// Finds (or re-reads) the caller's U.LKS record of a message-directory
+// conference under "LKFILES".
+void LoadMsgDirStanding(int conference) {
+  CurrentConferenceState& current = CurrentConf();
+  ConferenceCallState& call = Conferences().Call(conference);
+  if (Files().FileExists(current.DoorConfFilePath)) {
+    LockResource("LKFILES");
+    std::unique_ptr<File> file;
+    if (OpenByMode(current.DoorConfFilePath, "B", &file) == kOk) {
+      if (call.ConfUserRec > 0) {
+        ReadDoorConfUserRecord(*file, call.ConfUserRec, &current.DoorRecord);
+      } else {
+        Trace("FINDING <" + CallerName() + "> in " + current.DoorConfFilePath);
+        int found = FindDoorConfUser(*file, Session().UserName, &current.DoorRecord, Trace);
+        if (found > 0) {
+          call.ConfUserRec = static_cast<int16_t>(found);
+          call.ConfDoorRec = 1;
+        }
+      }
+    }
+    file.reset();
+    UnlockResource("LKFILES");
+  }
+  if (call.ConfUserRec > 0) {
+    auto& number_for_key = Conferences().msg_dir.number_for_key;
+    const int16_t key = current.DoorRecord.LastRead();
+    current.CurrentLastRead = number_for_key ? number_for_key(conference, key) : 0;
+  } else {
+    call.ConfUserRec = kNotMember;
+  }
+}
+
+// The caller's record of an RBBS-PC conference has been read: security and
+// pointer come from it (the sysop keeps his own security everywhere).
+void TakeUserRecord() {
+  CurrentConferenceState& current = CurrentConf();
+  if (!CallerIsSysop()) Session().ConferenceSecurity = current.UserRecord.Security();
+  current.CurrentLastRead = current.UserRecord.LastMsgRead();
+}
+
+void ReadDoorConfRecord(int record_number) {
+  CurrentConferenceState& current = CurrentConf();
+  std::unique_ptr<File> file;
+  if (OpenByMode(current.DoorConfFilePath, "B", &file) != kOk) return;
+  ReadDoorConfUserRecord(*file, record_number, &current.DoorRecord);
+}
+
+int FindDoorConfRecord() {
+  CurrentConferenceState& current = CurrentConf();
+  std::unique_ptr<File> file;
+  if (OpenByMode(current.DoorConfFilePath, "B", &file) != kOk) return 0;
+  Trace("FINDING <" + CallerName() + "> in " + current.DoorConfFilePath);
+  return FindDoorConfUser(*file, Session().UserName, &current.DoorRecord, Trace);
+}
+
+void LoadRbbsStanding(int conference) {
+  CurrentConferenceState& current = CurrentConf();
+  ConferenceCallState& call = Conferences().Call(conference);
+  const std::string user_file = TrimFieldRight(current.Record.UserFile);
+  std::unique_ptr<File> file;
+  // A missing user file is not created here: it belongs to the BBS.
+  if (user_file.empty() || !Files().FileExists(user_file) ||
+      OpenByMode(user_file, "B", &file) != kOk) {
+    call.ConfUserRec = kNotAvailable;
+    return;
+  }
+  if (call.ConfUserRec > 0) {
+    if (ReadUserRecord(*file, call.ConfUserRec, &current.UserRecord) == kOk) TakeUserRecord();
+    if (call.ConfDoorRec > 0) ReadDoorConfRecord(call.ConfDoorRec);
+    return;
+  }
+  const int64_t offset = FindUserRecord(conference, *file, Session().UserName);
+  file.reset();
+  if (offset < 0) {
+    // The search leaves the last record it probed: someone else's.
+    current.UserRecord = RbbsUserRecord();
+    current.CurrentLastRead = -1;
+    call.ConfUserRec =
+        Conferences().MainSecurity >= current.Record.ReadSecurity ? kNotMember : kNotAvailable;
+    return;
+  }
+  call.ConfUserRec = static_cast<int16_t>(offset / static_cast<int64_t>(kRbbsUserRecordSize) + 1);
+  TakeUserRecord();
+  call.ConfDoorRec = static_cast<int16_t>(FindDoorConfRecord());
+  if (IsConferenceActiveViaHook(conference) && call.ConfDoorRec == 0) {
+    AddDoorConfUser(conference);
+    if (call.ConfDoorRec == 0) DeactivateConference(conference);
+  }
+}
+
+void SetDisplayNames(int conference) {
+  CurrentConferenceState& current = CurrentConf();
+  ConferenceCallState& call = Conferences().Call(conference);
+  std::string& name = current.Record.Name;
+  if (call.ConfUserRec == kNotMember) {
+    if (current.IsMsgDir) {
+      if (Session().Security < current.Record.ReadSecurity) call.ConfUserRec = kNotAvailable;
+    } else if (current.Record.JoinAllowed != "Y") {
+      // Not a member and may not join here: shown in lower case.
+      name = " " + LowerCase(TrimFieldRight(name));
+    }
+  }
+  if (call.ConfUserRec == kNotAvailable) name = kUnavailableName;
+  current.ConfDisplayName = PadRight(name, kConfDisplayNameWidth);
+  if (call.ConfUserRec < 1) DeactivateConference(conference);
+}
+
+void TraceSelection(int conference) {
+  if (!Session().TroubleshootLog) return;
+  const CurrentConferenceState& current = CurrentConf();
+  const ConferenceCallState& call = Conferences().Call(conference);
+  WriteTroubleshootLine("Conf:" + std::to_string(conference) + " " + TrimFieldRight(current.Record.Name) +
+                        " Rec1:" + std::to_string(call.ConfUserRec) +
+                        " Rec2:" + std::to_string(call.ConfDoorRec) +
+                        " Active:" + (IsConferenceActiveViaHook(conference) ? "-1" : "0") +
+                        " LastRead:" + std::to_string(current.CurrentLastRead));
+}
+
+}  // namespace
+
+void SelectConference(int conference) {
+  CurrentConferenceState& current = CurrentConf();
+  if (conference == current.CurrentConference) return;
+  ResetCurrent(conference);
+  if (conference < 1 || conference > Config().ConferenceCount) return;
+  ConferenceCallState& call = Conferences().Call(conference);
+  DoorSession& session = Session();
+
+  if (call.ConfUserRec != kNotAvailable && LoadDefinition(conference)) {
+    session.ConferenceSecurity =
+        current.IsMsgDir || CallerIsSysop() ? session.Security : Conferences().MainSecurity;
+    if (call.ConfUserRec != kNotMember) {
+      if (UpperCase(TrimFieldRight(current.Record.Name)) == "{EMPTY}") {
+        call.ConfUserRec = kNotAvailable;
+      } else if (current.IsMsgDir) {
+        if (session.Security < current.Record.ReadSecurity) {
+          call.ConfUserRec = kNotAvailable;
+        } else {
+          LoadMsgDirStanding(conference);
+        }
+      } else {
+        LoadRbbsStanding(conference);
+      }
+    }
+  } else if (call.ConfUserRec != kNotAvailable) {
+    // No definition to load: the conference looks unavailable.
+    call.ConfUserRec = kNotAvailable;
+  }
+  SetDisplayNames(conference);
+  TraceSelection(conference);
+}
+
+}  // namespace lark
