@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/door_parts.h"
 #include "platform/host_line_opener.h"
 #include "platform/posix_env.h"
 #include "platform/system_clock.h"
@@ -89,8 +90,11 @@ int DoorMain(int argc, char** argv) {
     screen.SetRenderer(renderer.get());
   }
   std::unique_ptr<LocalKeyboard> keyboard;
+  TerminalKeyboard* terminal_keyboard = nullptr;
   if (console.input_fd >= 0) {
-    keyboard = std::make_unique<TerminalKeyboard>(console.input_fd, !cp437, console.owns_fd);
+    auto terminal = std::make_unique<TerminalKeyboard>(console.input_fd, !cp437, console.owns_fd);
+    terminal_keyboard = terminal.get();
+    keyboard = std::move(terminal);
   } else {
     keyboard = std::make_unique<NoKeyboard>();
   }
@@ -102,6 +106,9 @@ int DoorMain(int argc, char** argv) {
   platform.keyboard = keyboard.get();
   platform.open_line = MakeHostLineOpener(HostSetting);
   ResetDoorContext(platform);
+  InstallDoorParts();
+  InstallSysopConsole(console.input_fd, console.output_fd, terminal_keyboard, renderer.get(),
+                      &screen);
 
   int status = 0;
   try {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +35,28 @@ struct DoorHooks {
   std::function<std::string()> current_rbbs_user_record;
   // The status line on row 25 of the local screen.
   std::function<void()> draw_status_line;
+
+  // The main menu's commands by upper-case letter.  A letter without an
+  // action is neither offered nor accepted.
+  std::map<char, std::function<void()>> commands;
+  // "X": flips bit 0x04 of the caller's door user record's MoreFlags, and
+  // writes the record's 80-byte head back at the caller's record position
+  // (called under the "LKUSER" lock; errors are ignored).
+  std::function<void()> flip_expert_flag;
+  std::function<void()> rewrite_door_user_head;
+  // The sysop information screen: makes a conference current, and reports
+  // the highest message number of a conference and the caller's last-read
+  // pointer in the current one.
+  std::function<void(int conference)> select_conference;
+  std::function<int32_t(int conference)> highest_message_number;
+  std::function<int32_t()> current_last_read;
+  // The sysop's terminal, on which the interactive shell runs: the
+  // descriptors it reads and writes (-1: the door's own standard ones), and
+  // what hands the terminal to a child and takes it back (repainting it).
+  int sysop_terminal_input = -1;
+  int sysop_terminal_output = -1;
+  std::function<void()> release_sysop_terminal;
+  std::function<void()> reclaim_sysop_terminal;
 };
 
 // Files and counters the session core keeps open or running for the whole

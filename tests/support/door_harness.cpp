@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/door_parts.h"
 #include "platform/posix_env.h"
 #include "session/config_text.h"
 #include "session/startup.h"
@@ -46,6 +47,7 @@ DoorHarness::DoorHarness() : clock(LocalDateTime{2026, 12, 23, 14, 0, 0}), root_
     return 0;
   };
   ResetDoorContext(platform);
+  InstallDoorParts();
 }
 
 DoorHarness::~DoorHarness() {

@@ -1,0 +1,60 @@
+#include "app/door_parts.h"
+
+#include "platform/terminal_keyboard.h"
+#include "platform/terminal_renderer.h"
+#include "rbbs/conference_state.h"
+#include "rbbs/rbbs_message_file.h"
+#include "session/door_context.h"
+#include "session/leave_door.h"
+#include "session/main_menu.h"
+#include "session/status_line.h"
+#include "session/sysop_chat.h"
+#include "session/sysop_information.h"
+#include "session/sysop_shell.h"
+#include "session/who_is_online.h"
+
+namespace lark {
+
+namespace {
+
+void RegisterMenuCommands() {
+  RegisterCommand('G', [] { LeaveDoor(true); });
+  RegisterCommand('H', [] { ShowHelpFile(".HL1"); });
+  RegisterCommand('?', [] { ShowHelpFile(".HL1"); });
+  RegisterCommand('I', [] { SysopInformation(Session().OsVersionText); });
+  RegisterCommand('Q', [] { LeaveDoor(false); });
+  RegisterCommand('W', [] { WhoIsOnline(); });
+  RegisterCommand('X', [] { ToggleExpertMode(); });
+}
+
+}  // namespace
+
+void InstallDoorParts() {
+  DoorHooks& hooks = Door().hooks;
+  hooks.draw_status_line = [] { DrawStatusLine(); };
+  hooks.sysop_chat = [] { SysopChat(); };
+  hooks.sysop_shell = [] { SysopShell(); };
+  hooks.main_loop = [] { MainLoop(); };
+  hooks.select_conference = [](int conference) { SelectConferenceViaHook(conference); };
+  hooks.highest_message_number = [](int conference) { return GetHighestMsgNumber(conference); };
+  hooks.current_last_read = [] { return static_cast<int32_t>(CurrentConf().CurrentLastRead); };
+  RegisterMenuCommands();
+}
+
+void InstallSysopConsole(int input_fd, int output_fd, TerminalKeyboard* keyboard,
+                         TerminalRenderer* renderer, LocalScreen* screen) {
+  DoorHooks& hooks = Door().hooks;
+  hooks.sysop_terminal_input = input_fd;
+  hooks.sysop_terminal_output = output_fd;
+  hooks.release_sysop_terminal = [keyboard] {
+    if (keyboard != nullptr) keyboard->Release();
+  };
+  hooks.reclaim_sysop_terminal = [keyboard, renderer, screen] {
+    if (keyboard != nullptr) keyboard->Reclaim();
+    if (renderer == nullptr) return;
+    renderer->Invalidate();
+    if (screen != nullptr) renderer->Render(*screen);
+  };
+}
+
+}  // namespace lark

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lark {
+
+// One external program for the door to run and wait for.
+struct ChildProgram {
+  // The command line, run by "/bin/sh -c".
+  std::string command;
+  // Host directory the child starts in; empty: the door's own.
+  std::string working_directory;
+  // "NAME=value" entries added to the door's environment for the child; an
+  // entry replaces a variable of the same name.
+  std::vector<std::string> environment;
+  // Descriptors the child gets as its standard input, output and error;
+  // -1 leaves the door's own.  The door's other descriptors are never
+  // inherited.
+  int stdin_fd = -1;
+  int stdout_fd = -1;
+  int stderr_fd = -1;
+};
+
+// Exit status of a child ended by a signal: 128 + the signal number, as the
+// shell reports it.  A command the shell could not run ends with 126 or 127.
+inline constexpr int kChildSignalBase = 128;
+
+// Runs the program and waits for it to end.  Returns 0 with *exit_status
+// set, or the DOS error number when no child could be started.  While it
+// waits the door ignores the terminal's interrupt and quit keys (they are the
+// child's); the child starts with their default actions.
+int RunChildProcess(const ChildProgram& program, int* exit_status);
+
+// The door's environment with `additions` applied ("NAME=value" entries
+// replace variables of the same name).
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& additions);
+
+}  // namespace lark

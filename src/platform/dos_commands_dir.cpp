@@ -1,0 +1,44 @@
+#include "platform/dos_commands_dir.h"
+
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace lark {
+
+namespace {
+
+bool IsDirectory(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string ExecutableDirectory() {
+  char buffer[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return ".";
+  std::string path(buffer, static_cast<size_t>(n));
+  size_t slash = path.rfind('/');
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string ChooseDosCommandsDirectory(const std::string& override_dir,
+                                       const std::string& executable_dir) {
+  if (!override_dir.empty()) return override_dir;
+  std::string beside = executable_dir + "/doscmds";
+  if (IsDirectory(beside)) return beside;
+  std::string build_tree = executable_dir + "/tools/doscmds";
+  if (IsDirectory(build_tree)) return build_tree;
+  return beside;
+}
+
+std::string DosCommandsDirectory() {
+  const char* override_dir = std::getenv("LARKSPUR_DOSCMDS");
+  return ChooseDosCommandsDirectory(override_dir ? override_dir : "", ExecutableDirectory());
+}
+
+}  // namespace lark

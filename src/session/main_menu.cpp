@@ -1,0 +1,171 @@
+#include "session/main_menu.h"
+
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/text.h"
+#include "session/caller_input.h"
+#include "session/caller_output.h"
+#include "session/display_files.h"
+#include "session/door_context.h"
+#include "session/door_log.h"
+#include "session/leave_door.h"
+#include "session/locks.h"
+
+namespace lark {
+
+namespace {
+
+constexpr int kCommandInputLength = 3;
+constexpr char kRipResetLine[] = "!|*";
+
+bool HangupAllowed() { return Config().HangupAllowed == "Y"; }
+bool IsSysop() { return Session().Security >= Config().SysopSecurity; }
+bool HasAction(char letter) { return Door().hooks.commands.count(letter) != 0; }
+
+void ResetRipWindows() {
+  if (Session().GraphicsMode == kGraphicsRip) PrintLine(kRipResetLine);
+}
+
+// Empty when the caller may not use the command.
+std::string Refused(const std::string& command) {
+  const std::string& messaging = Config().OnlineMessaging;
+  if (command == "G" && !HangupAllowed()) return "";
+  if ((command == "R" || command == "P") && messaging == "N") return "";
+  if (command == "I" && !IsSysop()) return "";
+  return command;
+}
+
+void NotRecognized() {
+  PrintBlankLine();
+  PrintLine("Command not recognized.");
+  WaitSeconds(2);
+}
+
+void Dispatch(const std::string& command) {
+  auto& commands = Door().hooks.commands;
+  auto action = command.size() == 1 ? commands.find(command[0]) : commands.end();
+  if (action == commands.end()) {
+    NotRecognized();
+    return;
+  }
+  // The action may replace the table (a test, a flow registering another);
+  // run a copy.
+  std::function<void()> run = action->second;
+  run();
+}
+
+[[noreturn]] void TimeExpiredAtPrompt() {
+  PrintLine("Time expired!");
+  WriteLog(std::string(kIndent) + "Time expired at " + TimeText(TheClock().Now()));
+  LeaveDoor(false);
+}
+
+std::string ReadCommand() {
+  if (Session().TurboKeys) {
+    std::string key = GetKey();
+    // An extended key (the sysop's F10 or F2) has nothing to show.
+    PrintLine(key.size() == 1 ? UpperCase(key) : "");
+    return key;
+  }
+  std::string typed = InputLine("", kCommandInputLength).text;
+  PrintBlankLine();
+  return typed.substr(0, 1);
+}
+
+}  // namespace
+
+void RegisterCommand(char letter, std::function<void()> action) {
+  char upper = UpperCase(std::string(1, letter))[0];
+  Door().hooks.commands[upper] = std::move(action);
+}
+
+std::string MenuLetters() {
+  std::string offered = HangupAllowed() ? "CDEGH" : "CDEH";
+  if (IsSysop()) offered += "I";
+  offered += Config().OnlineMessaging == "Y" ? "PQRUWX?" : "QUWX?";
+  std::string letters;
+  for (char letter : offered) {
+    if (HasAction(letter)) letters += letter;
+  }
+  return letters;
+}
+
+std::string MainMenuPrompt() {
+  DoorSession& s = Session();
+  ResetRipWindows();
+  if (!s.ExpertMode) ShowTextFile(ResolveDisplayFile(".MNU"));
+  KeepStatusRowFree();
+  PrintBlankLine();
+  if (UpdateTimeLeft() <= 0) TimeExpiredAtPrompt();
+  SetColor(Colour::kCyan);
+  PrintLine(s.TimeLeft + " min(s) left");
+  SetColor(Colour::kGreen);
+  PrintText("Your choice, " + s.FirstName);
+  SetColor(Colour::kBrightCyan);
+  PrintText(" <");
+  ShowCommandLetters(MenuLetters());
+  SetColor(Colour::kBrightCyan);
+  PrintText("> ");
+  SetColor(Colour::kGreen);
+  PrintText("-> ");
+  SetColor(Colour::kWhite);
+  FlushInput();
+  return ReadCommand();
+}
+
+void MainLoop() {
+  DoorSession& s = Session();
+  const bool one_command = s.AutoMode || s.ExportMode || s.ImportMode;
+  for (;;) {
+    std::string command;
+    if (s.ExportMode || s.AutoMode) {
+      command = "E";
+    } else if (s.ImportMode) {
+      command = "U";
+    } else {
+      do {
+        command = MainMenuPrompt();
+      } while (s.Redisplay);
+    }
+    command = Refused(UpperCase(Trim(command)));
+    ResetRipWindows();
+    Dispatch(command);
+    // The transfer flows leave the door themselves in these modes; one that
+    // comes back (nothing to do, or a command this build lacks) must not
+    // start the same command again forever.
+    if (one_command) LeaveDoor(false);
+  }
+}
+
+void ShowHelpFile(std::string_view ext) {
+  std::string path = ResolveDisplayFile(ext);
+  ClearScreen();
+  if (ShowTextFile(path) == kFileNotFound) {
+    PrintBlankLine();
+    PrintLine("Sorry, help appears to be unavailable at the moment.");
+    WriteLog(std::string(kIndent) + "Help file " + path + " not found!");
+    WaitSeconds(2);
+    return;
+  }
+  do {
+    PrintBlankLine();
+    SetColor(Colour::kYellow);
+    PrintText("End of file.  Press any key to continue...");
+    GetKey();
+    PrintBlankLine();
+  } while (Session().Redisplay);
+}
+
+void ToggleExpertMode() {
+  DoorSession& s = Session();
+  DoorHooks& hooks = Door().hooks;
+  s.ExpertMode = !s.ExpertMode;
+  if (hooks.flip_expert_flag) hooks.flip_expert_flag();
+  s.ExitCountdown = s.ExpertMode ? s.CountdownExpert : s.CountdownNormal;
+  LockResource("LKUSER");
+  if (hooks.rewrite_door_user_head) hooks.rewrite_door_user_head();
+  UnlockResource("LKUSER");
+}
+
+}  // namespace lark
