@@ -53,6 +53,8 @@ class ReplyTextFilter {
   std::string Feed(std::string_view chunk);
   // The bytes still waiting at the end of the text.
   std::string Finish();
+  // The bytes waiting now (they may still change).
+  const std::string& pending() const { return carry_; }
 
  private:
   Settings settings_;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "rbbs/rbbs_message_file.h"
+
+// The lines the reply run shows and logs for each reply.
+namespace lark {
+
+// "Conf: " + name (at least 10 wide) + "To: " + to + "  Re: " + subject,
+// trailing blanks removed, " (PVT)" for a private message.
+std::string ReplySummaryLine(std::string_view conference_name, std::string_view to,
+                             std::string_view subject, bool is_private);
+
+// Shows the summary line of a posted message in BrightCyan and logs it.
+void ShowPostedSummary(const RbbsMessageHeader& header);
+void ShowSummary(const std::string& line);
+
+// The current conference's message base had no room for the reply.
+void ReportFullBase();
+
+}  // namespace lark

@@ -1,0 +1,142 @@
+#include "reply/reply_routing.h"
+
+#include "platform/text.h"
+#include "rbbs/alias_lookup.h"
+#include "rbbs/conference_state.h"
+#include "rbbs/select_conference.h"
+#include "reply/active_count_cache.h"
+#include "reply/control_messages.h"
+#include "reply/rbbs_post_header.h"
+#include "reply/reply_checks.h"
+#include "reply/reply_posting.h"
+#include "reply/reply_reader.h"
+#include "reply/reply_split.h"
+#include "reply/undelivered_notice.h"
+#include "session/caller_output.h"
+#include "session/door_context.h"
+
+namespace lark {
+
+namespace {
+
+// A QWK network node may post only where its NetFlags allow.
+constexpr uint8_t kNetFlagNodeMayUse = 0x08;
+
+bool InRange(int64_t conference) { return conference >= 1 && conference <= Config().ConferenceCount; }
+
+// What stays between the replies of one file.
+struct LoopState {
+  bool selected = false;        // a reply's conference has been selected
+  int64_t previous = 0;         // PreviousConference
+  ActiveCountCache cache;
+  int line_limit = 0;
+  bool network_caller = false;
+};
+
+void SelectReplyConference(LoopState& state, int64_t conference) {
+  if (state.selected && conference == state.previous) return;
+  state.selected = true;
+  state.previous = conference;
+  state.cache = ActiveCountCache();
+  SelectConference(InRange(conference) ? static_cast<int>(conference) : 0);
+  LookupAlias();
+  state.line_limit = LineLimitOf(CurrentConf().Record.MaxLinesCode, state.network_caller);
+}
+
+ReplyStanding StandingOf(const QwkMessageHeader& header, int64_t conference, bool network_caller) {
+  const CurrentConferenceState& current = CurrentConf();
+  ReplyStanding s;
+  s.network_caller = network_caller;
+  s.in_range = InRange(conference);
+  s.conf_user_rec = s.in_range ? Conferences().Call(static_cast<int>(conference)).ConfUserRec : 0;
+  s.caller_security = Session().Security;
+  s.conference_security = Session().ConferenceSecurity;
+  s.post_security = current.Record.PostSecurity;
+  s.sysop_security = Config().SysopSecurity;
+  s.from = header.From();
+  s.caller_name = CallerName();
+  s.alias = current.Alias;
+  s.msg_directory = current.IsMsgDir;
+  s.netmail_area = UpperCase(Trim(current.Record.NetmailArea)) == "Y";
+  return s;
+}
+
+// Upper-cases the names of a reply to an RBBS-PC conference and puts the
+// caller's alias in place of his name.
+void PrepareNames(QwkMessageHeader* header) {
+  if (!CurrentConf().IsMsgDir) {
+    header->SetTo(UpperCase(header->record().Raw(21, 25)));
+    header->SetFrom(UpperCase(header->record().Raw(46, 25)));
+    header->SetSubject(UpperCase(header->record().Raw(71, 25)));
+  }
+  const std::string& alias = CurrentConf().Alias;
+  if (!alias.empty() && header->From() == CallerName()) header->SetFrom(alias);
+}
+
+void Count(ReplyPostOutcome outcome, int* posted, ReplyRunSummary* summary) {
+  switch (outcome) {
+    case ReplyPostOutcome::kPosted: ++*posted; break;
+    case ReplyPostOutcome::kFull: ++summary->full; break;
+    case ReplyPostOutcome::kFailed: ++summary->failed; break;
+  }
+}
+
+}  // namespace
+
+ReplyRunSummary ProcessReplyMessages(File& reply_file) {
+  ReplyRunSummary summary;
+  ReplyReader reader(reply_file);
+  if (reader.Open() != 0) return summary;
+  LoopState state;
+  state.network_caller = Session().NetUserType != 0;
+
+  ReplyEntry entry;
+  while (reader.Next(&entry)) {
+    SelectReplyConference(state, entry.conference);
+    if (entry.blocks == 0) {
+      ++summary.skipped;
+      continue;
+    }
+    if (state.network_caller &&
+        (!InRange(entry.conference) || !(CurrentConf().DoorRecord.NetFlags() & kNetFlagNodeMayUse))) {
+      ++summary.skipped;
+      reader.Skip(entry);
+      continue;
+    }
+    if (IsControlMessage(entry.header)) {
+      HandleControlMessage(reader, entry);
+      ++summary.control;
+      state.selected = false;  // the handler selects conferences of its own
+      reader.Skip(entry);
+      continue;
+    }
+
+    QwkMessageHeader reply = entry.header;
+    PrepareNames(&reply);
+    const UndeliveredReason reason =
+        ReasonFor(StandingOf(reply, entry.conference, state.network_caller));
+    PrintBlankLine();
+    if (reason != UndeliveredReason::kNone) {
+      const std::string text =
+          NoticeText(reply, Session().FirstName, CurrentConf().Record.Name,
+                     ReasonText(reason, reply.From(), reply.record().Raw(1, 7), CurrentConf().Record.Name));
+      SelectConference(Session().HomeConference);
+      state.selected = false;  // the next reply selects its conference again
+      ActiveCountCache home_cache;
+      Count(PostUndeliveredNotice(reader, entry, text, &home_cache, state.network_caller),
+            &summary.notices, &summary);
+    } else {
+      RbbsMessageHeader header = ReplyPostHeader(reply);
+      if (!CheckPrivateAllowed(&header)) {
+        ++summary.killed;
+      } else {
+        ReplyPostContext context{&state.cache, state.line_limit, state.network_caller};
+        Count(PostReply(reader, entry, reply, header, context), &summary.posted, &summary);
+      }
+    }
+    reader.Skip(entry);
+  }
+  return summary;
+}
+
+}  // namespace lark

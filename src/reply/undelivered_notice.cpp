@@ -1,0 +1,66 @@
+#include "reply/undelivered_notice.h"
+
+#include "platform/text.h"
+#include "reply/flag_addressee.h"
+#include "reply/rbbs_post.h"
+#include "reply/rbbs_post_header.h"
+#include "reply/reply_report.h"
+
+namespace lark {
+
+namespace {
+
+const char kSeparator = static_cast<char>(0xE3);
+
+}  // namespace
+
+std::string NoticeText(const QwkMessageHeader& reply, std::string_view first_name,
+                       std::string_view conference_name, std::string_view reason_text) {
+  const FixedRecord& r = reply.record();
+  std::string text = "Sorry, " + std::string(first_name) +
+                     ", I cannot deliver the following message of yours:" + kSeparator + kSeparator;
+  text += "  Date:       " + TrimLeft(reply.Date()) + kSeparator;
+  text += "  Time:       " + TrimLeft(reply.Time()) + kSeparator;
+  text += "  Conference: " + Trim(r.Raw(1, 7)) + " - " + PadRight(conference_name, 7) + kSeparator;
+  text += "  To:         " + reply.To() + kSeparator;
+  text += "  From:       " + reply.From() + kSeparator;
+  text += "  Subject:    " + reply.Subject() + kSeparator + kSeparator;
+  text += reason_text;
+  text += std::string(2, kSeparator) + "Your original text follows:" + kSeparator +
+          std::string(27, '-') + kSeparator + kSeparator;
+  return text;
+}
+
+ReplyPostOutcome PostUndeliveredNotice(ReplyReader& reader, const ReplyEntry& entry,
+                                       const std::string& notice_text, ActiveCountCache* cache,
+                                       bool network_caller) {
+  RbbsPost post;
+  const int estimate = static_cast<int>(notice_text.size() / 128 + entry.text_blocks + 1);
+  PostResult result = BeginRbbsPost(&post, cache, NoticePostHeader(), estimate, true);
+  if (result == PostResult::kPosted) {
+    WriteRbbsText(&post, notice_text);
+    std::string chunk, last;
+    for (int64_t first = 0; first < entry.text_blocks; first += kReplyChunkBlocks) {
+      int error = reader.ReadText(entry, first, kReplyChunkBlocks, &chunk);
+      if (error != 0) {
+        ReportReplyReadError(error);
+        CloseRbbsPost(&post);
+        return ReplyPostOutcome::kFailed;
+      }
+      WriteRbbsText(&post, last);
+      last.swap(chunk);
+    }
+    result = FinishRbbsPost(&post, last, network_caller, false);
+  }
+  if (result == PostResult::kFull) ReportFullBase();
+  if (result != PostResult::kPosted) {
+    CloseRbbsPost(&post);
+    return result == PostResult::kFull ? ReplyPostOutcome::kFull : ReplyPostOutcome::kFailed;
+  }
+  ShowPostedSummary(post.header);
+  CloseRbbsPost(&post);
+  FlagAddresseeMail(post.header.record().Raw(36, 22), AddresseeVariant::kReply);
+  return ReplyPostOutcome::kPosted;
+}
+
+}  // namespace lark
