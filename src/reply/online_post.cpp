@@ -40,7 +40,7 @@ PostResult PostUnderLock(const std::string& path, RbbsMessageHeader* posted,
   std::unique_ptr<File> file;
   RbbsCheckpoint checkpoint;
   if (OpenBaseForPosting(path, &file, &checkpoint) != kOk) return PostResult::kFailed;
-  int err = CutUnfinishedTail(*file, checkpoint, preformatted);
+  int err = RecoverUnfinishedPost(*file, &checkpoint, preformatted);
   const int32_t number = checkpoint.HighestMsgNumber() + 1;
   const int32_t next = checkpoint.NextFreeRecord();
   const int64_t text_blocks = static_cast<int64_t>(text.size() / kRbbsRecordSize);
@@ -63,7 +63,7 @@ PostResult PostUnderLock(const std::string& path, RbbsMessageHeader* posted,
     ReportFull();
     return PostResult::kFull;
   }
-  err = WriteMessageRecords(*file, next, header, text);
+  err = WriteMessageRecords(*file, next, number - 1, header, text);
   // The checkpoint is read again just before it is rewritten.
   if (err == kOk) err = ReadCheckpoint(*file, &checkpoint);
   if (err == kOk) {

@@ -9,20 +9,33 @@ bool CheckpointAllowsPosting(const RbbsCheckpoint& checkpoint) {
          checkpoint.NextFreeRecord() >= checkpoint.FirstHeaderRecord();
 }
 
-int CutUnfinishedTail(File& file, const RbbsCheckpoint& checkpoint, bool preformatted) {
+int RecoverUnfinishedPost(File& file, RbbsCheckpoint* checkpoint, bool preformatted) {
   if (preformatted) return kOk;
   int64_t length = 0;
   int err = file.Size(&length);
   if (err != kOk) return err;
-  const int64_t data_end = RecordOffset(checkpoint.NextFreeRecord());
+  int64_t data_end = RecordOffset(checkpoint->NextFreeRecord());
+  if (length <= data_end) return kOk;
+  RbbsMessageHeader left;
+  if (length - data_end >= static_cast<int64_t>(kRbbsRecordSize) &&
+      ReadMessageHeader(file, data_end, &left) == kOk && left.IsActive() &&
+      left.BlockCount() >= 1 && left.MsgNumber() == checkpoint->HighestMsgNumber() + 1 &&
+      data_end + left.BlockCount() * static_cast<int64_t>(kRbbsRecordSize) <= length) {
+    const int32_t next_free = checkpoint->NextFreeRecord() + left.BlockCount();
+    err = CommitCheckpoint(file, checkpoint, left.MsgNumber(), next_free, preformatted);
+    if (err != kOk) return err;
+    data_end = RecordOffset(next_free);
+  }
   return length > data_end ? file.Truncate(data_end) : kOk;
 }
 
-int WriteMessageRecords(File& file, int32_t header_record, const RbbsMessageHeader& header,
-                        std::string_view padded_text) {
+int WriteMessageRecords(File& file, int32_t header_record, int32_t last_number,
+                        const RbbsMessageHeader& header, std::string_view padded_text) {
   const int64_t offset = RecordOffset(header_record);
   RbbsMessageHeader provisional = header;
   provisional.SetActiveFlag(kMsgKilled);
+  // Number 0 would mark a damaged header.
+  provisional.SetMsgNumber(last_number < 1 ? 1 : last_number);
   std::string records = provisional.record().bytes();
   records.append(padded_text);
   int err = file.WriteAt(offset, records);

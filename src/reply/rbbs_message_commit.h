@@ -13,24 +13,29 @@
 // NextFreeRecord say which messages exist and where the data ends), and,
 // when they walk the file, each header's ActiveFlag and BlockCount (a walk
 // that meets a record that is no header reports the file damaged).  The
-// writes of one message therefore go in this order, all under "MESSAGE":
+// door's own walks of a file that is not preformatted run to the end of the
+// file, past NextFreeRecord.  The writes of one message therefore go in
+// this order, all under "MESSAGE":
 //
-//  1. Anything past NextFreeRecord in a file that is not preformatted is
-//     what an interrupted writer left behind; it is cut off, so that the
-//     walks that run to the end of such a file meet no stray records.
-//  2. The header, marked killed (0xE2) and already carrying its final
-//     BlockCount, and the text are written in one write starting at the
-//     header.  Cut short, this leaves a killed message that readers skip,
-//     whose BlockCount carries any walk past whatever text did arrive.
-//  3. The same header marked active (0xE1) replaces it: one 128-byte
+//  1. Recovery.  In a file that is not preformatted, records past
+//     NextFreeRecord are what an interrupted writer left.  A whole active
+//     message there numbered HighestMsgNumber + 1 lacked only step 4, and
+//     walks may already have read it: the checkpoint is advanced over it.
+//     Anything else there is cut off.
+//  2. The header, marked killed (0xE2) with the number of the last message
+//     already in the file (so that it can never carry a reader's pointer
+//     past the number it will get) and with its final BlockCount, and the
+//     text are written in one write starting at the header.  Cut short,
+//     this leaves a killed message that readers skip, whose BlockCount
+//     carries any walk past whatever text did arrive.
+//  3. The real header (active, its own number) replaces it: one 128-byte
 //     record, never written in part.
 //  4. The checkpoint (one 128-byte record) is rewritten with the new
-//     HighestMsgNumber and NextFreeRecord.  Only now do readers that go by
-//     the checkpoint see the message.
+//     HighestMsgNumber and NextFreeRecord; readers that go by the
+//     checkpoint now see the message.
 //
-// A message whose steps did not all run is not in the checkpoint; the next
-// post reuses its records (step 1 clears them first where walks could see
-// them; in a preformatted file they lie in the free space no reader walks).
+// In a preformatted file everything past NextFreeRecord is free space that
+// no reader walks; a post cut short there is simply written over.
 namespace lark {
 
 // A message number fills a 4-character field; BlockCount the same.
@@ -41,14 +46,15 @@ inline constexpr int32_t kMostMessageBlocks = 9999;
 // and the next free record are record 2 or later, in that order.
 bool CheckpointAllowsPosting(const RbbsCheckpoint& checkpoint);
 
-// Step 1: cuts the records past NextFreeRecord of a file that is not
-// preformatted.  Returns 0 or the error.
-int CutUnfinishedTail(File& file, const RbbsCheckpoint& checkpoint, bool preformatted);
+// Step 1 for a file that is not preformatted; the checkpoint is rewritten
+// when a finished message is taken in.  Returns 0 or the error.
+int RecoverUnfinishedPost(File& file, RbbsCheckpoint* checkpoint, bool preformatted);
 
-// Steps 2 and 3: the header (its ActiveFlag as the message should end up)
-// and its text, already padded to whole records, at record header_record.
-int WriteMessageRecords(File& file, int32_t header_record, const RbbsMessageHeader& header,
-                        std::string_view padded_text);
+// Steps 2 and 3: the header (as it should end up) and its text, already
+// padded to whole records, at record header_record, after the message
+// numbered last_number.
+int WriteMessageRecords(File& file, int32_t header_record, int32_t last_number,
+                        const RbbsMessageHeader& header, std::string_view padded_text);
 
 // Step 4: HighestMsgNumber := msg_number, NextFreeRecord := next_free and,
 // in a file that is not preformatted, LastRecord := next_free - 1; the rest

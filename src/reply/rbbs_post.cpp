@@ -78,7 +78,7 @@ PostResult BeginRbbsPost(RbbsPost* post, ActiveCountCache* cache,
     CloseRbbsPost(post);
     return PostResult::kFailed;
   }
-  int err = CutUnfinishedTail(*post->file, post->checkpoint, post->preformatted);
+  int err = RecoverUnfinishedPost(*post->file, &post->checkpoint, post->preformatted);
   if (err != kOk) return Fail(post, err);
 
   const RbbsCheckpoint& checkpoint = post->checkpoint;
@@ -136,7 +136,8 @@ PostResult FinishRbbsPost(RbbsPost* post, std::string_view last_text, bool netwo
   if (header.BlockCount() != blocks) header.SetBlockCount(blocks);
   if (more_parts && post->part == 1) header.SetSubject(header.record().Raw(75, 22) + "(1)");
 
-  int err = WriteMessageRecords(*post->file, post->header_record, header, text);
+  int err = WriteMessageRecords(*post->file, post->header_record, checkpoint.HighestMsgNumber(),
+                                header, text);
   if (err == kOk) {
     err = CommitCheckpoint(*post->file, &post->checkpoint, header.MsgNumber(),
                            static_cast<int32_t>(next_free), post->preformatted);

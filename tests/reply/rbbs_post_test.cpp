@@ -389,28 +389,58 @@ TEST_F(PostTest, AMissingOrDamagedBaseIsReportedAndLeftAlone) {
   EXPECT_NE(h.screen.Text().find("Message base error!  Message not posted."), std::string::npos);
 }
 
-TEST_F(PostTest, WhatAnInterruptedWriterLeftIsClearedFirst) {
-  // Records past NextFreeRecord in a file that is not preformatted: a header
-  // and text a writer left before it could update the checkpoint.
-  const std::string debris = Message(11, 4);
-  h.WriteFile("BBS/MESSAGES", Base() + debris);
-  ASSERT_EQ(PostReply(ReplyPostHeader(Reply()), 2, {}, "fresh"), PostResult::kPosted);
-  std::string problem;
-  auto stored = WalkByCheckpoint(Base(), &problem);
-  EXPECT_EQ(problem, "");
-  EXPECT_EQ(Base().size(), 8u * 128) << "nothing left after the new message";
+TEST_F(PostTest, WhatAnInterruptedWriterLeftIsTakenInOrCleared) {
+  // Past NextFreeRecord of a file that is not preformatted: a whole active
+  // message 11 lacked only its checkpoint, and is kept; a killed header
+  // with half its text is cut.
+  rawfile::Header killed;
+  killed.number = 10;
+  killed.active = 0xE2;
+  killed.blocks = 4;
+  struct Case {
+    const char* name;
+    std::string left;
+    int64_t new_number;
+  };
+  const Case cases[] = {
+      {"finished message", Message(11, 4), 12},
+      {"finished message, wrong number", Message(12, 4), 11},
+      {"finished header, text short", Message(11, 4).substr(0, 3 * 128), 11},
+      {"killed header, text short", killed.Bytes() + std::string(100, 't'), 11},
+      {"a few stray bytes", "xyz", 11},
+  };
+  const std::string base = Base();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    h.WriteFile("BBS/MESSAGES", base + c.left);
+    cache = ActiveCountCache();
+    ASSERT_EQ(PostReply(ReplyPostHeader(Reply()), 2, {}, "fresh"), PostResult::kPosted);
+    std::string problem;
+    auto stored = WalkByCheckpoint(Base(), &problem);
+    EXPECT_EQ(problem, "");
+    ASSERT_FALSE(stored.empty());
+    EXPECT_EQ(stored.back().number, c.new_number);
+    EXPECT_EQ(postcheck::Unpadded(stored.back().text), "fresh" + kSep);
+    const int64_t next_free = CheckpointOf(Base()).next_free;
+    EXPECT_EQ(Base().size(), static_cast<size_t>(next_free - 1) * 128) << "nothing after the new message";
+    if (c.new_number == 12) {
+      EXPECT_EQ(Base().substr(6 * 128, 4 * 128), c.left);
+    }
+  }
 
   // In a preformatted file those records are free space: kept as they are.
   checkpoint.next_free = 7;
   checkpoint.last_record = 20;
   CurrentConf().Record.BaseType = "Y";
-  std::string messages = Message(9, 2) + Message(10, 3) + debris;
+  std::string messages = Message(9, 2) + Message(10, 3) + Message(11, 4);
   messages.resize(19 * 128, 'f');
   WriteBase(messages);
   const std::string before = Base();
+  cache = ActiveCountCache();
   ASSERT_EQ(PostReply(ReplyPostHeader(Reply()), 2, {}, "fresh"), PostResult::kPosted);
   EXPECT_EQ(Base().size(), before.size());
   EXPECT_EQ(Base().substr(8 * 128), before.substr(8 * 128));
+  EXPECT_EQ(CheckpointOf(Base()).highest, 11);
   EXPECT_EQ(CheckpointOf(Base()).last_record, 20) << "LastRecord of a preformatted file stays";
 }
 

@@ -1,0 +1,289 @@
+// A posting cut off at any moment: every state a killed writer can leave is
+// read back with the BBS's layout and with the door's own walk, and a later
+// post must still produce a sound file.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/fake_clock.h"
+#include "platform/posix_env.h"
+#include "post_test_support.h"
+#include "rbbs/conference_state.h"
+#include "rbbs/rbbs_message_file.h"
+#include "rbbs/rbbs_raw.h"
+#include "reply/online_post.h"
+#include "reply/rbbs_post.h"
+#include "reply/rbbs_post_header.h"
+#include "session/door_context.h"
+#include "session/locks.h"
+#include "support/door_harness.h"
+
+namespace lark {
+namespace {
+
+constexpr char kMessagePath[] = "C:\\BBS\\MESSAGES";
+const char kSep = '\xE3';
+
+// One change a writer made to the message file.
+struct FileOp {
+  bool truncate = false;
+  int64_t offset = 0;  // or the new size
+  std::string data;
+};
+
+// Passes everything to the real file and notes the changes.
+class RecordingFile : public File {
+ public:
+  RecordingFile(std::unique_ptr<File> inner, std::vector<FileOp>* ops)
+      : inner_(std::move(inner)), ops_(ops) {}
+  int ReadAt(int64_t offset, size_t n, std::string* out) override { return inner_->ReadAt(offset, n, out); }
+  int WriteAt(int64_t offset, std::string_view data) override {
+    ops_->push_back({false, offset, std::string(data)});
+    return inner_->WriteAt(offset, data);
+  }
+  int Append(std::string_view data) override { return inner_->Append(data); }
+  int Size(int64_t* size) override { return inner_->Size(size); }
+  int Truncate(int64_t size) override {
+    ops_->push_back({true, size, {}});
+    return inner_->Truncate(size);
+  }
+  int Sync() override { return inner_->Sync(); }
+  bool TryLock(int64_t offset, int64_t length) override { return inner_->TryLock(offset, length); }
+  void Unlock(int64_t offset, int64_t length) override { inner_->Unlock(offset, length); }
+
+ private:
+  std::unique_ptr<File> inner_;
+  std::vector<FileOp>* ops_;
+};
+
+// The harness's files, with the message file's changes recorded.
+class RecordingEnv : public Env {
+ public:
+  explicit RecordingEnv(Env* inner) : inner_(inner) {}
+  int OpenFile(std::string_view path, OpenMode mode, std::unique_ptr<File>* file) override {
+    int err = inner_->OpenFile(path, mode, file);
+    if (err == kOk && path == kMessagePath) *file = std::make_unique<RecordingFile>(std::move(*file), &ops);
+    return err;
+  }
+  bool FileExists(std::string_view p) override { return inner_->FileExists(p); }
+  int GetFileInfo(std::string_view p, FileInfo* i) override { return inner_->GetFileInfo(p, i); }
+  int SetFileStamp(std::string_view p, DosStamp s) override { return inner_->SetFileStamp(p, s); }
+  int DeleteFile(std::string_view p) override { return inner_->DeleteFile(p); }
+  int RenameFile(std::string_view a, std::string_view b) override { return inner_->RenameFile(a, b); }
+  int ListMatching(std::string_view p, std::vector<std::string>* n) override { return inner_->ListMatching(p, n); }
+  int DeleteMatching(std::string_view p) override { return inner_->DeleteMatching(p); }
+  int MakeDirectory(std::string_view p) override { return inner_->MakeDirectory(p); }
+  bool DirectoryExists(std::string_view p) override { return inner_->DirectoryExists(p); }
+  int ChangeDirectory(std::string_view p) override { return inner_->ChangeDirectory(p); }
+  char CurrentDrive() override { return inner_->CurrentDrive(); }
+  std::string CurrentDirectory() override { return inner_->CurrentDirectory(); }
+  int FreeSpace(char d, int64_t* b) override { return inner_->FreeSpace(d, b); }
+  int HostPath(std::string_view p, std::string* h) override { return inner_->HostPath(p, h); }
+  std::string GetEnvVar(std::string_view n) override { return inner_->GetEnvVar(n); }
+
+  std::vector<FileOp> ops;
+
+ private:
+  Env* inner_;
+};
+
+// The text a test post carries: its tag on the first line, then `lines`
+// lines whose content follows from the tag.
+std::string PostText(const std::string& tag, int lines) {
+  std::string text = tag + kSep;
+  for (int i = 0; i < lines; ++i) text += tag + " line " + std::to_string(i) + " of the text" + kSep;
+  return text;
+}
+
+using Listing = std::vector<std::pair<int64_t, std::string>>;  // number, tag
+
+// What readers find in the file: `by_checkpoint` as the BBS's layout gives
+// it (every message checked whole), `walked` as the door's walk to the end
+// of the data lists the active messages.  Fails the test on anything a
+// reader would misread.
+struct Readings {
+  Listing by_checkpoint, walked;
+};
+
+Readings ReadBack(const std::string& bytes, bool preformatted) {
+  Readings r;
+  std::string problem;
+  std::vector<postcheck::StoredMessage> stored = postcheck::WalkByCheckpoint(bytes, &problem);
+  EXPECT_EQ(problem, "");
+  const postcheck::StoredCheckpoint cp = postcheck::CheckpointOf(bytes);
+  int64_t expected_number = stored.empty() ? 0 : stored.front().number;
+  for (const postcheck::StoredMessage& m : stored) {
+    EXPECT_EQ(m.active, 0xE1) << "message " << m.number;
+    EXPECT_EQ(m.number, expected_number++) << "numbers run on";
+    std::string text = postcheck::Unpadded(m.text);
+    std::string tag = text.substr(0, text.find(kSep));
+    int lines = std::atoi(tag.substr(tag.rfind(' ') + 1).c_str());
+    EXPECT_EQ(text, PostText(tag, lines)) << "text of " << m.number;
+    r.by_checkpoint.emplace_back(m.number, tag);
+  }
+  if (!stored.empty()) {
+    EXPECT_EQ(cp.highest, stored.back().number);
+  }
+  if (!preformatted) {
+    EXPECT_EQ(cp.last_record, cp.next_free - 1);
+  }
+
+  // The door's walk: every record it lands on is a header, every active
+  // message it finds is whole.
+  rawfile::MemoryFile file(bytes);
+  RbbsCheckpoint checkpoint(bytes.substr(0, 128));
+  const int64_t end = MessageDataEnd(static_cast<int64_t>(bytes.size()), checkpoint, preformatted);
+  WalkMessageHeaders(file, RecordOffset(checkpoint.FirstHeaderRecord()), end, [&](const HeaderWalkStep& step) {
+    EXPECT_TRUE(step.valid) << "the walk meets a record that is no header at " << step.offset;
+    if (!step.valid || !step.header->IsActive()) return true;
+    RbbsMessage message;
+    EXPECT_EQ(ReadMessage(file, step.offset, CallerIdentity{}, &message), kOk);
+    std::string tag = message.text.substr(0, message.text.find(kSep));
+    int lines = std::atoi(tag.substr(tag.rfind(' ') + 1).c_str());
+    EXPECT_EQ(message.text, PostText(tag, lines)) << "walked text of " << step.header->MsgNumber();
+    r.walked.emplace_back(step.header->MsgNumber(), tag);
+    return true;
+  });
+  // The walk sees what the checkpoint holds; past it at most the one
+  // message whose checkpoint was not yet written, with the next number.
+  const size_t held = r.by_checkpoint.size();
+  EXPECT_TRUE(r.walked.size() == held || (!preformatted && r.walked.size() == held + 1));
+  EXPECT_TRUE(std::equal(r.by_checkpoint.begin(), r.by_checkpoint.end(), r.walked.begin()));
+  if (r.walked.size() == held + 1 && held > 0) {
+    EXPECT_EQ(r.walked.back().first, r.by_checkpoint.back().first + 1);
+  }
+  return r;
+}
+
+// Tags are "<name> <lines>".
+std::string Tag(const std::string& name, int lines) { return name + " " + std::to_string(lines); }
+
+class PostCrashTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    ResetConferenceState();
+    Session().LocalMode = true;
+    Session().FirstName = "JANE";
+    Session().LastName = "ROE";
+    CurrentConferenceState& c = CurrentConf();
+    c.Record.Name = "MAIN";
+    c.Record.MsgFile = kMessagePath;
+    c.Record.UserFile = "C:\\BBS\\USERS";
+    c.Record.AliasFile = "NONE";
+    c.Record.BaseType = preformatted() ? "Y" : "N";
+    rawfile::Checkpoint cp;
+    cp.highest = 1;
+    cp.next_free = 2 + 2;
+    cp.last_record = preformatted() ? 400 : 3;
+    std::string base = cp.Bytes() + rawfile::Header().Bytes() + rawfile::Text({Tag("first", 0)}, 1);
+    if (preformatted()) base.resize(400 * 128, ' ');
+    h.WriteFile("BBS/MESSAGES", base);
+  }
+  void TearDown() override { ResetConferenceState(); }
+  bool preformatted() const { return GetParam(); }
+
+  // A split reply of three parts, then a message entered online.
+  void PostSeveral() {
+    ActiveCountCache cache;
+    RbbsPost post;
+    RbbsMessageHeader header = ReplyPostHeader(QwkMessageHeader());
+    ASSERT_EQ(BeginRbbsPost(&post, &cache, header, 2, false), PostResult::kPosted);
+    const int lines[] = {3, 200, 1};
+    for (int part = 0; part < 3; ++part) {
+      if (part > 0) {
+        ASSERT_EQ(BeginRbbsContinuation(&post, header), PostResult::kPosted);
+      }
+      std::string text = PostText(Tag("part" + std::to_string(part), lines[part]), lines[part]);
+      const size_t first = std::min<size_t>(200, text.size() / 2);
+      WriteRbbsText(&post, text.substr(0, first));
+      ASSERT_EQ(FinishRbbsPost(&post, text.substr(first), false, part < 2), PostResult::kPosted);
+    }
+    CloseRbbsPost(&post);
+    std::string online = PostText(Tag("online", 12), 12);
+    online.pop_back();
+    std::vector<std::string> entered;
+    for (size_t start = 0; start <= online.size();) {
+      size_t cut = online.find(kSep, start);
+      if (cut == std::string::npos) cut = online.size();
+      entered.push_back(online.substr(start, cut - start));
+      start = cut + 1;
+    }
+    ASSERT_EQ(PostOnlineRbbsMessage(OnlinePostHeader("ALL", "S", false), entered, {}),
+              PostResult::kPosted);
+  }
+
+  testing::DoorHarness h;
+};
+
+// Writes of one 128-byte record are whole or absent; a longer write may
+// stop after any part of it.
+std::vector<size_t> CutPoints(const FileOp& op) {
+  if (op.truncate || op.data.size() <= 128) return {0};
+  std::vector<size_t> cuts = {0, 1, 127, 129, op.data.size() - 1};
+  for (size_t at = 128; at < op.data.size(); at += 128) cuts.push_back(at);
+  return cuts;
+}
+
+std::string Apply(std::string bytes, const FileOp& op, size_t length) {
+  if (op.truncate) {
+    bytes.resize(static_cast<size_t>(op.offset));
+    return bytes;
+  }
+  const size_t end = static_cast<size_t>(op.offset) + length;
+  if (bytes.size() < end) bytes.resize(end, '\0');
+  bytes.replace(static_cast<size_t>(op.offset), length, op.data.substr(0, length));
+  return bytes;
+}
+
+TEST_P(PostCrashTest, EveryCutOffStateReadsCorrectlyAndTakesTheNextPost) {
+  const std::string initial = h.ReadFile("BBS/MESSAGES");
+  RecordingEnv recording(h.env());
+  Door().platform.env = &recording;
+  PostSeveral();
+  const std::vector<FileOp> ops = recording.ops;
+  const std::string final_state = h.ReadFile("BBS/MESSAGES");
+  ASSERT_GE(ops.size(), 12u);
+
+  const Listing all = {{1, Tag("first", 0)}, {2, Tag("part0", 3)}, {3, Tag("part1", 200)},
+                       {4, Tag("part2", 1)}, {5, Tag("online", 12)}};
+  EXPECT_EQ(ReadBack(final_state, preformatted()).by_checkpoint, all);
+
+  std::string before = initial;
+  for (size_t i = 0; i < ops.size(); ++i) {
+    for (size_t cut : CutPoints(ops[i])) {
+      SCOPED_TRACE("killed in write " + std::to_string(i) + " after " + std::to_string(cut) + " bytes");
+      const std::string state = Apply(before, ops[i], cut);
+      Readings seen = ReadBack(state, preformatted());
+      ASSERT_LE(seen.walked.size(), all.size());
+      EXPECT_EQ(seen.walked, Listing(all.begin(), all.begin() + seen.walked.size()))
+          << "only whole messages, in order";
+
+      // The next writer finds its way in; what any reader saw stays true.
+      h.WriteFile("BBS/MESSAGES", state);
+      Door().platform.env = h.env();
+      std::vector<std::string> lines = {Tag("later", 2), Tag("later", 2) + " line 0 of the text",
+                                        Tag("later", 2) + " line 1 of the text"};
+      ASSERT_EQ(PostOnlineRbbsMessage(OnlinePostHeader("ALL", "S", false), lines, {}), PostResult::kPosted);
+      Readings after = ReadBack(h.ReadFile("BBS/MESSAGES"), preformatted());
+      Listing expected = seen.walked;
+      expected.emplace_back(expected.back().first + 1, Tag("later", 2));
+      EXPECT_EQ(after.by_checkpoint, expected);
+    }
+    before = Apply(before, ops[i], ops[i].data.size());
+  }
+  EXPECT_EQ(before, final_state);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLayouts, PostCrashTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Preformatted" : "Growing"; });
+
+}  // namespace
+}  // namespace lark
