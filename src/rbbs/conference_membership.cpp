@@ -113,8 +113,6 @@ FreeSlot FindFreeUserSlot(File& file, std::string_view name) {
   for (int probes = 0; probes < records; ++probes) {
     if (probe > records) probe %= records;
     RbbsUserRecord record;
-    // A probe reduced to 0 names no record; the lookup fails there too, so a
-    // member placed beyond it could never be found.
     if (ReadUserRecord(file, probe, &record) != kOk) return slot;
     if (IsFreeSlot(record)) {
       slot.outcome = FreeSlotOutcome::kFound;

@@ -32,8 +32,8 @@ struct FreeSlot {
 
 // Probes a user file by the placement hash of `name` for a record that is
 // blank or holds a deleted user (NUL then "DELETED USER").  A read error, a
-// probe reduced to 0, a name shorter than three characters or an empty file
-// gives kReadError; as many probes as records without a free one, kFull.
+// name shorter than three characters or an empty file gives kReadError; as
+// many probes as records without a free one, kFull.
 FreeSlot FindFreeUserSlot(File& file, std::string_view name);
 
 }  // namespace lark

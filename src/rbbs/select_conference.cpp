@@ -93,17 +93,23 @@ void TakeUserRecord() {
   current.CurrentLastRead = current.UserRecord.LastMsgRead();
 }
 
+// Lookups never create the door's file; AddDoorConfUser does when needed.
+bool OpenDoorConfFile(std::unique_ptr<File>* file) {
+  const std::string& path = CurrentConf().DoorConfFilePath;
+  return Files().FileExists(path) && OpenByMode(path, "B", file) == kOk;
+}
+
 void ReadDoorConfRecord(int record_number) {
   CurrentConferenceState& current = CurrentConf();
   std::unique_ptr<File> file;
-  if (OpenByMode(current.DoorConfFilePath, "B", &file) != kOk) return;
+  if (!OpenDoorConfFile(&file)) return;
   ReadDoorConfUserRecord(*file, record_number, &current.DoorRecord);
 }
 
 int FindDoorConfRecord() {
   CurrentConferenceState& current = CurrentConf();
   std::unique_ptr<File> file;
-  if (OpenByMode(current.DoorConfFilePath, "B", &file) != kOk) return 0;
+  if (!OpenDoorConfFile(&file)) return 0;
   Trace("FINDING <" + CallerName() + "> in " + current.DoorConfFilePath);
   return FindDoorConfUser(*file, Session().UserName, &current.DoorRecord, Trace);
 }
