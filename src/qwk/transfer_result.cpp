@@ -32,7 +32,12 @@ std::string NthWord(std::string_view line, int n) {
 
 bool TransferLogSaysSuccess(std::string_view first_line, const LogCheck& check) {
   if (Trim(first_line).empty()) return false;
-  return UpperCase(NthWord(first_line, check.WordNumber)) != check.Code;
+  std::string word = UpperCase(NthWord(first_line, check.WordNumber));
+  if (word == check.Code) return false;
+  // The DSZ-style test ("1=E") also fails a transfer whose line begins with
+  // "L": the caller's carrier was lost, which is no success either.
+  bool dsz_style = check.WordNumber == 1 && check.Code == "E";
+  return !(dsz_style && word == "L");
 }
 
 bool CheckTransferResult(Env* env, std::string_view xfer_path, std::string_view log_check) {

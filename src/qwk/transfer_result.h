@@ -22,7 +22,8 @@ LogCheck ParseLogCheck(std::string_view text);
 std::string NthWord(std::string_view line, int n);
 
 // Judges the first line of a transfer log.  A blank line is a failure: a
-// protocol that wrote nothing about the file did not transfer it.
+// protocol that wrote nothing about the file did not transfer it.  With the
+// DSZ-style test "1=E" a line beginning "L" (carrier lost) fails too.
 bool TransferLogSaysSuccess(std::string_view first_line, const LogCheck& check);
 
 // Reads the first line of the transfer log and deletes the log.  A log that

@@ -49,8 +49,11 @@ TEST(LogCheckTest, JudgesTheFirstLine) {
       {"Z  46532 2400 bps  228 cps   0 errors     0 1024 MYBBS.QWK -1", "1=E", true},
       {"E  46532 2400 bps  228 cps   3 errors     0 1024 MYBBS.QWK -1", "1=E", false},
       {"e  0 2400 bps", "", false},
-      {"L  0 2400 bps", "", true},  // lost carrier is judged by the sysop's test only
+      {"L  0 2400 bps", "", false},     // DSZ's lost carrier
+      {"l  0 2400 bps", "1=E", false},
       {"L  0 2400 bps", "1=L", false},
+      {"x L 2400 bps", "1=E", true},      // only the first word is DSZ's letter
+      {"L  0 2400 bps", "2=ERROR", true},  // another protocol's test decides alone
       {"Transfer error while sending", "2=ERROR", false},
       {"Transfer ERROR", "2=error", false},
       {"Transfer complete", "2=ERROR", true},

@@ -36,6 +36,9 @@ inline pid_t StartDoorChild(const std::string& command, const std::string& direc
   int input = line >= 0 ? line : open("/dev/null", O_RDONLY);
   dup2(input, 0);
   dup2(line >= 0 ? line : 2, 1);
+  // Nothing else stays open: the other end of the line must close when its
+  // own holder ends.
+  for (int fd = 3; fd < 1024; ++fd) close(fd);
   execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
   _exit(127);
 }
