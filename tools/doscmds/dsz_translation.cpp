@@ -123,8 +123,11 @@ int BuildLrzszCommand(const DszRequest& request, Env* env, ToolCommand* command,
     if (env->HostPath(request.names[0], &host) != kOk) {
       return Refuse("bad file name " + request.names[0], error);
     }
+    // The receiver writes only below the directory it runs in.
+    size_t slash = host.rfind('/');
+    command->directory = host.substr(0, slash == 0 ? 1 : slash);
     command->argv.push_back("-c");
-    command->argv.push_back(host);
+    command->argv.push_back(host.substr(slash + 1));
     files->push_back(host);
     return 0;
   }
