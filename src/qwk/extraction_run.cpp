@@ -1,0 +1,581 @@
+#include "qwk/extraction_run.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/text.h"
+#include "qwk/abort_key.h"
+#include "qwk/qwk_header.h"
+#include "qwk/qwk_index.h"
+#include "qwk/qwk_message_writer.h"
+#include "qwk/text_packet.h"
+#include "rbbs/alias_lookup.h"
+#include "rbbs/conference_state.h"
+#include "rbbs/rbbs_message_file.h"
+#include "rbbs/rbbs_pointers.h"
+#include "rbbs/rbbs_user_file.h"
+#include "session/caller_input.h"
+#include "session/caller_output.h"
+#include "session/door_context.h"
+#include "session/door_log.h"
+#include "session/file_open.h"
+#include "session/leave_door.h"
+#include "session/locks.h"
+
+namespace lark {
+
+namespace {
+
+// NetFlags bits of the caller's U.LKS record for a conference.
+constexpr uint8_t kNetPersonalByOption = 0x02;
+constexpr uint8_t kNetPersonalOnly = 0x04;
+constexpr uint8_t kNetMayUse = 0x08;
+constexpr uint8_t kNetOwnRuleHere = 0x10;
+constexpr uint8_t kNetSendOwn = 0x20;
+
+constexpr int64_t kRecord = static_cast<int64_t>(kRbbsRecordSize);
+constexpr uint16_t kTwoBlanks = 0x2020;
+
+std::string NameKey(std::string_view name) { return UpperCase(TrimFieldRight(name)); }
+
+std::string Right(int64_t value, size_t width) { return PadLeft(std::to_string(value), width); }
+
+std::string Indented(std::string_view text) { return std::string(kIndent) + std::string(text); }
+
+void DeleteIfPresent(const std::string& pattern) { Files().DeleteMatching(pattern); }
+
+// Writes the lowered last-read pointer into the caller's record of the
+// conference's user file, read afresh under "USER".
+void LowerPointer(int conference, int16_t highest) {
+  CurrentConferenceState& current = CurrentConf();
+  current.CurrentLastRead = highest;
+  current.UserRecord.SetLastMsgRead(highest);
+  const int record_number = Conferences().Call(conference).ConfUserRec;
+  if (record_number < 1) return;
+  LockResource("USER");
+  std::unique_ptr<File> file;
+  int err = OpenByMode(TrimFieldRight(current.Record.UserFile), "B", &file);
+  RbbsUserRecord record;
+  if (err == kOk) err = ReadUserRecord(*file, record_number, &record);
+  if (err == kOk) {
+    record.SetLastMsgRead(highest);
+    err = WriteUserRecord(*file, record_number, record);
+  }
+  file.reset();
+  UnlockResource("USER");
+  if (err != kOk)
+    WriteLog(Indented("Error " + std::to_string(err) + " lowering last msg read in " +
+                      TrimFieldRight(current.Record.Name)));
+}
+
+// The header group of the message at an offset, and which of its records
+// the caller gets.
+struct ChosenHeader {
+  bool readable = false;  // at least one active record
+  bool personal = false;
+  int group_size = 1;
+  RbbsMessageHeader header;
+  int64_t offset = 0;
+};
+
+ChosenHeader ChooseHeader(File& file, const RbbsMessageHeader& first, int64_t offset,
+                          const CallerIdentity& caller) {
+  ChosenHeader chosen;
+  std::vector<RbbsMessageHeader> group{first};
+  int h = std::max<int>(1, first.HeaderCount());
+  if (h > 1) {
+    std::string rest;
+    bool accepted = h <= first.BlockCount() &&
+                    file.ReadAt(offset + kRecord, static_cast<size_t>((h - 1) * kRecord), &rest) == kOk &&
+                    rest.size() == static_cast<size_t>((h - 1) * kRecord);
+    if (accepted) {
+      RbbsMessageHeader second(std::string_view(rest).substr(0, kRecord));
+      accepted = second.HeaderCount() == first.HeaderCount() &&
+                 (second.ActiveFlag() == kMsgActive || second.ActiveFlag() == kMsgKilled) &&
+                 second.MsgNumberText() == first.MsgNumberText();
+    }
+    if (accepted) {
+      for (int j = 1; j < h; ++j) group.emplace_back(std::string_view(rest).substr((j - 1) * kRecord, kRecord));
+    } else {
+      h = 1;
+    }
+  }
+  chosen.group_size = h;
+  const std::string alias = NameKey(caller.alias);
+  const std::string me = NameKey(caller.message_name);
+  int used = -1;
+  for (int j = 0; j < h; ++j) {
+    RbbsMessageHeader& record = group[j];
+    if (!record.IsActive()) continue;
+    if (!alias.empty() && NameKey(record.To()) == alias) record.SetTo(me);
+    if (used < 0) used = j;
+    if (IsAddressedToCaller(record.To(), caller)) {
+      used = j;
+      chosen.personal = true;
+      break;
+    }
+  }
+  if (used < 0) return chosen;
+  chosen.readable = true;
+  chosen.header = group[used];
+  chosen.offset = offset + used * kRecord;
+  return chosen;
+}
+
+// One conference's scan of its RBBS-PC message file.
+class ConferenceScan {
+ public:
+  ConferenceScan(const ExtractionCaller& caller, const ExtractionLimits& limits, int conference,
+                 int32_t highest, int64_t* write_offset)
+      : caller_(caller),
+        limits_(limits),
+        conference_(conference),
+        listed_highest_(highest),
+        write_offset_(write_offset),
+        state_(Extraction()),
+        current_(CurrentConf()),
+        name_(TrimFieldRight(current_.Record.Name)),
+        network_(Session().NetUserType != 0),
+        net_flags_(current_.DoorRecord.NetFlags()),
+        identity_(SessionCaller()) {}
+
+  void Run();
+
+ private:
+  enum class Take { kSkip, kTaken, kWriteError };
+
+  bool OpenPacketFiles();
+  void ClosePacketFiles(bool keep_empty_index);
+  bool IncludeOwn() const;
+  bool SkipAsOwn(const std::string& author) const;
+  bool Allowed(const ChosenHeader& chosen, const std::string& author) const;
+  bool PersonalOnlyHere() const;
+  Take TakeMessage(const ChosenHeader& chosen, int64_t message_offset);
+  void MessageLoop(int64_t first_offset);
+  void Summary();
+  bool LimitReached() const {
+    return state_.TotalExtracted >= limits_.system || count_ >= limits_.conference ||
+           state_.TotalExtracted >= limits_.packet;
+  }
+
+  const ExtractionCaller& caller_;
+  const ExtractionLimits& limits_;
+  const int conference_;
+  const int32_t listed_highest_;
+  int64_t* write_offset_;
+  ExtractionState& state_;
+  CurrentConferenceState& current_;
+  const std::string name_;
+  const bool network_;
+  const uint8_t net_flags_;
+  const CallerIdentity identity_;
+
+  std::unique_ptr<File> messages_file_;
+  std::unique_ptr<File> packet_file_;  // MESSAGES.DAT or the text mail file
+  QwkIndexFiles indexes_;
+  RbbsCheckpoint checkpoint_;
+  QwkWriteSettings write_settings_;
+  TextMailSettings text_settings_;
+  int count_ = 0;
+  int personal_count_ = 0;
+};
+
+bool ConferenceScan::OpenPacketFiles() {
+  int err = kOk;
+  std::string target;
+  if (caller_.QwkForm()) {
+    target = std::string(kMessagesFileName);
+    err = OpenMessagesFile(&packet_file_);
+    if (err == kOk) {
+      target = ConferenceIndexName(conference_);
+      err = OpenConferenceIndexes(conference_, &indexes_);
+    }
+    write_settings_ = SessionWriteSettings(conference_);
+  } else {
+    target = TextMailFileName();
+    err = OpenTextMailFile(&packet_file_);
+    text_settings_ = SessionTextMailSettings(conference_);
+  }
+  if (err == kOk) return true;
+  std::string text = " Error " + std::to_string(err) + " opening " + target;
+  PrintText(text);
+  PrintLine(".  Please inform SysOp.");
+  WriteLog("    " + text);
+  ClosePacketFiles(false);
+  return false;
+}
+
+void ConferenceScan::ClosePacketFiles(bool keep_empty_index) {
+  messages_file_.reset();
+  packet_file_.reset();
+  CloseConferenceIndexes(&indexes_, keep_empty_index);
+}
+
+bool ConferenceScan::IncludeOwn() const {
+  if (net_flags_ & kNetOwnRuleHere) return (net_flags_ & kNetSendOwn) != 0;
+  return !caller_.Option(ExtractionCaller::kNoOwnMessages);
+}
+
+bool ConferenceScan::SkipAsOwn(const std::string& author) const {
+  if (network_ || IncludeOwn()) return false;
+  const std::string me = NameKey(identity_.message_name);
+  if (author == me) return true;
+  return me == "SYSOP" &&
+         (author == NameKey(Session().FullName) || author == NameKey(Config().SysopMsgName));
+}
+
+bool ConferenceScan::Allowed(const ChosenHeader& chosen, const std::string& author) const {
+  const int16_t security = Session().ConferenceSecurity;
+  if (chosen.header.Security() > security) return false;
+  if (!chosen.header.IsRestricted()) return true;
+  if (network_) return (net_flags_ & kNetFlagRestrictedOk) != 0;
+  return author == NameKey(identity_.message_name) || chosen.personal ||
+         security >= Config().SysopSecurity;
+}
+
+bool ConferenceScan::PersonalOnlyHere() const {
+  if (net_flags_ & kNetPersonalByOption) return caller_.Option(ExtractionCaller::kPersonalOnly);
+  return (net_flags_ & kNetPersonalOnly) != 0;
+}
+
+ConferenceScan::Take ConferenceScan::TakeMessage(const ChosenHeader& chosen,
+                                                 int64_t message_offset) {
+  if (!chosen.personal && !network_ && PersonalOnlyHere()) return Take::kSkip;
+  if (!state_.List.Add(chosen.offset, conference_, chosen.personal)) return Take::kSkip;
+  ++state_.TotalExtracted;
+  if (chosen.personal) ++state_.PersonalTotal;
+
+  QwkMessageSource source;
+  source.file = messages_file_.get();
+  source.text_offset = message_offset + chosen.group_size * kRecord;
+  source.text_blocks = std::max(0, chosen.header.BlockCount() - chosen.group_size);
+
+  int err = kOk;
+  bool written = true;
+  if (caller_.QwkForm()) {
+    QwkMessageHeader header = FillQwkHeader(chosen.header, conference_, chosen.group_size,
+                                            chosen.personal, state_.TotalExtracted);
+    QwkWriteResult result;
+    err = WriteQwkMessage(*packet_file_, write_offset_, &header, source, write_settings_, &result);
+    written = err == kOk && !result.skipped;
+    if (written) err = AddIndexEntry(&indexes_, conference_, result.header_offset, chosen.personal);
+  } else {
+    err = WriteTextMessage(*packet_file_, chosen.header, chosen.group_size, chosen.personal, source,
+                           text_settings_);
+    written = err == kOk;
+  }
+  if (!written) {
+    --state_.TotalExtracted;
+    if (chosen.personal) --state_.PersonalTotal;
+    state_.List.RemoveLast();
+    return err == kOk ? Take::kSkip : Take::kWriteError;
+  }
+  ++count_;
+  if (chosen.personal) ++personal_count_;
+  return Take::kTaken;
+}
+
+void ConferenceScan::MessageLoop(int64_t first_offset) {
+  ConferenceCallState& call = Conferences().Call(conference_);
+  const int32_t highest = checkpoint_.HighestMsgNumber();
+  const int64_t next_free = checkpoint_.NextFreeRecord();
+  int64_t length = 0;
+  messages_file_->Size(&length);
+  int64_t position = first_offset;
+  for (;;) {
+    CheckCarrier();
+    ShowSpinner();
+    if (CheckAbortKey()) {
+      state_.Aborted = true;
+      ClosePacketFiles(false);
+      state_.TotalExtracted = 0;
+      return;
+    }
+    if (position / kRecord + 1 >= next_free) break;
+    RbbsMessageHeader header;
+    if (ReadMessageHeader(*messages_file_, position, &header) != kOk) {
+      PrintText("\b \b");
+      SetColor(Colour::kBrightRed);
+      PrintText("\b");
+      PrintLine("Error reading msg header.");
+      break;
+    }
+    int64_t next = position + kRecord;
+    if (header.MsgNumber() > 0 && header.IsValidHeader()) {
+      next = position + header.BlockCount() * kRecord;
+      const int16_t examined_before = call.ConfPacketHigh;
+      call.ConfPacketHigh = static_cast<int16_t>(header.MsgNumber());
+      ChosenHeader chosen = ChooseHeader(*messages_file_, header, position, identity_);
+      std::string author = NameKey(header.From());
+      if (!identity_.alias.empty() && author == NameKey(identity_.alias))
+        author = NameKey(identity_.message_name);
+      if (chosen.readable && !SkipAsOwn(author) && Allowed(chosen, author) &&
+          TakeMessage(chosen, position) == Take::kWriteError) {
+        // The packet cannot take it (disk full): the pointer must not pass it.
+        call.ConfPacketHigh = examined_before;
+        PrintText("\b");
+        SetColor(Colour::kBrightRed);
+        PrintLine("Error writing mail packet.  Please inform SysOp.");
+        WriteLog(Indented("Conf " + std::to_string(conference_) + ": error writing mail packet"));
+        break;
+      }
+    }
+    position = next;
+    if (LimitReached()) {
+      state_.MoreWaiting = true;
+      break;
+    }
+    if (call.ConfPacketHigh >= highest || position >= length) break;
+  }
+  ClosePacketFiles(false);
+  Summary();
+}
+
+void ConferenceScan::Summary() {
+  PrintText("\b");
+  if (count_ > 0) {
+    const std::string counts = Right(count_, 4) + " Message(s) - " + Right(personal_count_, 4);
+    PrintLine(counts + " to you.");
+    std::string number = std::to_string(conference_);
+    WriteLog(Indented("Conf " + PadRight(number, std::max<size_t>(4, number.size())) + " " +
+                      PadRight(name_, 7) + ": " + counts + " to user"));
+  } else {
+    PrintLine("     No new messages.");
+  }
+  if (count_ >= limits_.conference && limits_.conference != limits_.packet) {
+    SetColor(Colour::kBrightRed);
+    PrintLine(std::string(13, ' ') + "* Conference message limit reached! *");
+  }
+}
+
+void ConferenceScan::Run() {
+  // Opened read-only: the scan never writes the BBS's file, and a missing
+  // file must not be created in the BBS's directory.
+  const std::string path = TrimFieldRight(current_.Record.MsgFile);
+  int err = OpenByMode(path, "I", &messages_file_);
+  if (err != kOk) {
+    const std::string text = " Error opening " + name_ + " message file";
+    PrintText(text);
+    PrintLine(".  Please inform SysOp.");
+    WriteLog("    " + text + " " + path + " Error " + std::to_string(err));
+    return;
+  }
+  if (!OpenPacketFiles()) return;
+  if (network_ && !(net_flags_ & kNetMayUse)) {
+    PrintLine(" No net access");
+    ClosePacketFiles(false);
+    return;
+  }
+  const int16_t last_read = current_.CurrentLastRead;
+  PrintText(Right(last_read, 4) + "  " + Right(listed_highest_, 4) + "   ");
+  Conferences().Call(conference_).ConfPacketHigh = last_read;
+
+  err = ReadCheckpoint(*messages_file_, &checkpoint_);
+  if (err != kOk) {
+    const std::string text = "Error retrieving CheckPoint record.";
+    PrintBlankLine();
+    PrintLine(text);
+    PrintLine("  Please Inform SysOp.");
+    ClosePacketFiles(true);
+    WriteLog(Indented("Conf " + std::to_string(conference_) + ": " + text + "  Error " +
+                      std::to_string(err)));
+    return;
+  }
+  if (checkpoint_.HighestMsgNumber() <= last_read) {
+    PrintLine("    No new messages.");
+    ClosePacketFiles(false);
+    return;
+  }
+  FindResult found = FindMessageAfter(*messages_file_, checkpoint_, last_read, CheckAbortKey);
+  if (found.outcome != FindOutcome::kFound) {
+    PrintText("\b");
+    PrintLine(found.outcome == FindOutcome::kDamaged ? "Error finding new msg.  Please notify sysop."
+                                                     : "     No new messages.");
+    if (found.aborted) state_.Aborted = true;
+    ClosePacketFiles(false);
+    return;
+  }
+  MessageLoop(found.offset);
+}
+
+void StartRow(int conference) {
+  SetColor(Colour::kWhite);
+  PrintText(Right(conference, 5) + " ");
+  SetColor(Colour::kCyan);
+  PrintText(PadRight(TrimFieldRight(CurrentConf().Record.Name), 8) + ":  ");
+  SetColor(Colour::kYellow);
+}
+
+void TableHeading() {
+  SetColor(Colour::kBrightCyan);
+  PrintLine("Extracting new mail.  Press [Esc] to abort.");
+  PrintBlankLine();
+  PrintLine("                 Last  High");
+  PrintLine("Area  Conf Name  Read  Msg.  Messages Extracted");
+  SetColor(Colour::kGrey);
+  PrintLine("----- ---------  ----  ----  --------------------------------");
+}
+
+ExtractionOutcome EndAborted() {
+  DoorSession& s = Session();
+  PrintBlankLine();
+  SetColor(Colour::kBrightRed);
+  PrintText("Extraction aborted!  ");
+  if (!s.ExportMode) {
+    SetColor(Colour::kWhite);
+    PrintText("Press a key to return to menu...");
+    do {
+      GetKey();
+    } while (s.Redisplay);
+  }
+  PrintBlankLine();
+  ExtractionState& state = Extraction();
+  state.TotalExtracted = 0;
+  state.PersonalTotal = 0;
+  state.List.Reset(state.List.capacity());
+  DeleteIfPresent("*.NDX");
+  DeleteIfPresent(std::string(kMessagesFileName));
+  WriteLog(Indented("User aborted message extraction at " + TimeText(TheClock().Now())));
+  if (s.ExportMode) LeaveDoor(false);
+  return ExtractionOutcome::kAborted;
+}
+
+ExtractionOutcome EndWithMessages(const ExtractionLimits& limits) {
+  const ExtractionState& state = Extraction();
+  SetColor(Colour::kWhite);
+  PrintLine(std::to_string(state.TotalExtracted) + " message(s) extracted, " +
+            std::to_string(state.PersonalTotal) + " to you.");
+  WriteLog(Indented("Extracted " + std::to_string(state.TotalExtracted) + " messages (" +
+                    std::to_string(state.PersonalTotal) + " personal)"));
+  DeletePersonalIndexIfEmpty(state.PersonalTotal > 0);
+  if (state.TotalExtracted >= limits.system || state.TotalExtracted >= limits.packet) {
+    PrintBlankLine();
+    SetColor(Colour::kBrightRed);
+    PrintLine("* Packet size limit reached! *");
+  }
+  if (state.MoreWaiting) {
+    SetColor(Colour::kGreen);
+    PrintBlankLine();
+    PrintLine("To pick up any additional waiting messages, you may download another");
+    PrintLine("packet AFTER this one, if you have sufficient time remaining.");
+    PrintBlankLine();
+    WaitSeconds(3);
+  }
+  return ExtractionOutcome::kContinue;
+}
+
+ExtractionOutcome EndWithoutMessages(const ExtractionCaller& caller) {
+  DoorSession& s = Session();
+  WriteLog(Indented("No new messages"));
+  SetColor(Colour::kYellow);
+  PrintText("No new messages.");
+  DeleteIfPresent("*.NDX");
+  if (!caller.Option(ExtractionCaller::kAbandonIfEmpty)) {
+    PrintBlankLine();
+    return ExtractionOutcome::kContinue;
+  }
+  DeleteIfPresent(std::string(kMessagesFileName));
+  // The messages passed over are not scanned again next time.
+  ForgetCurrentConference();
+  UpdatePointersAfterDownload();
+  if (s.AutoMode || s.ExportMode) return ExtractionOutcome::kReplyCheck;
+  if (s.ExitAfterDownload) {
+    if (s.ExpertMode) return ExtractionOutcome::kReplyCheck;
+    int16_t seconds = s.ExitCountdown;
+    if (seconds < 1 || CountdownToExit(seconds) == 0) LeaveDoor(true);
+    // The caller stopped the countdown: the extras still go out.
+    return ExtractionOutcome::kContinue;
+  }
+  PrintLine("  Returning to Menu ...");
+  WaitSeconds(2);
+  return ExtractionOutcome::kReturnToMenu;
+}
+
+}  // namespace
+
+bool ExtractionCaller::QwkForm() const { return PacketFormat == 'Q' || Session().NetUserType != 0; }
+
+ExtractionLimits LimitsFor(const ExtractionCaller& caller) {
+  ExtractionLimits limits;
+  const uint16_t stored = Config().MaxMessages;
+  limits.system = (stored == kTwoBlanks || stored > 9999 || stored < 1) ? 1000 : stored;
+  limits.packet = caller.MaxPerPacket > 0 ? caller.MaxPerPacket : limits.system;
+  limits.conference = caller.MaxPerConference > 0 ? caller.MaxPerConference : limits.system;
+  return limits;
+}
+
+ExtractionState& Extraction() {
+  static ExtractionState state;
+  return state;
+}
+
+void DeletePreviousPacket() {
+  const std::string id = UpperCase(Trim(Config().PacketId));
+  DeleteIfPresent(id + ".QWK");
+  DeleteIfPresent(id + ".RBX");
+  if (!Session().LocalMode) DeleteIfPresent(id + ".R??");
+  for (const char* ext : {".ZIP", ".LZH", ".ARJ", ".ARC"}) DeleteIfPresent(id + ext);
+  for (const char* pattern : {"*.NDX", "*.DAT", "DOOR.ID", "NEWS", "BLT-*.*", "???LOG"})
+    DeleteIfPresent(pattern);
+}
+
+ExtractionOutcome ExtractionRun(const ExtractionCaller& caller) {
+  PrintBlankLine();
+  DeletePreviousPacket();
+
+  const ExtractionLimits limits = LimitsFor(caller);
+  ExtractionState& state = Extraction();
+  state = ExtractionState();
+  state.List.Reset(limits.system);
+  int64_t write_offset = kFirstMessageOffset;
+  if (caller.QwkForm()) {
+    int err = WriteProducerBlock();
+    if (err != kOk) {
+      const std::string text = "Error " + std::to_string(err) + " creating " +
+                               std::string(kMessagesFileName);
+      SetColor(Colour::kBrightRed);
+      PrintLine(text + ".  Please inform SysOp.");
+      WriteLog(Indented(text));
+      return ExtractionOutcome::kReturnToMenu;
+    }
+  }
+  TableHeading();
+
+  const int count = Config().ConferenceCount;
+  for (int n = 1; n <= count; ++n) Conferences().Call(n).ConfPacketHigh = 0;
+  for (int n = 1; n <= count; ++n) {
+    if (CheckAbortKey()) {
+      state.Aborted = true;
+      break;
+    }
+    if (state.TotalExtracted >= limits.system || state.TotalExtracted >= limits.packet) break;
+    if (!IsConferenceActiveViaHook(n)) continue;
+    SelectConferenceViaHook(n);
+    const CurrentConferenceState& current = CurrentConf();
+    if (Conferences().Call(n).ConfUserRec < 0 || TrimFieldRight(current.Record.MsgFile).empty())
+      continue;
+    // Message-directory conferences have a scan of their own.
+    if (current.IsMsgDir) continue;
+    StartRow(n);
+    const int32_t highest = GetHighestMsgNumber(n);
+    if (highest >= 0 && highest < current.CurrentLastRead)
+      LowerPointer(n, static_cast<int16_t>(highest));
+    LookupAlias();
+    ConferenceScan(caller, limits, n, highest, &write_offset).Run();
+    if (state.Aborted) break;
+    if (CheckAbortKey()) {
+      state.Aborted = true;
+      break;
+    }
+  }
+
+  if (state.Aborted) return EndAborted();
+  PrintBlankLine();
+  if (state.TotalExtracted > 0) return EndWithMessages(limits);
+  return EndWithoutMessages(caller);
+}
+
+}  // namespace lark

@@ -1,0 +1,42 @@
+#include "qwk/mail_packet_command.h"
+
+#include <string>
+
+#include "profile/door_user_session.h"
+#include "qwk/packet_extras.h"
+#include "session/door_context.h"
+
+namespace lark {
+
+ExtractionCaller ExtractionCallerFromProfile() {
+  const DoorUserRecord& record = Profile().record;
+  ExtractionCaller caller;
+  caller.OptionFlags = record.OptionFlags();
+  caller.PacketFormat = record.PacketFormat();
+  caller.MaxPerPacket = record.MaxPerPacket();
+  caller.MaxPerConference = record.MaxPerConference();
+  return caller;
+}
+
+PacketCaller PacketCallerFromProfile() {
+  const DoorUserRecord& record = Profile().record;
+  PacketCaller caller;
+  caller.OptionFlags = record.OptionFlags();
+  caller.LastLogon = record.LastLogon();
+  caller.PacketFormat = std::string(1, record.PacketFormat());
+  caller.mark_new_files_sent = [](int conference) {
+    SetConferenceActive(Profile().NewFilesSent, conference, true);
+  };
+  return caller;
+}
+
+void MailPacketCommand(bool exit_after_download) {
+  Session().ExitAfterDownload = exit_after_download;
+  if (ExtractionRun(ExtractionCallerFromProfile()) != ExtractionOutcome::kContinue) return;
+  const PacketCaller caller = PacketCallerFromProfile();
+  BuildPacketExtras(caller);
+  // Compressing and sending the packet follow here.
+  WritePacketControlFiles(caller);
+}
+
+}  // namespace lark

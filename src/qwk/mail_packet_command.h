@@ -1,0 +1,18 @@
+#pragma once
+
+#include "qwk/extraction_run.h"
+#include "qwk/packet_caller.h"
+
+// The main menu's mail packet commands: "D" (download, then back to the
+// menu) and "E" (download, then leave), also run by the auto and export
+// start modes.  The packet is built as far as its files in the work
+// directory: the extraction run, the extras and the control files.
+namespace lark {
+
+void MailPacketCommand(bool exit_after_download);
+
+// The caller's door user record as the run and the extras take it.
+ExtractionCaller ExtractionCallerFromProfile();
+PacketCaller PacketCallerFromProfile();
+
+}  // namespace lark
