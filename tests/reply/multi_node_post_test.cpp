@@ -1,0 +1,255 @@
+// Several door processes posting into one message file at once under
+// network type 6 (byte-range locks on the flags files), and posting
+// processes killed at random moments.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/fake_clock.h"
+#include "platform/fake_keyboard.h"
+#include "platform/posix_env.h"
+#include "platform/screen.h"
+#include "post_test_support.h"
+#include "rbbs/conference_state.h"
+#include "rbbs/rbbs_raw.h"
+#include "reply/flag_addressee.h"
+#include "reply/rbbs_post.h"
+#include "reply/rbbs_post_header.h"
+#include "session/door_context.h"
+#include "session/locks.h"
+#include "support/door_harness.h"
+
+namespace lark {
+namespace {
+
+using postcheck::PostText;
+using postcheck::Tag;
+
+constexpr char kMessagePath[] = "C:\\BBS\\MESSAGES";
+
+// Waiting for a lock gives the processor to the other nodes.
+class NodeClock : public FakeClock {
+ public:
+  NodeClock() : FakeClock(LocalDateTime{2026, 12, 23, 14, 0, 0}) {}
+  void Idle() override {
+    FakeClock::Idle();
+    usleep(300);
+  }
+};
+
+// Runs `work` as one node in a child process with its own Env, door context
+// and flags files; the exit status is work's result (9: the call ended).
+pid_t StartNode(const std::string& root, bool preformatted, const std::function<int()>& work) {
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  int status = 8;
+  try {
+    DriveMap drives;
+    std::string message;
+    int error = 0;
+    ParseDriveMap("C=" + root, &drives, &message);
+    std::unique_ptr<Env> env = NewPosixEnv(drives, root + "/DOOR", &error);
+    NodeClock clock;
+    LocalScreen screen;
+    FakeKeyboard keyboard;
+    if (env) {
+      Platform platform;
+      platform.env = env.get();
+      platform.clock = &clock;
+      platform.screen = &screen;
+      platform.keyboard = &keyboard;
+      ResetDoorContext(platform);
+      ResetConferenceState();
+      DoorSession& s = Session();
+      s.LocalMode = true;
+      s.NetworkType = 6;
+      s.HomeDir = "C:\\DOOR";
+      s.FirstName = "JANE";
+      s.LastName = "ROE";
+      CurrentConferenceState& c = CurrentConf();
+      c.CurrentConference = 1;
+      c.Record.Name = "MAIN";
+      c.Record.MsgFile = kMessagePath;
+      c.Record.UserFile = "C:\\BBS\\USERS";
+      c.Record.AliasFile = "NONE";
+      c.Record.BaseType = preformatted ? "Y" : "N";
+      OpenFlagsFile(kDoorFlagsTag);
+      OpenFlagsFile(kMessagePath);
+      status = work();
+    }
+  } catch (const DoorExit&) {
+    status = 9;
+  }
+  _exit(status);
+}
+
+int ExitStatus(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+// One reply as the reply run posts it: the text in two pieces, then the
+// addressee's flag.  0 when posted.
+int PostOneReply(ActiveCountCache* cache, const std::string& tag, int lines, bool flag_addressee) {
+  QwkMessageHeader reply;
+  reply.SetFrom("JANE ROE");
+  reply.SetTo("BOB SMITH");
+  reply.SetSubject(tag);
+  reply.SetDate("12-01-26");
+  reply.SetTime("10:00");
+  RbbsPost post;
+  const std::string text = PostText(tag, lines);
+  const int estimate = 1 + static_cast<int>(text.size() / 128);
+  if (BeginRbbsPost(&post, cache, ReplyPostHeader(reply), estimate, false) != PostResult::kPosted) {
+    CloseRbbsPost(&post);
+    return 1;
+  }
+  WriteRbbsText(&post, text.substr(0, text.size() / 2));
+  PostResult finished = FinishRbbsPost(&post, text.substr(text.size() / 2), false, false);
+  CloseRbbsPost(&post);
+  if (finished != PostResult::kPosted) return 2;
+  if (flag_addressee) FlagAddresseeMail("BOB SMITH", AddresseeVariant::kReply);
+  return 0;
+}
+
+class MultiNodePostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(h.HostPath("BBS"));
+    rawfile::UserRecord bob;
+    bob.name = "BOB SMITH";
+    h.WriteFile("BBS/USERS", bob.Bytes());  // one record: every name hashes to it
+  }
+  void WriteBase(int last_record, bool preformatted) {
+    rawfile::Checkpoint cp;
+    cp.highest = 0;
+    cp.next_free = 2;
+    cp.last_record = last_record;
+    cp.max_active = 30000;
+    std::string base = cp.Bytes();
+    if (preformatted) base.resize(static_cast<size_t>(last_record) * 128, ' ');
+    h.WriteFile("BBS/MESSAGES", base);
+  }
+
+  testing::DoorHarness h;
+};
+
+TEST_F(MultiNodePostTest, EightNodesPostingAtOnceLoseAndMixNothing) {
+  constexpr int kNodes = 8;
+  constexpr int kReplies = 200;
+  WriteBase(1, false);
+  const std::string original_checkpoint = h.ReadFile("BBS/MESSAGES").substr(0, 128);
+  auto lines_of = [](int node, int reply) { return 1 + (node * 7 + reply * 3) % 30; };
+  auto tag_of = [&](int node, int reply) {
+    return Tag("N" + std::to_string(node) + "R" + std::to_string(reply), lines_of(node, reply));
+  };
+
+  std::vector<pid_t> nodes;
+  for (int node = 0; node < kNodes; ++node) {
+    nodes.push_back(StartNode(h.root(), false, [&, node] {
+      ActiveCountCache cache;
+      for (int reply = 0; reply < kReplies; ++reply) {
+        int rc = PostOneReply(&cache, tag_of(node, reply), lines_of(node, reply), reply % 10 == 0);
+        if (rc != 0) return rc;
+      }
+      return 0;
+    }));
+  }
+  for (pid_t pid : nodes) EXPECT_EQ(ExitStatus(pid), 0);
+
+  const std::string bytes = h.ReadFile("BBS/MESSAGES");
+  postcheck::Readings seen = postcheck::ReadBack(bytes, false);
+  ASSERT_EQ(seen.by_checkpoint.size(), static_cast<size_t>(kNodes * kReplies));
+  EXPECT_EQ(seen.walked, seen.by_checkpoint);
+  std::set<std::string> tags;
+  std::map<int, int> next_reply_of_node;
+  for (size_t i = 0; i < seen.by_checkpoint.size(); ++i) {
+    const auto& [number, tag] = seen.by_checkpoint[i];
+    EXPECT_EQ(number, static_cast<int64_t>(i + 1));
+    tags.insert(tag);
+    // Each node's replies keep their order.
+    int node = std::atoi(tag.c_str() + 1);
+    int reply = std::atoi(tag.c_str() + tag.find('R') + 1);
+    EXPECT_EQ(reply, next_reply_of_node[node]++) << tag;
+  }
+  EXPECT_EQ(tags.size(), static_cast<size_t>(kNodes * kReplies)) << "every reply once";
+
+  // The checkpoint as the BBS reads it, its other bytes as they were.
+  const postcheck::StoredCheckpoint cp = postcheck::CheckpointOf(bytes);
+  EXPECT_EQ(cp.highest, kNodes * kReplies);
+  EXPECT_EQ(cp.first_header, 2);
+  EXPECT_EQ(bytes.size(), static_cast<size_t>(cp.next_free - 1) * 128);
+  EXPECT_EQ(cp.last_record, cp.next_free - 1);
+  std::string checkpoint = bytes.substr(0, 128);
+  for (size_t at : {0, 74, 81}) checkpoint.replace(at, 7, original_checkpoint.substr(at, 7));
+  checkpoint[7] = original_checkpoint[7];
+  EXPECT_EQ(checkpoint, original_checkpoint);
+  EXPECT_EQ(rawfile::Int16At(h.ReadFile("BBS/USERS"), 56) & 0x0200, 0x0200);
+}
+
+class KilledPosterTest : public MultiNodePostTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KilledPosterTest, KillingAPosterAtRandomNeverLeavesAMisreadFile) {
+  const bool preformatted = GetParam();
+  WriteBase(preformatted ? 60000 : 1, preformatted);
+  std::mt19937 random(20261223);
+  std::uniform_int_distribution<int> pause_us(0, 8000);
+  postcheck::Listing seen_before;
+  int killed = 0;
+  constexpr int kRounds = 25;
+  constexpr int kMostPerRound = 60;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    pid_t victim = StartNode(h.root(), preformatted, [round, kMostPerRound] {
+      ActiveCountCache cache;
+      for (int reply = 0; reply < kMostPerRound; ++reply) {
+        const int lines = 1 + (reply * 37) % 200;  // up to about 45 records
+        const std::string tag = Tag("K" + std::to_string(round) + "R" + std::to_string(reply), lines);
+        if (PostOneReply(&cache, tag, lines, false) != 0) return 1;
+      }
+      return 0;
+    });
+    usleep(static_cast<useconds_t>(pause_us(random)));
+    kill(victim, SIGKILL);
+    const int status = ExitStatus(victim);
+    EXPECT_TRUE(status == 100 + SIGKILL || status == 0) << status;
+    killed += status == 100 + SIGKILL ? 1 : 0;
+
+    postcheck::Readings seen = postcheck::ReadBack(h.ReadFile("BBS/MESSAGES"), preformatted);
+    // Nothing a reader saw before is gone or changed.
+    ASSERT_GE(seen.by_checkpoint.size(), seen_before.size());
+    EXPECT_TRUE(std::equal(seen_before.begin(), seen_before.end(), seen.by_checkpoint.begin()));
+    seen_before = seen.walked;
+  }
+  // A last poster takes the file over from whatever the last kill left.
+  pid_t last = StartNode(h.root(), preformatted, [] {
+    ActiveCountCache cache;
+    return PostOneReply(&cache, Tag("LAST", 3), 3, false);
+  });
+  EXPECT_EQ(ExitStatus(last), 0);
+  postcheck::Readings final_reading = postcheck::ReadBack(h.ReadFile("BBS/MESSAGES"), preformatted);
+  ASSERT_EQ(final_reading.by_checkpoint.size(), seen_before.size() + 1);
+  EXPECT_TRUE(std::equal(seen_before.begin(), seen_before.end(), final_reading.by_checkpoint.begin()));
+  EXPECT_EQ(final_reading.by_checkpoint.back().second, Tag("LAST", 3));
+  EXPECT_GT(seen_before.size(), static_cast<size_t>(kRounds)) << "the posters did post";
+  EXPECT_GE(killed, kRounds / 2) << "most posters were killed while posting";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLayouts, KilledPosterTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Preformatted" : "Growing"; });
+
+}  // namespace
+}  // namespace lark
