@@ -97,6 +97,7 @@ ReplyPostOutcome PostReply(ReplyReader& reader, const ReplyEntry& entry, const Q
   split.trailer = trailer.text;
   split.trailer_lines = trailer.lines;
   split.eni_kludge = tagged;
+  if (tagged && context.network_caller) split.no_cut_from = trailer.tear_offset - 1;
 
   PostPartSink sink(&post, header, context.network_caller);
   std::unique_ptr<ReplySplitter> splitter;

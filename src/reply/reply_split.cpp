@@ -72,6 +72,7 @@ void ReplySplitter::StartPart() {
 
 void ReplySplitter::Feed(std::string_view text) {
   for (char c : text) {
+    const uint64_t offset = offset_++;
     if (cut_pending_) {
       if (IsPadding(c)) {
         after_cut_ += c;
@@ -83,7 +84,7 @@ void ReplySplitter::Feed(std::string_view text) {
     if (!IsPadding(c)) pending_kept_ = pending_.size();
     if (c != kSeparator) continue;
     ++lines_;
-    if (limit_ > 0 && lines_ >= limit_) cut_pending_ = true;
+    if (limit_ > 0 && lines_ >= limit_ && offset < settings_.no_cut_from) cut_pending_ = true;
   }
   Flush();
 }

@@ -49,6 +49,9 @@ struct SplitSettings {
   std::string trailer;         // network trailer, ended by a separator
   int trailer_lines = 0;
   bool eni_kludge = false;     // every part starts with the ENI kludge line
+  // Offset in the text from which no cut is made: the separator before the
+  // network trailer (a part holding only the trailer would say nothing).
+  uint64_t no_cut_from = UINT64_MAX;
 };
 
 // Cuts the filtered text of one reply into parts, holding at most a few
@@ -74,6 +77,7 @@ class ReplySplitter {
   ReplyPartSink* sink_;
   int limit_ = 0;
   int part_ = 0;
+  uint64_t offset_ = 0;  // of the next byte fed, in the whole text
   int lines_ = 0;        // separators in the current part
   std::string pending_;  // text of the current part not yet written
   size_t pending_kept_ = 0;  // bytes of pending_ up to its last non-blank one

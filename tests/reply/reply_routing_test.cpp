@@ -1,0 +1,295 @@
+#include "reply/reply_routing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "reply/reply_split.h"
+#include "reply_run_fixture.h"
+
+namespace lark::replytest {
+namespace {
+
+const std::string kSep = "\xE3";
+
+TEST_F(ReplyRunTest, AReplyIsPostedWithUpperCaseNamesAndItsText) {
+  ReplyBlock r;
+  r.to = "Bob Jones";
+  r.from = "john smith";
+  r.subject = "Hello there";
+  ReplyRunSummary summary = Run(r.Bytes(Joined({"Hi Bob,", "", "--- a tear line", "Bye"})));
+  EXPECT_EQ(summary.posted, 1);
+
+  auto messages = Messages("BBS/MAINM.DEF");
+  ASSERT_EQ(messages.size(), 1u);
+  const std::string& header = messages[0].header;
+  EXPECT_EQ(messages[0].number, 1);
+  EXPECT_EQ(Field(header, 5, 31), "JOHN SMITH");
+  EXPECT_EQ(Field(header, 36, 22), "BOB JONES");
+  EXPECT_EQ(Field(header, 75, 25), "HELLO THERE");
+  EXPECT_EQ(Field(header, 67, 8), "12-01-26");
+  EXPECT_EQ(Text(messages[0]), Joined({"Hi Bob,", "", "... a tear line", "Bye"}));
+  // The To field is shown as stored, 22 characters.
+  const std::string summary_line = "Conf: MAIN      To: BOB JONES               Re: HELLO THERE";
+  EXPECT_NE(Shown().find(summary_line + "\r\n"), std::string::npos) << Shown();
+  EXPECT_NE(h.ReadFile("DOOR/LKSP1.LOG").find("     " + summary_line), std::string::npos);
+}
+
+TEST_F(ReplyRunTest, EmptyCountsAndControlMessagesPostNothing) {
+  ReplyBlock zero;
+  zero.blocks = "0";
+  ReplyBlock qmail;
+  qmail.to = "qmail";
+  qmail.subject = "not config";
+  ReplyBlock good;
+  good.subject = "KEPT";
+  ReplyRunSummary summary = Run(zero.Bytes("") + qmail.Bytes("ADD 2") + good.Bytes("text" + kSep));
+  EXPECT_EQ(summary.skipped, 1);
+  EXPECT_EQ(summary.control, 1);
+  EXPECT_EQ(summary.posted, 1);
+  auto messages = Messages("BBS/MAINM.DEF");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(Field(messages[0].header, 75, 25), "KEPT");
+  EXPECT_EQ(Shown().find("QMAIL"), std::string::npos);  // an ignored QMAIL message shows nothing
+}
+
+TEST_F(ReplyRunTest, AForeignFromIsReturnedAsANoticeQuotingIt) {
+  ReplyBlock r;
+  r.conference = "2";
+  r.from = "Someone Else";
+  r.to = "ALL";
+  r.subject = "Spoof";
+  const std::string text = Joined({"original", "\x1B[31m---"});
+  ReplyRunSummary summary = Run(r.Bytes(text));
+  EXPECT_EQ(summary.notices, 1);
+  EXPECT_TRUE(Messages("BBS/TECHM.DEF").empty());
+
+  auto notices = Messages("BBS/MAINM.DEF");
+  ASSERT_EQ(notices.size(), 1u);
+  const std::string& header = notices[0].header;
+  EXPECT_EQ(header[0], '*');
+  EXPECT_EQ(Field(header, 5, 31), "LARKSPUR");
+  EXPECT_EQ(Field(header, 36, 22), "JOHN SMITH");
+  EXPECT_EQ(Field(header, 75, 25), "UNDELIVERED MESSAGE");
+  std::string expected = "Sorry, John, I cannot deliver the following message of yours:" + kSep + kSep +
+                         "  Date:       12-01-26" + kSep + "  Time:       09:15" + kSep +
+                         "  Conference: 2 - TECH   " + kSep + "  To:         ALL" + kSep +
+                         "  From:       SOMEONE ELSE" + kSep + "  Subject:    SPOOF" + kSep + kSep +
+                         "because your name on this board/conference is not \"SOMEONE ELSE\". " + kSep +
+                         kSep + "Your original text follows:" + kSep + std::string(27, '-') + kSep + kSep +
+                         text;
+  EXPECT_EQ(Text(notices[0]), expected);
+}
+
+// After a notice the home conference is current; the next reply, even to
+// the same conference number, is posted where it belongs.
+TEST_F(ReplyRunTest, AfterANoticeTheNextReplyGoesToItsOwnConference) {
+  ReplyBlock spoof;
+  spoof.conference = "2";
+  spoof.from = "OTHER";
+  ReplyBlock good;
+  good.conference = "2";
+  good.subject = "IN TECH";
+  Run(spoof.Bytes("x") + good.Bytes("y"));
+  auto tech = Messages("BBS/TECHM.DEF");
+  ASSERT_EQ(tech.size(), 1u);
+  EXPECT_EQ(Field(tech[0].header, 75, 25), "IN TECH");
+  EXPECT_EQ(Messages("BBS/MAINM.DEF").size(), 1u);  // the notice only
+}
+
+TEST_F(ReplyRunTest, UnusableConferencesGetReasonFourWhateverTheFrom) {
+  for (const char* number : {"0", "6", "4", "9999999", "-32768", " 65537"}) {
+    SCOPED_TRACE(number);
+    h.WriteFile("BBS/MAINM.DEF", EmptyBase());
+    h.WriteFile("BBS/TECHM.DEF", EmptyBase());
+    ReplyBlock lost;
+    lost.conference = number;
+    ReplyBlock next;
+    next.conference = "2";
+    ReplyRunSummary summary = Run(lost.Bytes("lost text" + kSep) + next.Bytes("ok" + kSep));
+    EXPECT_EQ(summary.notices, 1);
+    EXPECT_EQ(summary.posted, 1);
+    auto notices = Messages("BBS/MAINM.DEF");
+    ASSERT_EQ(notices.size(), 1u);
+    const std::string text = Text(notices[0]);
+    EXPECT_NE(text.find("Conference " + Trim(number) + " is not available.  Most likely cause is "
+                        "uploading a REP packet" + kSep + "derived from a QWK packet"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(kSep + " - did sysop renumber conferences in LARKSPR configuration?"),
+              std::string::npos);
+    EXPECT_EQ(Messages("BBS/TECHM.DEF").size(), 1u);
+    // The foreign From makes no difference.
+    lost.from = "NOT ME";
+    h.WriteFile("BBS/MAINM.DEF", EmptyBase());
+    Run(lost.Bytes("x"));
+    ASSERT_EQ(Messages("BBS/MAINM.DEF").size(), 1u);
+  }
+}
+
+TEST_F(ReplyRunTest, MessageDirectoryAndNetmailRepliesComeBackWithTheirReason) {
+  ReplyBlock files;
+  files.conference = "3";
+  ReplyBlock netmail;
+  netmail.conference = "5";
+  ReplyRunSummary summary = Run(files.Bytes("a" + kSep) + netmail.Bytes("b" + kSep));
+  EXPECT_EQ(summary.notices, 2);
+  auto notices = Messages("BBS/MAINM.DEF");
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_NE(Text(notices[0]).find("because the FILES conference keeps its messages as *.MSG files"),
+            std::string::npos);
+  EXPECT_NE(Text(notices[1]).find("because netmail cannot be sent from a reply packet"), std::string::npos);
+}
+
+TEST_F(ReplyRunTest, NonMembersAndLowSecurityGetTheirReasons) {
+  // Not in TECH's user file: must join.
+  h.WriteFile("BBS/TECHU.DEF", conftest::UserFile(kUserRecords, {}));
+  ReplyBlock r;
+  r.conference = "2";
+  Run(r.Bytes("x"));
+  auto notices = Messages("BBS/MAINM.DEF");
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(Text(notices[0]).find("You must join the TECH conference before you may post in it."),
+            std::string::npos);
+  EXPECT_TRUE(Messages("BBS/TECHM.DEF").empty());
+}
+
+TEST_F(ReplyRunTest, LowPostSecurityIsRefused) {
+  Door().conferences[1].PostSecurity = 50;
+  ReplyBlock r;
+  r.conference = "2";
+  Run(r.Bytes("x"));
+  auto notices = Messages("BBS/MAINM.DEF");
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(Text(notices[0]).find("because your security level does not permit you to post in this conference. "),
+            std::string::npos);
+}
+
+TEST_F(ReplyRunTest, ALongReplyIsSplitIntoNumberedConsecutiveParts) {
+  Door().conferences[0].MaxLinesCode = 32;  // 91 lines for this caller
+  std::string text = "TO: BOB" + kSep;
+  for (int i = 2; i <= 250; ++i) text += "Line " + std::to_string(i) + kSep;
+  ReplyBlock r;
+  r.to = "BOB";
+  r.subject = "A LONG STORY";
+  ReplyRunSummary summary = Run(r.Bytes(text));
+  EXPECT_EQ(summary.posted, 1);
+
+  auto parts = Messages("BBS/MAINM.DEF");
+  ASSERT_EQ(parts.size(), 3u);
+  const char* suffix[] = {"(1)", "(2)", "(3)"};
+  const std::string from = std::string(kContinuedFrom) + kSep;
+  const std::string next = std::string(kContinuedNext) + kSep;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(parts[i].number, i + 1);
+    EXPECT_EQ(Subject(parts[i]), "A LONG STORY          " + std::string(suffix[i]));
+    const std::string body = Text(parts[i]);
+    if (i > 0) EXPECT_EQ(body.rfind("TO: BOB" + kSep + from, 0), 0u) << i;
+    const bool ends_continued = body.size() >= next.size() &&
+                                body.compare(body.size() - next.size(), next.size(), next) == 0;
+    EXPECT_EQ(ends_continued, i < 2) << i;
+  }
+  EXPECT_NE(Text(parts[0]).find("Line 91" + kSep + next), std::string::npos);
+  EXPECT_NE(Text(parts[1]).find(from + "Line 92" + kSep), std::string::npos);
+  EXPECT_NE(Text(parts[2]).find("Line 250" + kSep), std::string::npos);
+  EXPECT_EQ(postcheck::CheckpointOf(h.ReadFile("BBS/MAINM.DEF")).highest, 3);
+}
+
+TEST_F(ReplyRunTest, APrivateReplyWhereNoneAreAllowedIsAskedAbout) {
+  Door().conferences[0].PrivateAllowed = "N";
+  ReplyBlock r;
+  r.status = '*';
+  r.subject = "SECRET";
+  // Enter kills it.
+  h.line->FeedLater("\r", 5);
+  ReplyRunSummary summary = Run(r.Bytes("x"));
+  EXPECT_EQ(summary.killed, 1);
+  EXPECT_TRUE(Messages("BBS/MAINM.DEF").empty());
+  EXPECT_NE(Shown().find("Private messages are NOT ALLOWED in this conference!\r\n"
+                         "Post this msg as p(U)blic, or K)ill it ([ENTER] kills)? "),
+            std::string::npos);
+  EXPECT_NE(Shown().find("Above message *NOT* posted!"), std::string::npos);
+
+  // "u" posts it public.
+  h.line->FeedLater("u", 5);
+  h.line->FeedLater("\r", 10);
+  summary = Run(r.Bytes("x"));
+  EXPECT_EQ(summary.posted, 1);
+  auto messages = Messages("BBS/MAINM.DEF");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].header[0], ' ');
+  EXPECT_EQ(Field(messages[0].header, 100, 15), "^KILL^");
+  EXPECT_NE(Shown().find("Above message converted to PUBLIC."), std::string::npos);
+}
+
+TEST_F(ReplyRunTest, FiltersOfTheConferenceApply) {
+  ConferenceRecord& main = Door().conferences[0];
+  main.StripAnsi = "Y";
+  main.SevenBitText = "Y";
+  ReplyBlock r;
+  Run(r.Bytes("\x1B[1m\xB3\xDB\x01" + kSep));
+  auto messages = Messages("BBS/MAINM.DEF");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(Text(messages[0]), " [1m|> " + kSep);
+}
+
+TEST_F(ReplyRunTest, AFullBaseRefusesTheReplyAndTheNextIsStillRead) {
+  rawfile::Checkpoint full;
+  full.max_active = 1;
+  h.WriteFile("BBS/MAINM.DEF", full.Bytes() + rawfile::Message(1, 2));
+  full.highest = 1;
+  full.next_free = 4;
+  full.last_record = 3;
+  h.WriteFile("BBS/MAINM.DEF", full.Bytes() + rawfile::Message(1, 2));
+  const std::string before = h.ReadFile("BBS/MAINM.DEF");
+  ReplyBlock r;
+  ReplyBlock tech;
+  tech.conference = "2";
+  ReplyRunSummary summary = Run(r.Bytes(std::string(300, 'x')) + tech.Bytes("ok"));
+  EXPECT_EQ(summary.full, 1);
+  EXPECT_EQ(summary.posted, 1);
+  EXPECT_EQ(h.ReadFile("BBS/MAINM.DEF"), before);
+  EXPECT_NE(Shown().find("     MAIN message base is full!  Message not posted!  PLEASE notify Sysop!"),
+            std::string::npos);
+  EXPECT_NE(h.ReadFile("DOOR/LKSP1.LOG").find("     *** MAIN full!  Above msg not posted ***"),
+            std::string::npos);
+  EXPECT_EQ(Messages("BBS/TECHM.DEF").size(), 1u);
+}
+
+TEST_F(ReplyRunTest, ANetworkNodesTrailerEndsEveryPart) {
+  Session().NetUserType = 1;
+  Session().NetNodeId = "NODEX";
+  Door().conferences[0].MaxLinesCode = 32 + 10;  // 10 lines for a network node
+  rawfile::DoorConfUser node;
+  node.name = "JOHN SMITH";
+  node.net_flags = 0x08 | 0x02;
+  h.WriteFile("BBS/MAINU.LKS", node.Bytes());
+  std::string text;
+  for (int i = 1; i <= 12; ++i) text += "L" + std::to_string(i) + kSep + (i == 3 ? "---" + kSep : "");
+  const std::string trailer = "--- Node 1.0" + kSep + " * Origin: There" + kSep;
+  ReplyBlock r;
+  r.net_tag = '*';
+  Run(r.Bytes(text + trailer));
+  auto parts = Messages("BBS/MAINM.DEF");
+  ASSERT_EQ(parts.size(), 2u);
+  const std::string kludge = kEniKludgeLine;
+  // 10 - 2 trailer lines = 8 lines: the kludge, L1..L3, the neutralised
+  // tear line and L4..L6.
+  EXPECT_EQ(Text(parts[0]), kludge + "L1" + kSep + "L2" + kSep + "L3" + kSep + "..." + kSep + "L4" + kSep +
+                                "L5" + kSep + "L6" + kSep + kContinuedNext + kSep + trailer +
+                                "SEEN-BY: NODEX" + kSep);
+  EXPECT_EQ(Text(parts[1]).rfind(kludge + kContinuedFrom + kSep + "L7" + kSep, 0), 0u);
+  EXPECT_NE(Text(parts[1]).find("L12" + kSep + trailer + "SEEN-BY: NODEX" + kSep), std::string::npos);
+
+  // A conference not open to the node drops the reply silently.
+  node.net_flags = 0x02;
+  h.WriteFile("BBS/MAINU.LKS", node.Bytes());
+  h.WriteFile("BBS/MAINM.DEF", EmptyBase());
+  ResetConferenceState();
+  ReplyRunSummary summary = Run(r.Bytes("x") + ReplyBlock{.conference = "77"}.Bytes("y"));
+  EXPECT_EQ(summary.skipped, 2);
+  EXPECT_TRUE(Messages("BBS/MAINM.DEF").empty());
+}
+
+}  // namespace
+}  // namespace lark::replytest
