@@ -1,0 +1,140 @@
+#include "reply/control_messages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "reply_run_fixture.h"
+
+namespace lark::replytest {
+namespace {
+
+const std::string kSep = "\xE3";
+
+class ControlMessageTest : public ReplyRunTest {
+ protected:
+  ReplyBlock Door(const std::string& conference, const std::string& subject) const {
+    ReplyBlock r;
+    r.to = "larkspr+";
+    r.conference = conference;
+    r.subject = subject;
+    return r;
+  }
+  std::string QmailBytes(const std::string& line) const {
+    ReplyBlock r;
+    r.to = "QMAIL";
+    r.subject = "CONFIG";
+    return r.Bytes(line + kSep);
+  }
+  bool Active(int n) { return IsConferenceActive(Profile().ActiveFlags, n); }
+  int StoredLastRead(const std::string& user_file) {
+    return rawfile::Int16At(CallerRecord(user_file), 50);
+  }
+  std::string Log() { return h.ReadFile("DOOR/LKSP1.LOG"); }
+  // A TECH message file whose highest message is `highest`.
+  void TechHighest(int highest) {
+    rawfile::Checkpoint c;
+    c.highest = highest;
+    c.next_free = 4;
+    c.last_record = 3;
+    h.WriteFile("BBS/TECHM.DEF", c.Bytes() + rawfile::Message(highest, 2));
+  }
+};
+
+TEST_F(ControlMessageTest, AddInLowerCaseActivatesAndDropDeactivates) {
+  ReplyRunSummary summary = Run(Door("2", "add").Bytes(""));
+  EXPECT_EQ(summary.control, 1);
+  EXPECT_TRUE(Active(2));
+  EXPECT_NE(Shown().find("Conf: TECH      To: " + PadRight("larkspr+", 25) + "  Re: add\r\n"), std::string::npos)
+      << Shown();
+  EXPECT_NE(Shown().find("     Conference added\r\n"), std::string::npos);
+  EXPECT_NE(Log().find("     Conference added"), std::string::npos);
+  EXPECT_TRUE(Messages("BBS/TECHM.DEF").empty());
+
+  Run(Door("2", "ADD").Bytes(""));
+  EXPECT_NE(Shown().find("     Conference already active!"), std::string::npos);
+
+  // The stored record carries the flag: a fresh load finds it.
+  Run(Door("2", "Drop").Bytes(""));
+  EXPECT_FALSE(Active(2));
+  EXPECT_NE(Shown().find("     Conference dropped"), std::string::npos);
+  Run(Door("2", "ADD").Bytes(""));
+  ResetProfileState();
+  LoadDoorUser();
+  EXPECT_TRUE(Active(2));
+}
+
+TEST_F(ControlMessageTest, QmailResetFormsMoveThePointer) {
+  TechHighest(100);
+  Run(QmailBytes("ADD 2"));
+  ASSERT_TRUE(Active(2));
+  struct Case {
+    const char* line;
+    int pointer;
+  } cases[] = {
+      {"RESET 2 L-20", 80}, {"RESET 2 +5", 85}, {"RESET 2 +500", 100}, {"RESET 2 -30", 70},
+      {"reset 2 -500", 0},  {"RESET 2 42", 42}, {"RESET 2 L", 100},    {"RESET 2", 0},
+  };
+  for (const Case& c : cases) {
+    Run(QmailBytes(c.line));
+    EXPECT_EQ(StoredLastRead("BBS/TECHU.DEF"), c.pointer) << c.line;
+    EXPECT_NE(Shown().find("     Message pointer updated to " + std::to_string(c.pointer) + "\r\n"),
+              std::string::npos)
+        << c.line;
+  }
+}
+
+TEST_F(ControlMessageTest, ResetOutsideTheBaseRepeatsTheSummaryAndChangesNothing) {
+  TechHighest(100);
+  Run(QmailBytes("ADD 2") + QmailBytes("RESET 2 50"));
+  ASSERT_EQ(StoredLastRead("BBS/TECHU.DEF"), 50);
+  for (const char* line : {"RESET 2 101", "RESET 2 L-101"}) {
+    h.line->output.clear();
+    Run(QmailBytes(line));
+    EXPECT_EQ(StoredLastRead("BBS/TECHU.DEF"), 50) << line;
+    EXPECT_NE(Shown().find("     Conf: MAIN      To: " + PadRight("QMAIL", 25) + "  Re: CONFIG\r\n"),
+              std::string::npos)
+        << Shown();
+  }
+}
+
+TEST_F(ControlMessageTest, RefusalsAndUnknownRequests) {
+  struct Case {
+    std::string bytes;
+    const char* result;
+  } cases[] = {
+      {QmailBytes("RESET 2 5"), "Pointer not reset - conference not active in LARKSPUR."},
+      {QmailBytes("ADD 2 NOW"), "Unknown request."},
+      {QmailBytes("ADD"), "Unknown request."},
+      {QmailBytes("ADD 99"), "Unable to add conference.  Please check with sysop."},
+      {QmailBytes("ADD 4"), "Unable to add conference.  Please check with sysop."},
+      {QmailBytes("DROP 9999999"), "Conference dropped"},
+      {QmailBytes("RESET -7 5"), "Pointer not reset - conference not active in LARKSPUR."},
+      {Door("2", "HELLO").Bytes(""), "Unknown request."},
+  };
+  for (const Case& c : cases) {
+    h.line->output.clear();
+    ReplyRunSummary summary = Run(c.bytes);
+    EXPECT_EQ(summary.control, 1);
+    EXPECT_NE(Shown().find(std::string("     ") + c.result + "\r\n"), std::string::npos)
+        << c.result << "\n" << Shown();
+  }
+  EXPECT_TRUE(Messages("BBS/MAINM.DEF").empty());
+  EXPECT_TRUE(Messages("BBS/TECHM.DEF").empty());
+}
+
+// The handler selects the conference it works on; the reply after it goes
+// to its own conference again.
+TEST_F(ControlMessageTest, TheNextReplyIsPostedInItsOwnConference) {
+  ReplyBlock after;
+  after.conference = "1";
+  after.subject = "AFTER";
+  Run(QmailBytes("ADD 2") + after.Bytes("x" + kSep));
+  auto messages = Messages("BBS/MAINM.DEF");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(Field(messages[0].header, 75, 25), "AFTER");
+  EXPECT_TRUE(Messages("BBS/TECHM.DEF").empty());
+}
+
+}  // namespace
+}  // namespace lark::replytest
