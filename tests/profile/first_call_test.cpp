@@ -77,6 +77,10 @@ TEST_F(FirstCallTest, NewCallerGetsAPlaceAndIsFoundOnTheNextCall) {
   EXPECT_EQ(Conferences().Call(1).ConfUserRec, FirstProbe(kSysop, kRecords));
   // The sysop keeps the local security rather than the stored 50.
   EXPECT_EQ(main_security, 10);
+  // Display codes read the caller's record of the current conference.
+  const std::string record = Door().hooks.current_rbbs_user_record();
+  ASSERT_EQ(record.size(), 128u);
+  EXPECT_EQ(record.substr(0, 31), PadRight(kSysop, 31));
   EXPECT_TRUE(door.Exists("DOOR/LKFLAGS"));
   EXPECT_TRUE(door.Exists("BBS/IBMFLAGS"));
   EXPECT_NE(door.ReadFile("DOOR/LKSP.LOG").find("     NEW USER at "), std::string::npos);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "conference_fixture.h"
 #include "rbbs/select_conference.h"
@@ -62,6 +64,19 @@ TEST_F(JoinTest, CallerTakesTheFirstFreeProbeWithHisMainRecord) {
   EXPECT_EQ(CurrentConf().CurrentLastRead, 0);
   EXPECT_EQ(Session().ConferenceSecurity, 7);
   EXPECT_EQ(CurrentConf().ConfDisplayName, "TECH    ");
+}
+
+TEST_F(JoinTest, SlotSearchAndWriteHoldTheUserLockAndTheDoorFileLkfiles) {
+  // The status line shows each lock while it is being taken.
+  std::vector<std::string> statuses;
+  Door().hooks.draw_status_line = [&] { statuses.push_back(Session().OpStatus); };
+  h.WriteFile("BBS/TECHU.DEF", UserFile(kRecords, {}, true));
+  JoinConference(2);
+  EXPECT_NE(std::find(statuses.begin(), statuses.end(), "LRU"), statuses.end());
+  statuses.clear();
+  AddDoorConfUser(2);
+  EXPECT_NE(std::find(statuses.begin(), statuses.end(), "LMF"), statuses.end());
+  EXPECT_EQ(Conferences().Call(2).ConfDoorRec, 1);
 }
 
 TEST_F(JoinTest, DeletedUserRecordIsReused) {
