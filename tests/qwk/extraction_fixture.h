@@ -20,6 +20,7 @@
 #include "rbbs/conference_state.h"
 #include "rbbs/rbbs_raw.h"
 #include "rbbs/select_conference.h"
+#include "session/caller_input.h"
 #include "session/door_context.h"
 #include "support/door_harness.h"
 
@@ -105,7 +106,7 @@ struct PacketMessage {
 };
 
 class ExtractionTest : public ::testing::Test {
- protected:
+ public:
   ExtractionTest() {
     ResetConferenceState();
     DoorSession& s = Session();
@@ -116,6 +117,8 @@ class ExtractionTest : public ::testing::Test {
     s.FullName = s.UserName = s.MessageName = PadRight(kExtractionCaller, 31);
     s.Security = 20;
     s.GraphicsMode = kGraphicsNone;
+    s.TimeLeft = "60";
+    StartTimeLimit();
     Door().line = std::make_unique<FossilDriver>(std::make_unique<FakeTransport>(h.line));
     Config().SysopSecurity = 100;
     Config().SysopMsgName = "SYSOP NAME";

@@ -14,6 +14,7 @@
 namespace lark::testing {
 namespace {
 
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -103,6 +104,414 @@ TEST_F(ExtractionRunTest, TakesTheMessagesAfterThePointerOfEveryActiveConference
   EXPECT_THAT(Log(), HasSubstr("     Conf 1    MAIN   :    2 Message(s) -    1 to user\r\n"));
   EXPECT_THAT(Log(), HasSubstr("     Conf 3    CHAT   :    1 Message(s) -    0 to user\r\n"));
   EXPECT_THAT(Log(), HasSubstr("     Extracted 3 messages (1 personal)\r\n"));
+}
+
+
+// ---------------------------------------------------------------------------
+// The selection rules, one candidate message (number 1) per case, followed
+// by an ordinary message 2.
+
+struct RuleCase {
+  const char* name;
+  std::function<void(TestMessage& m, TestConference& c, ExtractionTest& t)> setup;
+  bool taken;
+  bool personal = false;
+  const char* qwk_to = nullptr;  // the addressee in the packet, when checked
+  int chosen_record = 0;         // which header record of the group is used
+};
+
+void Network(ExtractionTest&, TestConference& c, uint8_t flags) {
+  Session().NetUserType = 1;
+  Session().NetNodeId = "NODEX";
+  c.net_flags = flags;
+}
+
+const RuleCase kRuleCases[] = {
+    {"OwnMessageIncludedByDefault", [](auto& m, auto&, auto&) { m.header.from = "JOHN SMITH"; }, true},
+    {"OwnMessageLeftOutWithOption",
+     [](auto& m, auto&, auto& t) {
+       m.header.from = "John Smith";
+       t.caller.OptionFlags = ExtractionCaller::kNoOwnMessages;
+     },
+     false},
+    {"OwnMessageUnderAliasLeftOut",
+     [](auto& m, auto& c, auto& t) {
+       c.alias = "NIGHTOWL";
+       m.header.from = "NIGHTOWL";
+       t.caller.OptionFlags = ExtractionCaller::kNoOwnMessages;
+     },
+     false},
+    {"MessageToAliasIsPersonal",
+     [](auto& m, auto& c, auto&) {
+       c.alias = "NIGHTOWL";
+       m.header.to = "nightowl";
+     },
+     true, true, "JOHN SMITH"},
+    {"ConferenceRuleLeavesOwnOut", [](auto& m, auto& c, auto&) {
+       m.header.from = "JOHN SMITH";
+       c.net_flags = 0x12;
+     },
+     false},
+    {"ConferenceRuleSendsOwnDespiteOption",
+     [](auto& m, auto& c, auto& t) {
+       m.header.from = "JOHN SMITH";
+       c.net_flags = 0x32;
+       t.caller.OptionFlags = ExtractionCaller::kNoOwnMessages;
+     },
+     true},
+    {"SysopOwnUnderFullNameLeftOut",
+     [](auto& m, auto&, auto& t) {
+       Session().MessageName = PadRight("SYSOP", 31);
+       m.header.from = "JOHN SMITH";
+       t.caller.OptionFlags = ExtractionCaller::kNoOwnMessages;
+     },
+     false},
+    {"SysopOwnUnderSysopNameLeftOut",
+     [](auto& m, auto&, auto& t) {
+       Session().MessageName = PadRight("SYSOP", 31);
+       m.header.from = "SYSOP NAME";
+       t.caller.OptionFlags = ExtractionCaller::kNoOwnMessages;
+     },
+     false},
+    {"SecurityAboveTheCallersLeftOut", [](auto& m, auto&, auto&) { m.header.security = 11; }, false},
+    {"SecurityAtTheCallersTaken", [](auto& m, auto&, auto&) { m.header.security = 10; }, true},
+    {"PrivateToSomebodyElseLeftOut",
+     [](auto& m, auto&, auto&) {
+       m.header.status = '*';
+       m.header.to = "ALICE GREEN";
+     },
+     false},
+    {"PrivateToTheCallerTaken",
+     [](auto& m, auto&, auto&) {
+       m.header.status = '*';
+       m.header.to = "JOHN SMITH";
+     },
+     true, true},
+    {"PrivateByTheCallerTaken",
+     [](auto& m, auto&, auto&) {
+       m.header.status = '*';
+       m.header.from = "JOHN SMITH";
+       m.header.to = "ALICE GREEN";
+     },
+     true},
+    {"PrivateTakenAtSysopSecurity",
+     [](auto& m, auto& c, auto&) {
+       m.header.status = '*';
+       m.header.to = "ALICE GREEN";
+       c.security = 100;
+     },
+     true},
+    {"PasswordBangRestrictsLikePrivate",
+     [](auto& m, auto&, auto&) {
+       m.header.password = "!SECRET";
+       m.header.to = "ALICE GREEN";
+     },
+     false},
+    {"NetworkCallerWithoutRestrictedBitMissesPrivate",
+     [](auto& m, auto& c, auto& t) {
+       Network(t, c, 0x0A);
+       m.header.status = '*';
+       m.header.to = "JOHN SMITH";
+     },
+     false},
+    {"NetworkCallerWithRestrictedBitTakesPrivate",
+     [](auto& m, auto& c, auto& t) {
+       Network(t, c, 0x4A);
+       m.header.status = '*';
+       m.header.to = "ALICE GREEN";
+     },
+     true},
+    {"NetworkCallerGetsOwnMessagesWhatever",
+     [](auto& m, auto& c, auto& t) {
+       Network(t, c, 0x0A);
+       m.header.from = "JOHN SMITH";
+       t.caller.OptionFlags = ExtractionCaller::kNoOwnMessages;
+     },
+     true},
+    {"PersonalOnlyOptionLeavesOthersOut",
+     [](auto&, auto& c, auto& t) {
+       c.net_flags = 0x02;
+       t.caller.OptionFlags = ExtractionCaller::kPersonalOnly;
+     },
+     false},
+    {"PersonalOnlyOptionTakesPersonal",
+     [](auto& m, auto& c, auto& t) {
+       c.net_flags = 0x02;
+       t.caller.OptionFlags = ExtractionCaller::kPersonalOnly;
+       m.header.to = "JOHN SMITH";
+     },
+     true, true},
+    {"ConferencePersonalOnlyOverridesOption", [](auto&, auto& c, auto&) { c.net_flags = 0x04; }, false},
+    {"ConferenceRuleWithoutPersonalOnlyIgnoresOption",
+     [](auto&, auto& c, auto& t) {
+       c.net_flags = 0x00;
+       t.caller.OptionFlags = ExtractionCaller::kPersonalOnly;
+     },
+     true},
+    {"PersonalOnlyNotForNetworkCallers",
+     [](auto&, auto& c, auto& t) { Network(t, c, 0x0C); },
+     true},
+    {"AllCountsAsPersonalWithTheOption",
+     [](auto&, auto&, auto& t) { t.more_flags = kMoreAllIsPersonal; },
+     true, true, "ALL"},
+    {"KilledMessagePassedOver", [](auto& m, auto&, auto&) { m.header.active = 0xE2; }, false},
+    {"SecondAddresseeIsTheCaller",
+     [](auto& m, auto&, auto&) {
+       m.header.to = "ALICE GREEN";
+       m.more_to = {{"JOHN SMITH", 0xE1}};
+     },
+     true, true, "JOHN SMITH et al", 1},
+    {"GroupToOthersUsesTheFirstRecord",
+     [](auto& m, auto&, auto&) {
+       m.header.to = "ALICE GREEN";
+       m.more_to = {{"BOB BROWN", 0xE1}};
+     },
+     true, false, "ALICE GREEN et al"},
+    {"GroupUsesTheFirstActiveRecord",
+     [](auto& m, auto&, auto&) {
+       m.header.to = "ALICE GREEN";
+       m.header.active = 0xE2;
+       m.more_to = {{"BOB BROWN", 0xE1}};
+     },
+     true, false, "BOB BROWN et al", 1},
+    {"KilledToTheCallerIsNotPersonal",
+     [](auto& m, auto&, auto&) {
+       m.header.to = "BOB BROWN";
+       m.more_to = {{"JOHN SMITH", 0xE2}};
+     },
+     true, false, "BOB BROWN et al"},
+    {"GroupWithoutActiveRecordPassedOver",
+     [](auto& m, auto&, auto&) {
+       m.header.active = 0xE2;
+       m.more_to = {{"JOHN SMITH", 0xE2}};
+     },
+     false},
+};
+
+class SelectionRuleTest : public ExtractionTest, public ::testing::WithParamInterface<RuleCase> {};
+
+TEST_P(SelectionRuleTest, DecidesAsTheRuleSays) {
+  const RuleCase& rule = GetParam();
+  TestConference c;
+  TestMessage candidate = Msg(1);
+  rule.setup(candidate, c, *this);
+  c.messages = {candidate, Msg(2)};
+  AddConference(c);
+
+  Run();
+
+  const std::vector<PacketMessage> packet = PacketMessages();
+  const PacketMessage* found = nullptr;
+  for (const PacketMessage& m : packet)
+    if (m.header.MessageNumber() == "1") found = &m;
+  EXPECT_EQ(found != nullptr, rule.taken);
+  // Message 2 is examined in every case.
+  EXPECT_EQ(Conferences().Call(1).ConfPacketHigh, 2);
+  if (found == nullptr) return;
+  EXPECT_EQ(found->header.LogicalNumber(), 1);
+  EXPECT_EQ(Extraction().List.at(1).Personal(), rule.personal);
+  EXPECT_EQ(h.Exists("DOOR/PERSONAL.NDX"), rule.personal);
+  if (rule.qwk_to) {
+    EXPECT_EQ(found->header.To(), rule.qwk_to);
+  }
+  // The header record chosen is the one recorded for marking as received.
+  EXPECT_EQ(Extraction().List.at(1).header_offset, 128 + 128 * rule.chosen_record);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, SelectionRuleTest, ::testing::ValuesIn(kRuleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Pointers, damaged files and other outcomes of one conference.
+
+TEST_F(ExtractionRunTest, PointerAboveTheHighestMessageIsLoweredAndSaved) {
+  TestConference c;
+  c.messages = Msgs(1, 10);
+  c.last_read = 50;
+  AddConference(c);
+  const std::string before = StoredUserRecord("MAIN");
+  Run();
+  const std::string after = StoredUserRecord("MAIN");
+  EXPECT_EQ(rawfile::Int16At(after, 50), 10);
+  EXPECT_EQ(after.substr(0, 50), before.substr(0, 50));
+  EXPECT_EQ(after.substr(52), before.substr(52));
+  EXPECT_EQ(CurrentConf().CurrentLastRead, 10);
+  EXPECT_THAT(Sent(), HasSubstr("MAIN    :    10    10       No new messages.\r\n"));
+}
+
+TEST_F(ExtractionRunTest, NothingNewReadsNoHeader) {
+  TestConference c;
+  c.last_read = 3;
+  c.highest = 3;
+  AddConference(c);
+  // Records that are no headers at all: a scan would report damage.
+  h.WriteFile("BBS/MAINM.DEF", MessageFileBytes({}, 3) + std::string(256, 'z'));
+  EXPECT_EQ(Run(), ExtractionOutcome::kContinue);
+  EXPECT_THAT(Sent(), HasSubstr("     3     3       No new messages.\r\n"));
+  EXPECT_THAT(Sent(), Not(HasSubstr("Error finding")));
+  EXPECT_FALSE(h.Exists("DOOR/001.NDX"));
+}
+
+TEST_F(ExtractionRunTest, MissingMessageFileEndsOnlyItsConference) {
+  TestConference a;
+  a.messages = Msgs(1, 2);
+  AddConference(a);
+  TestConference b;
+  b.name = "CHAT";
+  b.messages = Msgs(1, 2);
+  AddConference(b);
+  ASSERT_EQ(Files().DeleteFile("C:\\BBS\\MAINM.DEF"), 0);
+  Run();
+  EXPECT_THAT(Sent(), HasSubstr(" Error opening MAIN message file.  Please inform SysOp.\r\n"));
+  EXPECT_THAT(Log(), HasSubstr("     Error opening MAIN message file C:\\BBS\\MAINM.DEF Error 53\r\n"));
+  EXPECT_FALSE(h.Exists("BBS/MAINM.DEF"));  // the BBS's directory is left alone
+  EXPECT_THAT(PacketNumbers(), ElementsAre("1", "2"));
+  EXPECT_EQ(PacketMessages()[0].header.ConferenceNumber(), 2);
+}
+
+TEST_F(ExtractionRunTest, UnreadableCheckpointLeavesTheEmptyIndex) {
+  TestConference c;
+  c.messages = Msgs(1, 2);
+  AddConference(c);
+  h.WriteFile("BBS/MAINM.DEF", std::string(50, ' '));
+  TestConference other;
+  other.name = "CHAT";
+  other.messages = Msgs(1, 1);
+  AddConference(other);  // so that the run keeps its indexes
+  Run();
+  EXPECT_THAT(Sent(), HasSubstr("\r\nError retrieving CheckPoint record.\r\n  Please Inform SysOp.\r\n"));
+  EXPECT_THAT(Log(), HasSubstr("     Conf 1: Error retrieving CheckPoint record.  Error 62\r\n"));
+  EXPECT_TRUE(h.Exists("DOOR/001.NDX"));
+  EXPECT_EQ(h.ReadFile("DOOR/001.NDX"), "");
+}
+
+TEST_F(ExtractionRunTest, DamagedDataAfterThePointer) {
+  TestConference c;
+  c.messages = Msgs(1, 2);
+  c.last_read = 2;
+  c.highest = 3;
+  AddConference(c);
+  h.WriteFile("BBS/MAINM.DEF", MessageFileBytes(c.messages, 3) + std::string(128, 'z'));
+  Run();
+  EXPECT_THAT(Sent(), HasSubstr("\bError finding new msg.  Please notify sysop.\r\n"));
+  EXPECT_FALSE(h.Exists("DOOR/001.NDX"));
+  EXPECT_TRUE(PacketNumbers().empty());
+}
+
+TEST_F(ExtractionRunTest, InvalidRecordsArePassedOverOneAtATime) {
+  TestConference c;
+  AddConference(c);
+  std::string data = Msg(1).Bytes() + std::string(128, 'z') + Msg(2).Bytes();
+  rawfile::Checkpoint cp;
+  cp.highest = 2;
+  cp.next_free = 2 + static_cast<int>(data.size() / 128);
+  h.WriteFile("BBS/MAINM.DEF", cp.Bytes() + data);
+  Run();
+  EXPECT_THAT(PacketNumbers(), ElementsAre("1", "2"));
+  EXPECT_EQ(Extraction().List.at(2).header_offset, 128 + 3 * 128);
+}
+
+TEST_F(ExtractionRunTest, HeaderReadErrorKeepsWhatWasTaken) {
+  TestConference c;
+  c.messages = Msgs(1, 3);
+  AddConference(c);
+  // Message 3's header is cut short by the end of the file.
+  std::string bytes = MessageFileBytes(c.messages);
+  bytes.resize(bytes.size() - 128 - 78);
+  h.WriteFile("BBS/MAINM.DEF", bytes);
+  Run();
+  EXPECT_THAT(Sent(), HasSubstr("\b \b\bError reading msg header.\r\n\b   2 Message(s) -    0 to you."));
+  EXPECT_THAT(PacketNumbers(), ElementsAre("1", "2"));
+}
+
+TEST_F(ExtractionRunTest, NetworkCallerWithoutAccessToTheConference) {
+  Session().NetUserType = 2;
+  TestConference c;
+  c.messages = Msgs(1, 2);
+  c.net_flags = 0x02;
+  AddConference(c);
+  Run();
+  EXPECT_THAT(Sent(), HasSubstr("MAIN    :   No net access\r\n"));
+  EXPECT_TRUE(PacketNumbers().empty());
+  EXPECT_FALSE(h.Exists("DOOR/001.NDX"));
+}
+
+TEST_F(ExtractionRunTest, NetworkCallersOwnMessageIsRefusedAndTheNextTakesItsPlace) {
+  Session().NetUserType = 1;
+  Session().NetNodeId = "NODEX";
+  TestConference a;
+  a.messages = {Msg(1), Msg(2)};
+  a.messages[0].lines = {"Echoed back", "SEEN-BY: NODEX 1/2"};
+  a.net_flags = 0x0A;
+  AddConference(a);
+  TestConference b;
+  b.name = "CHAT";
+  b.messages = {Msg(1)};
+  b.messages[0].lines = {"Only this", "SEEN-BY: NODEX"};
+  b.net_flags = 0x0A;
+  AddConference(b);
+  Run();
+  std::vector<PacketMessage> packet = PacketMessages();
+  ASSERT_EQ(packet.size(), 1u);
+  EXPECT_EQ(packet[0].header.MessageNumber(), "2");
+  EXPECT_EQ(packet[0].header.LogicalNumber(), 1);
+  EXPECT_EQ(Extraction().TotalExtracted, 1);
+  EXPECT_EQ(Extraction().List.size(), 1);
+  EXPECT_EQ(Extraction().List.at(1).header_offset, 128 + 256);
+  EXPECT_TRUE(h.Exists("DOOR/001.NDX"));
+  EXPECT_FALSE(h.Exists("DOOR/002.NDX"));
+  EXPECT_EQ(Conferences().Call(2).ConfPacketHigh, 1);
+}
+
+TEST_F(ExtractionRunTest, MessageDirectoryConferencesArePassedOver) {
+  TestConference a;
+  a.messages = Msgs(1, 2);
+  AddConference(a);
+  TestConference b;
+  b.name = "FIDO";
+  b.messages = Msgs(1, 2);
+  AddConference(b);
+  Conferences().hooks.select_conference = [](int n) {
+    SelectConference(n);
+    if (n == 2) CurrentConf().IsMsgDir = true;
+  };
+  Run();
+  EXPECT_THAT(Sent(), Not(HasSubstr("FIDO")));
+  EXPECT_EQ(PacketNumbers().size(), 2u);
+}
+
+TEST_F(ExtractionRunTest, TextFormWritesTheTextMailFile) {
+  caller.PacketFormat = 'T';
+  TestConference c;
+  c.messages = Msgs(1, 2);
+  c.messages[1].header.to = "JOHN SMITH";
+  AddConference(c);
+  EXPECT_EQ(Run(), ExtractionOutcome::kContinue);
+  EXPECT_FALSE(h.Exists("DOOR/MESSAGES.DAT"));
+  EXPECT_FALSE(h.Exists("DOOR/001.NDX"));
+  const std::string rbx = h.ReadFile("DOOR/TESTBBS.RBX");
+  EXPECT_THAT(rbx, HasSubstr("Msg # : 1   "));
+  EXPECT_THAT(rbx, HasSubstr("Msg # : 2   "));
+  EXPECT_THAT(rbx, HasSubstr("Text of message 2\r\n"));
+  EXPECT_THAT(Sent(), HasSubstr("2 message(s) extracted, 1 to you."));
+}
+
+TEST_F(ExtractionRunTest, DeletesThePreviousPacket) {
+  const std::vector<std::string> gone = {"TESTBBS.QWK", "TESTBBS.RBX", "TESTBBS.ZIP", "TESTBBS.LZH",
+                                         "TESTBBS.ARJ", "TESTBBS.ARC", "007.NDX", "PERSONAL.NDX",
+                                         "MESSAGES.DAT", "CONTROL.DAT", "DOOR.ID", "NEWS",
+                                         "BLT-1.3", "PRELOG", "EPILOG"};
+  for (bool local : {false, true}) {
+    Session().LocalMode = local;
+    for (const std::string& name : gone) h.WriteFile("DOOR/" + name, "x");
+    h.WriteFile("DOOR/TESTBBS.REP", "reply");
+    h.WriteFile("DOOR/KEEP.TXT", "keep");
+    DeletePreviousPacket();
+    for (const std::string& name : gone) EXPECT_FALSE(h.Exists("DOOR/" + name)) << name;
+    // The reply packet stays in a local call only.
+    EXPECT_EQ(h.Exists("DOOR/TESTBBS.REP"), local);
+    EXPECT_TRUE(h.Exists("DOOR/KEEP.TXT"));
+  }
 }
 
 }  // namespace
