@@ -1,6 +1,7 @@
 #include "app/door_parts.h"
 
 #include "platform/terminal_keyboard.h"
+#include "profile/install.h"
 #include "platform/terminal_renderer.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/rbbs_message_file.h"
@@ -30,6 +31,7 @@ void RegisterMenuCommands() {
 }  // namespace
 
 void InstallDoorParts() {
+  InstallConferenceAndProfileParts();
   DoorHooks& hooks = Door().hooks;
   hooks.draw_status_line = [] { DrawStatusLine(); };
   hooks.sysop_chat = [] { SysopChat(); };

@@ -50,6 +50,17 @@ void CheckSwapRoom() {
 
 std::string InteractiveShellCommand() { return "exec \"${SHELL:-/bin/sh}\""; }
 
+// The door's command lines are DOS lines: a backslash separates path parts.
+// The shell would take it as an escape, so each one is doubled.
+std::string ShellLineForDosLine(std::string_view command) {
+  std::string line;
+  for (char c : command) {
+    if (c == '\\') line += '\\';
+    line += c;
+  }
+  return line;
+}
+
 // Where the child reads and writes, and what it is told about the line.
 void ConnectChild(bool interactive, ChildProgram* child) {
   const DoorHooks& hooks = Door().hooks;
@@ -85,7 +96,7 @@ int RunChild(std::string_view command, bool interactive,
   CheckSwapRoom();
 
   ChildProgram child;
-  child.command = command.empty() ? InteractiveShellCommand() : std::string(command);
+  child.command = command.empty() ? InteractiveShellCommand() : ShellLineForDosLine(command);
   Files().HostPath(Files().CurrentDirectory(), &child.working_directory);
   std::string path = Files().GetEnvVar("PATH");
   child.environment.push_back("PATH=" + DosCommandsDirectory() + (path.empty() ? "" : ":" + path));

@@ -129,7 +129,7 @@ TEST_F(DoorLogTest, ATroubleshootLogThatCannotBeOpenedIsReported) {
 TEST(DoorLogCallTest, ACallLeavesExactlyTheEventLines) {
   DoorHarness door;
   door.WriteConfig(testing::TestConfigText());
-  door.keyboard.Type(" ");  // the new caller's pause
+  door.keyboard.Type(" Q\r");  // the new caller's pause, then Q at the menu
   ASSERT_EQ(door.RunCall("/TS"), 0);
   EXPECT_EQ(door.ReadFile("DOOR/LKSP.LOG"),
             std::string(79, '-') +
@@ -139,7 +139,10 @@ TEST(DoorLogCallTest, ACallLeavesExactlyTheEventLines) {
                 "     NEW USER at 14:00:00\r\n"
                 "     Logged off 12-23-2026 - 14:00:00\r\n");
   EXPECT_EQ(door.ReadFile("DOOR/TSHT.LOG"),
-            std::string(79, '=') + "\r\nTSHT.LOG   LARKSPR 4.00a - 12-23-2026  14:00:00\r\n");
+            std::string(79, '=') +
+                "\r\nTSHT.LOG   LARKSPR 4.00a - 12-23-2026  14:00:00\r\n"
+                // conference 1's trace: its user file does not exist here
+                "Conf:1  --- Rec1:-2 Rec2:0 Active:0 LastRead:-1\r\n");
 }
 
 }  // namespace

@@ -98,8 +98,7 @@ TEST(LoadConfigurationFailures, NetBiosWithoutShare) {
 class LoadConfigurationTest : public ::testing::Test {
  protected:
   int Run(const std::string& command_line = "1") {
-    door.line->Feed(" ");
-    door.keyboard.Type(" ");
+    door.keyboard.Type(" Q\r");  // the pause, then Q at the main menu
     return door.RunCall(command_line);
   }
   DoorHarness door;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/fake_clock.h"
+#include "platform/fake_keyboard.h"
 #include "platform/posix_env.h"
 #include "platform/serial_line.h"
 #include "session/door_context.h"

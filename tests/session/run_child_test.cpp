@@ -113,6 +113,16 @@ TEST_F(RunChildTest, TheCompatibilityCommandsComeFirstOnThePath) {
   EXPECT_EQ(path.rfind(commands + ":", 0), 0u) << path;
 }
 
+TEST_F(RunChildTest, BackslashesOfDosPathsReachTheChildUnchanged) {
+  std::string commands = call.door.HostPath("DOSCMDS");
+  call.door.WriteFile("DOSCMDS/PKZIP", "#!/bin/sh\nprintf '%s|' \"$@\" > ARGS.TXT\n");
+  std::filesystem::permissions(commands + "/PKZIP", std::filesystem::perms::owner_all);
+  ScopedEnv override_dir("LARKSPUR_DOSCMDS", commands);
+  EXPECT_EQ(RunChild("PKZIP -a C:\\DOOR\\LOCAL\\TESTBBS.QWK C:\\DOOR\\LOCAL\\*.*", false), 0);
+  EXPECT_EQ(call.door.ReadFile("DOOR/ARGS.TXT"),
+            "-a|C:\\DOOR\\LOCAL\\TESTBBS.QWK|C:\\DOOR\\LOCAL\\*.*|");
+}
+
 TEST_F(RunChildTest, TheCallersEnvironmentAdditionsReachTheChild) {
   EXPECT_EQ(RunChild("printf %s \"$DSZLOG\" > ENV.TXT", false, {"DSZLOG=C:\\DOOR\\DSZ.LOG"}), 0);
   EXPECT_EQ(call.door.ReadFile("DOOR/ENV.TXT"), "C:\\DOOR\\DSZ.LOG");

@@ -23,7 +23,7 @@ class StartupTest : public ::testing::Test {
 };
 
 TEST_F(StartupTest, LocalCallShowsBannerWelcomeAndLogsHeader) {
-  door.keyboard.Type(" ");  // the new caller's pause
+  door.keyboard.Type(" Q\r");  // the new caller's pause, then Q at the menu
   ASSERT_EQ(door.RunCall(""), 0);
 
   const LocalScreen& screen = door.screen;
@@ -59,7 +59,7 @@ TEST_F(StartupTest, RemoteCallTalksOnTheLineWithColourOnlyInAnsiModes) {
     remote.WriteConfig(TestConfigText());
     remote.WriteFile("DOOR/DORINFO1.DEF", DoorInfoText("COM1", "2400 BAUD,N,8,1", "JOHN", "SMITH",
                                                        graphics));
-    remote.line->Feed(" ");
+    remote.keyboard.Type(" Q\r");  // the sysop answers for the caller
     ASSERT_EQ(remote.RunCall("1"), 0);
 
     const std::string& sent = remote.line->output;
@@ -91,7 +91,7 @@ TEST_F(StartupTest, ModeSwitchesAreShownAndLogged) {
 
 TEST_F(StartupTest, ReliableLinkAndConnectBaud) {
   door.WriteFile("DOOR/DORINFO2.DEF", DoorInfoText("COM2", "14400-R,E,7,1"));
-  door.line->Feed(" ");
+  door.keyboard.Type(" Q\r");
   ASSERT_EQ(door.RunCall("2 /CBAUD 57600"), 0);
   EXPECT_NE(door.line->output.find("Online at 57600 BPS E,7,1 (Reliable) "), std::string::npos)
       << door.line->output;

@@ -165,6 +165,7 @@ TEST_F(WhoIsOnlineTest, ThePromptIsRepeatedWhileTheScreenMustBeRedrawn) {
   Session().Security = 9;
   WriteNodes("1", {kBoard[0]});
   h.keyboard.Press(kKeyF10);  // the sysop's chat: the prompt comes again
+  h.keyboard.Press("\x1b");   // a local Esc ends the chat
   h.keyboard.Press(" ");
   WhoIsOnline();
   EXPECT_EQ(PromptCount(), 2);
@@ -189,11 +190,11 @@ TEST_F(WhoIsOnlineTest, NothingIsShownWithoutNodes) {
     h.screen.Clear();
     c.prepare();
     h.keyboard.Press(" ");
+    size_t keys = h.keyboard.pending();
     WhoIsOnline();
     EXPECT_TRUE(NodeRows().empty());
     EXPECT_EQ(PromptCount(), 0);
-    EXPECT_EQ(h.keyboard.pending(), 1u) << "no key is waited for";
-    h.keyboard.Flush();
+    EXPECT_EQ(h.keyboard.pending(), keys) << "no key is waited for";
   }
 }
 

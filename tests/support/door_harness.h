@@ -6,16 +6,16 @@
 
 #include "platform/env.h"
 #include "platform/fake_clock.h"
-#include "platform/fake_keyboard.h"
 #include "platform/fake_transport.h"
 #include "platform/screen.h"
 #include "session/door_context.h"
+#include "support/scripted_keyboard.h"
 
 namespace lark::testing {
 
 // A whole door on test doubles: drive C is a fresh temporary directory, the
 // door starts in C:\DOOR, the clock is a FakeClock, the sysop's keyboard a
-// FakeKeyboard, and every COM port is one FakeLine the test plays the caller
+// ScriptedKeyboard, and every COM port is one FakeLine the test plays the caller
 // on.  The door context is reset onto this platform on construction.
 class DoorHarness {
  public:
@@ -39,7 +39,7 @@ class DoorHarness {
   const std::string& root() const { return root_; }
   Env* env() { return env_.get(); }
   FakeClock clock;
-  FakeKeyboard keyboard;
+  ScriptedKeyboard keyboard;
   LocalScreen screen;
   std::shared_ptr<FakeLine> line = std::make_shared<FakeLine>();
   int line_open_error = 0;  // what opening a COM port answers
