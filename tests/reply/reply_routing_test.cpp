@@ -184,7 +184,9 @@ TEST_F(ReplyRunTest, ALongReplyIsSplitIntoNumberedConsecutiveParts) {
     EXPECT_EQ(parts[i].number, i + 1);
     EXPECT_EQ(Subject(parts[i]), "A LONG STORY          " + std::string(suffix[i]));
     const std::string body = Text(parts[i]);
-    if (i > 0) EXPECT_EQ(body.rfind("TO: BOB" + kSep + from, 0), 0u) << i;
+    if (i > 0) {
+      EXPECT_EQ(body.rfind("TO: BOB" + kSep + from, 0), 0u) << i;
+    }
     const bool ends_continued = body.size() >= next.size() &&
                                 body.compare(body.size() - next.size(), next.size(), next) == 0;
     EXPECT_EQ(ends_continued, i < 2) << i;
@@ -286,7 +288,9 @@ TEST_F(ReplyRunTest, ANetworkNodesTrailerEndsEveryPart) {
   h.WriteFile("BBS/MAINU.LKS", node.Bytes());
   h.WriteFile("BBS/MAINM.DEF", EmptyBase());
   ResetConferenceState();
-  ReplyRunSummary summary = Run(r.Bytes("x") + ReplyBlock{.conference = "77"}.Bytes("y"));
+  ReplyBlock elsewhere;
+  elsewhere.conference = "77";
+  ReplyRunSummary summary = Run(r.Bytes("x") + elsewhere.Bytes("y"));
   EXPECT_EQ(summary.skipped, 2);
   EXPECT_TRUE(Messages("BBS/MAINM.DEF").empty());
 }
