@@ -187,6 +187,16 @@ void FlushInput() {
   Keyboard().Flush();
 }
 
+void PressAnyKey(Colour colour, std::string_view prompt) {
+  do {
+    PrintBlankLine();
+    SetColor(colour);
+    PrintText(prompt);
+    GetKey();
+    PrintBlankLine();
+  } while (Session().Redisplay);
+}
+
 void StartTimeLimit() {
   DoorSession& s = Session();
   int32_t minutes = static_cast<int32_t>(DecimalValue(s.TimeLeft));

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "session/caller_output.h"
+
 namespace lark {
 
 inline constexpr char kKeyEsc = 27;
@@ -29,6 +31,11 @@ void CheckCarrier();
 void WaitSeconds(int& seconds);
 void WaitSeconds(int&& seconds);
 void FlushInput();
+
+// The pause after a screen: a blank line, the prompt in its colour, one key,
+// a blank line; shown again while a sysop key asks for the screen to be
+// redrawn.
+void PressAnyKey(Colour colour, std::string_view prompt = "Press any key to continue...");
 
 void StartTimeLimit();
 // Recomputes Session().TimeLeft and returns the minutes left.

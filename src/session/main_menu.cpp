@@ -148,13 +148,7 @@ void ShowHelpFile(std::string_view ext) {
     WaitSeconds(2);
     return;
   }
-  do {
-    PrintBlankLine();
-    SetColor(Colour::kYellow);
-    PrintText("End of file.  Press any key to continue...");
-    GetKey();
-    PrintBlankLine();
-  } while (Session().Redisplay);
+  PressAnyKey(Colour::kYellow, "End of file.  Press any key to continue...");
 }
 
 void ToggleExpertMode() {

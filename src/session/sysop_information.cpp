@@ -95,13 +95,7 @@ void SysopInformation(std::string_view os_text) {
   ShowItem("Swap-to-disk information file ...: ", s.SwpFilePath);
   ShowItem("Approx disk space needed for swap: ", std::to_string(s.SwapBytesNeeded));
 
-  do {
-    PrintBlankLine();
-    SetColor(Colour::kGreen);
-    PrintText("Press any key to continue...");
-    GetKey();
-    PrintBlankLine();
-  } while (s.Redisplay);
+  PressAnyKey(Colour::kGreen);
 }
 
 }  // namespace lark

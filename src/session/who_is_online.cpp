@@ -120,13 +120,7 @@ void ShowNodesOnline(std::string_view msg_file_path) {
     ShowNode(k, node, sysop);
   }
   file.reset();
-  do {
-    PrintBlankLine();
-    SetColor(Colour::kGreen);
-    PrintText("Press any key to continue...");
-    GetKey();
-    PrintBlankLine();
-  } while (Session().Redisplay);
+  PressAnyKey(Colour::kGreen);
 }
 
 void WhoIsOnline() {
