@@ -1,4 +1,7 @@
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -26,15 +29,37 @@ TEST(LoadConfigurationFailures, MissingConfigurationFile) {
   EXPECT_EQ(Config().BbsName, "RBBS-PC");
 }
 
+// Runs a call in a child process that has given up root, so that a file
+// without read permission really cannot be read; returns its exit status and
+// leaves the child's local screen in DOOR/SCREEN.TXT.
+int RunCallWithoutRoot(DoorHarness& door, const std::string& command_line) {
+  pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0) {
+      chmod(door.root().c_str(), 0755);
+      chmod(door.HostPath("DOOR").c_str(), 0777);
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(97);
+    }
+    int status = door.RunCall(command_line);
+    door.WriteFile("DOOR/SCREEN.TXT", door.screen.Text());
+    _exit(status);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+
 TEST(LoadConfigurationFailures, UnreadableConfigurationFile) {
   DoorHarness door;
   door.WriteConfig(TestConfigText());
   ASSERT_EQ(chmod(door.HostPath("DOOR/LKSP.CFG").c_str(), 0), 0);
-  if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
-  EXPECT_NE(door.RunCall(""), 0);
-  EXPECT_TRUE(Contains(door.screen.Text(),
-                       "Unable to open configuration file C:\\DOOR\\LKSP.CFG with network type 'NB '."));
-  EXPECT_TRUE(Contains(door.screen.Text(), "DOS SHARE *WAS* detected."));
+  int status = RunCallWithoutRoot(door, "");
+  ASSERT_NE(status, 97) << "could not give up root";
+  EXPECT_EQ(status, 1);
+  std::string screen = door.ReadFile("DOOR/SCREEN.TXT");
+  EXPECT_TRUE(Contains(screen, "Unable to open configuration file C:\\DOOR\\LKSP.CFG with network type 'NB '."))
+      << screen;
+  EXPECT_TRUE(Contains(screen, "DOS SHARE *WAS* detected."));
   std::string log = door.ReadFile("DOOR/LKSP.LOG");
   EXPECT_TRUE(Contains(log, "** Error: Unable to open configuration file 'C:\\DOOR\\LKSP.CFG'.\r\n"
                             "          Error 75\r\n"
