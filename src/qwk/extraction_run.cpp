@@ -11,6 +11,7 @@
 #include "qwk/qwk_header.h"
 #include "qwk/qwk_index.h"
 #include "qwk/qwk_message_writer.h"
+#include "qwk/read_ahead_file.h"
 #include "qwk/text_packet.h"
 #include "rbbs/alias_lookup.h"
 #include "rbbs/conference_state.h"
@@ -173,7 +174,9 @@ class ConferenceScan {
   const uint8_t net_flags_;
   const CallerIdentity identity_;
 
-  std::unique_ptr<File> messages_file_;
+  std::unique_ptr<File> opened_file_;
+  // The message file as the scan reads it, a window at a time.
+  std::unique_ptr<ReadAheadFile> messages_file_;
   std::unique_ptr<File> packet_file_;  // MESSAGES.DAT or the text mail file
   QwkIndexFiles indexes_;
   RbbsCheckpoint checkpoint_;
@@ -210,6 +213,7 @@ bool ConferenceScan::OpenPacketFiles() {
 
 void ConferenceScan::ClosePacketFiles(bool keep_empty_index) {
   messages_file_.reset();
+  opened_file_.reset();
   packet_file_.reset();
   CloseConferenceIndexes(&indexes_, keep_empty_index);
 }
@@ -355,7 +359,7 @@ void ConferenceScan::Run() {
   // Opened read-only: the scan never writes the BBS's file, and a missing
   // file must not be created in the BBS's directory.
   const std::string path = TrimFieldRight(current_.Record.MsgFile);
-  int err = OpenByMode(path, "I", &messages_file_);
+  int err = OpenByMode(path, "I", &opened_file_);
   if (err != kOk) {
     const std::string text = " Error opening " + name_ + " message file";
     PrintText(text);
@@ -363,6 +367,7 @@ void ConferenceScan::Run() {
     WriteLog("    " + text + " " + path + " Error " + std::to_string(err));
     return;
   }
+  messages_file_ = std::make_unique<ReadAheadFile>(opened_file_.get());
   if (!OpenPacketFiles()) return;
   if (network_ && !(net_flags_ & kNetMayUse)) {
     PrintLine(" No net access");

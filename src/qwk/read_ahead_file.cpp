@@ -1,0 +1,42 @@
+#include "qwk/read_ahead_file.h"
+
+#include <algorithm>
+
+namespace lark {
+
+int ReadAheadFile::ReadAt(int64_t offset, size_t n, std::string* out) {
+  const int64_t end = start_ + static_cast<int64_t>(buffer_.size());
+  const bool inside = offset >= start_ && offset + static_cast<int64_t>(n) <= end;
+  if (!inside) {
+    if (n >= window_ || offset < 0) return file_->ReadAt(offset, n, out);
+    start_ = offset;
+    int err = file_->ReadAt(offset, window_, &buffer_);
+    if (err != kOk) {
+      Forget();
+      out->clear();
+      return err;
+    }
+  }
+  // A window cut short by the end of the file gives a short read, as the
+  // file itself would.
+  const size_t from = static_cast<size_t>(offset - start_);
+  out->assign(buffer_, std::min(from, buffer_.size()), n);
+  return kOk;
+}
+
+int ReadAheadFile::WriteAt(int64_t offset, std::string_view data) {
+  Forget();
+  return file_->WriteAt(offset, data);
+}
+
+int ReadAheadFile::Append(std::string_view data) {
+  Forget();
+  return file_->Append(data);
+}
+
+int ReadAheadFile::Truncate(int64_t size) {
+  Forget();
+  return file_->Truncate(size);
+}
+
+}  // namespace lark

@@ -1,0 +1,87 @@
+#include "qwk/read_ahead_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "rbbs/rbbs_raw.h"
+
+namespace lark {
+namespace {
+
+std::string Bytes(size_t n) {
+  std::string s(n, '\0');
+  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>('a' + i % 26);
+  return s;
+}
+
+TEST(ReadAheadFileTest, ReadsInsideTheWindowTouchTheFileOnce) {
+  const std::string data = Bytes(10000);
+  rawfile::MemoryFile file(data);
+  ReadAheadFile reader(&file, 4096);
+  std::string out;
+  for (int64_t at = 0; at + 128 <= 4096; at += 128) {
+    ASSERT_EQ(reader.ReadAt(at, 128, &out), 0);
+    ASSERT_EQ(out, data.substr(at, 128)) << at;
+  }
+  EXPECT_EQ(file.reads, 1);
+  // A read crossing the window's end fetches the next window from there.
+  ASSERT_EQ(reader.ReadAt(4000, 200, &out), 0);
+  EXPECT_EQ(out, data.substr(4000, 200));
+  EXPECT_EQ(file.reads, 2);
+  // Backwards out of the window: fetched again.
+  ASSERT_EQ(reader.ReadAt(0, 10, &out), 0);
+  EXPECT_EQ(out, data.substr(0, 10));
+  EXPECT_EQ(file.reads, 3);
+}
+
+TEST(ReadAheadFileTest, ShortReadAtTheEndOfTheFile) {
+  const std::string data = Bytes(1000);
+  rawfile::MemoryFile file(data);
+  ReadAheadFile reader(&file, 4096);
+  std::string out;
+  ASSERT_EQ(reader.ReadAt(900, 128, &out), 0);
+  EXPECT_EQ(out, data.substr(900));
+  ASSERT_EQ(reader.ReadAt(1000, 128, &out), 0);
+  EXPECT_EQ(out, "");
+  ASSERT_EQ(reader.ReadAt(5000, 128, &out), 0);
+  EXPECT_EQ(out, "");
+}
+
+TEST(ReadAheadFileTest, LargeReadsPassStraightThrough) {
+  const std::string data = Bytes(20000);
+  rawfile::MemoryFile file(data);
+  ReadAheadFile reader(&file, 4096);
+  std::string out;
+  ASSERT_EQ(reader.ReadAt(100, 8000, &out), 0);
+  EXPECT_EQ(out, data.substr(100, 8000));
+  EXPECT_EQ(file.bytes_read, 8000u);
+}
+
+TEST(ReadAheadFileTest, WritesAreSeenByTheNextRead) {
+  rawfile::MemoryFile file(Bytes(1000));
+  ReadAheadFile reader(&file, 4096);
+  std::string out;
+  ASSERT_EQ(reader.ReadAt(0, 10, &out), 0);
+  ASSERT_EQ(reader.WriteAt(5, "XYZ"), 0);
+  ASSERT_EQ(reader.ReadAt(0, 10, &out), 0);
+  EXPECT_EQ(out, "abcdeXYZij");
+  ASSERT_EQ(reader.Append("END"), 0);
+  ASSERT_EQ(reader.ReadAt(998, 5, &out), 0);
+  EXPECT_EQ(out, "klEND");
+  ASSERT_EQ(reader.Truncate(999), 0);
+  ASSERT_EQ(reader.ReadAt(995, 10, &out), 0);
+  EXPECT_EQ(out, "hijk");
+}
+
+TEST(ReadAheadFileTest, ReadErrorsReachTheCaller) {
+  rawfile::MemoryFile file(Bytes(100));
+  ReadAheadFile reader(&file, 4096);
+  std::string out = "old";
+  EXPECT_EQ(reader.ReadAt(-1, 10, &out), 75);
+  ASSERT_EQ(reader.ReadAt(0, 3, &out), 0);
+  EXPECT_EQ(out, "abc");
+}
+
+}  // namespace
+}  // namespace lark
