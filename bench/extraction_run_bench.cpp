@@ -149,7 +149,7 @@ class Board {
   ~Board() {
     ResetConferenceState();
     ResetDoorContext(Platform());
-    if (!std::getenv("LARK_BENCH_KEEP")) fs::remove_all(work_);
+    fs::remove_all(work_);
   }
 
   // A fresh call of the caller, in the work folder.
