@@ -2,6 +2,7 @@
 
 #include "platform/terminal_keyboard.h"
 #include "profile/install.h"
+#include "qwk/mail_packet_command.h"
 #include "platform/terminal_renderer.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/rbbs_message_file.h"
@@ -22,6 +23,8 @@ void RegisterMenuCommands() {
   RegisterCommand('G', [] { LeaveDoor(true); });
   RegisterCommand('H', [] { ShowHelpFile(".HL1"); });
   RegisterCommand('?', [] { ShowHelpFile(".HL1"); });
+  RegisterCommand('D', [] { MailPacketCommand(false); });
+  RegisterCommand('E', [] { MailPacketCommand(true); });
   RegisterCommand('I', [] { SysopInformation(Session().OsVersionText); });
   RegisterCommand('Q', [] { LeaveDoor(false); });
   RegisterCommand('W', [] { WhoIsOnline(); });

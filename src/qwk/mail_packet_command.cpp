@@ -3,6 +3,7 @@
 #include <string>
 
 #include "profile/door_user_session.h"
+#include "qwk/download_flow.h"
 #include "qwk/packet_extras.h"
 #include "session/door_context.h"
 
@@ -32,11 +33,14 @@ PacketCaller PacketCallerFromProfile() {
 
 void MailPacketCommand(bool exit_after_download) {
   Session().ExitAfterDownload = exit_after_download;
-  if (ExtractionRun(ExtractionCallerFromProfile()) != ExtractionOutcome::kContinue) return;
+  const ExtractionOutcome outcome = ExtractionRun(ExtractionCallerFromProfile());
+  if (outcome == ExtractionOutcome::kReplyCheck) DownloadReplyCheck();
+  if (outcome != ExtractionOutcome::kContinue) return;
   const PacketCaller caller = PacketCallerFromProfile();
-  BuildPacketExtras(caller);
-  // Compressing and sending the packet follow here.
-  WritePacketControlFiles(caller);
+  // Only this packet's new-file listings count.
+  Profile().NewFilesSent.clear();
+  const PacketExtras extras = BuildPacketExtras(caller);
+  DownloadFlow(caller, extras, caller.GetsExtras());
 }
 
 }  // namespace lark

@@ -5,8 +5,8 @@
 
 // The main menu's mail packet commands: "D" (download, then back to the
 // menu) and "E" (download, then leave), also run by the auto and export
-// start modes.  The packet is built as far as its files in the work
-// directory: the extraction run, the extras and the control files.
+// start modes: the extraction run, the extras, and the download of the
+// packet.
 namespace lark {
 
 void MailPacketCommand(bool exit_after_download);
