@@ -1,9 +1,11 @@
 #include "app/door_parts.h"
 
 #include "platform/terminal_keyboard.h"
+#include "profile/configuration_hooks.h"
 #include "profile/install.h"
 #include "qwk/mail_packet_command.h"
 #include "platform/terminal_renderer.h"
+#include "qwk/transfer_choice.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/rbbs_message_file.h"
 #include "session/door_context.h"
@@ -31,6 +33,17 @@ void RegisterMenuCommands() {
   RegisterCommand('X', [] { ToggleExpertMode(); });
 }
 
+// The configuration menu's archiver and protocol options take the transfer
+// code's lists.
+void InstallTransferChoices() {
+  ConfigurationHooks& hooks = ConfigurationMenuHooks();
+  hooks.choose_archiver = [] { return ChooseArchiver(); };
+  hooks.choose_protocol = [] {
+    const ProtocolChoice choice = ChooseProtocol();
+    return choice.Changed && choice.FromFile ? choice.Letter : '\0';
+  };
+}
+
 }  // namespace
 
 void InstallDoorParts() {
@@ -44,6 +57,7 @@ void InstallDoorParts() {
   hooks.highest_message_number = [](int conference) { return GetHighestMsgNumber(conference); };
   hooks.current_last_read = [] { return static_cast<int32_t>(CurrentConf().CurrentLastRead); };
   RegisterMenuCommands();
+  InstallTransferChoices();
 }
 
 void InstallSysopConsole(int input_fd, int output_fd, TerminalKeyboard* keyboard,

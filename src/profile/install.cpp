@@ -1,9 +1,13 @@
 #include "profile/install.h"
 
+#include "profile/configuration_hooks.h"
+#include "profile/configuration_menu.h"
 #include "profile/door_user_session.h"
+#include "profile/new_caller.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/select_conference.h"
 #include "session/door_context.h"
+#include "session/main_menu.h"
 
 namespace lark {
 
@@ -30,6 +34,7 @@ void SelectFirstConference() {
 void InstallConferenceAndProfileParts() {
   ResetConferenceState();
   ResetProfileState();
+  ResetConfigurationMenuHooks();
 
   ConferenceHooks& conference = Conferences().hooks;
   conference.is_conference_active = [](int n) { return IsConferenceActive(Profile().ActiveFlags, n); };
@@ -43,6 +48,8 @@ void InstallConferenceAndProfileParts() {
   door.current_rbbs_user_record = [] { return CurrentRbbsUserRecord(); };
   door.flip_expert_flag = [] { FlipExpertFlag(); };
   door.rewrite_door_user_head = [] { RewriteDoorUserHead(); };
+  door.new_caller_setup = [] { NewCallerSetup(); };
+  RegisterCommand('C', [] { ConfigurationCommand(); });
 }
 
 }  // namespace lark

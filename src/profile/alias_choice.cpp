@@ -1,0 +1,167 @@
+#include "profile/alias_choice.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/text.h"
+#include "profile/alias_file.h"
+#include "rbbs/conference_state.h"
+#include "rbbs/door_conf_user_file.h"
+#include "rbbs/rbbs_user_file.h"
+#include "session/caller_input.h"
+#include "session/caller_output.h"
+#include "session/door_context.h"
+#include "session/door_log.h"
+#include "session/file_open.h"
+#include "session/locks.h"
+
+namespace lark {
+
+namespace {
+
+constexpr int kAliasLength = 25;
+// The BBS cannot place a shorter name in a user file.
+constexpr size_t kShortestMemberName = 3;
+
+enum class NameOwner { kNobody, kCaller, kSomeoneElse };
+
+std::string CallerName() { return UpperCase(TrimFieldRight(Session().UserName)); }
+std::string AliasFilePath() { return Trim(TrimFieldRight(CurrentConf().Record.AliasFile)); }
+std::string ConferenceName() { return TrimFieldRight(CurrentConf().Record.Name); }
+
+// The alias the file pairs with the caller's name; false when none is
+// listed (an empty alias listed counts as listed).
+bool ListedAlias(const std::vector<AliasPair>& pairs, std::string* alias) {
+  const std::string caller = CallerName();
+  for (const AliasPair& pair : pairs) {
+    if (pair.name == caller) {
+      *alias = pair.alias;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsSysopName(const std::string& alias) {
+  const DoorConfig& c = Config();
+  return alias == "SYSOP" ||
+         alias == UpperCase(TrimFieldRight(c.SysopFirstName) + " " + TrimFieldRight(c.SysopLastName)) ||
+         alias == UpperCase(TrimFieldRight(c.SysopMsgName));
+}
+
+// Who has the name as a member of a message-directory conference: its U.LKS
+// records in order, under "LKFILES".
+NameOwner MsgDirMemberNamed(const std::string& name) {
+  const CurrentConferenceState& current = CurrentConf();
+  if (!Files().FileExists(current.DoorConfFilePath)) return NameOwner::kNobody;
+  LockResource("LKFILES");
+  std::unique_ptr<File> file;
+  int found = 0;
+  if (OpenByMode(current.DoorConfFilePath, "B", &file) == kOk) {
+    DoorConfUserRecord record;
+    found = FindDoorConfUser(*file, name, &record);
+  }
+  file.reset();
+  UnlockResource("LKFILES");
+  if (found == 0) return NameOwner::kNobody;
+  return found == Conferences().Call(current.CurrentConference).ConfUserRec ? NameOwner::kCaller
+                                                                             : NameOwner::kSomeoneElse;
+}
+
+// Who has the name as a member of an RBBS-PC conference; the search leaves
+// the record it read in the current conference, so the caller's own is read
+// back.
+NameOwner RbbsMemberNamed(int conference, const std::string& name) {
+  if (name.size() < kShortestMemberName) return NameOwner::kNobody;
+  const std::string path = TrimFieldRight(CurrentConf().Record.UserFile);
+  std::unique_ptr<File> file;
+  if (!Files().FileExists(path) || OpenByMode(path, "B", &file) != kOk) return NameOwner::kNobody;
+  const int64_t offset = FindUserRecord(conference, *file, name);
+  const int own = Conferences().Call(conference).ConfUserRec;
+  if (own > 0) ReadUserRecord(*file, own, &CurrentConf().UserRecord);
+  if (offset < 0) return NameOwner::kNobody;
+  const int64_t number = offset / static_cast<int64_t>(kRbbsUserRecordSize) + 1;
+  return number == own ? NameOwner::kCaller : NameOwner::kSomeoneElse;
+}
+
+// Whose alias it already is in the file: the first pair with that alias.
+NameOwner AliasOwner(const std::vector<AliasPair>& pairs, const std::string& alias) {
+  for (const AliasPair& pair : pairs) {
+    if (pair.alias == alias) return pair.name == CallerName() ? NameOwner::kCaller : NameOwner::kSomeoneElse;
+  }
+  return NameOwner::kNobody;
+}
+
+void Refuse() {
+  SetColor(Colour::kBrightRed);
+  PrintLine("This name is not available.  Try again.");
+}
+
+std::string AskAlias() {
+  SetColor(Colour::kYellow);
+  PrintLine(ConferenceName() + " permits alias names.  ");
+  SetColor(Colour::kBrightGreen);
+  PrintText("Enter the alias you wish to use: ");
+  SetColor(Colour::kWhite);
+  const std::string typed = InputLine("", kAliasLength).text;
+  PrintBlankLine();
+  return UpperCase(TrimRight(TrimLeft(typed)));
+}
+
+void TakeNewAlias(int conference, const std::string& alias) {
+  const int error = AppendAliasLine(AliasFilePath(), CallerName(), alias);
+  if (error != kOk) {
+    WriteLog(std::string(kIndent) + "Error #" + std::to_string(error) + " writing alias file " +
+             AliasFilePath());
+    return;
+  }
+  WriteLog(std::string(kIndent) + alias + " alias chosen in conference " + std::to_string(conference));
+}
+
+}  // namespace
+
+void ChooseAlias(int conference) {
+  CurrentConferenceState& current = CurrentConf();
+  current.Alias.clear();
+  std::vector<AliasPair> pairs;
+  ReadAliasPairs(AliasFilePath(), &pairs);
+  std::string listed;
+  if (ListedAlias(pairs, &listed)) {
+    SetColor(Colour::kYellow);
+    PrintText("Your alias in " + ConferenceName() + " is: ");
+    SetColor(Colour::kWhite);
+    PrintLine(listed.empty() ? "[none]" : listed);
+    current.Alias = listed;
+    return;
+  }
+  for (;;) {
+    const std::string alias = AskAlias();
+    if (alias.empty()) return;
+    // An alias is written between quotes in a comma-separated file: one
+    // that could end its item or its line would pair the wrong names.
+    if (IsSysopName(alias) || !IsWritableAlias(alias)) {
+      Refuse();
+      continue;
+    }
+    const NameOwner member =
+        current.IsMsgDir ? MsgDirMemberNamed(alias) : RbbsMemberNamed(conference, alias);
+    if (member == NameOwner::kSomeoneElse) {
+      Refuse();
+      continue;
+    }
+    // The caller's own name is no alias.
+    if (member == NameOwner::kCaller) return;
+    ReadAliasPairs(AliasFilePath(), &pairs);
+    const NameOwner owner = AliasOwner(pairs, alias);
+    if (owner == NameOwner::kSomeoneElse) {
+      Refuse();
+      continue;
+    }
+    if (owner == NameOwner::kNobody) TakeNewAlias(conference, alias);
+    current.Alias = alias;
+    return;
+  }
+}
+
+}  // namespace lark
