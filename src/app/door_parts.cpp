@@ -1,13 +1,14 @@
 #include "app/door_parts.h"
 
 #include "platform/terminal_keyboard.h"
-#include "profile/configuration_hooks.h"
 #include "profile/install.h"
+#include "qwk/download_flow.h"
 #include "qwk/mail_packet_command.h"
 #include "platform/terminal_renderer.h"
-#include "qwk/transfer_choice.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/rbbs_message_file.h"
+#include "reply/unpack_reply.h"
+#include "reply/upload_flow.h"
 #include "session/door_context.h"
 #include "session/leave_door.h"
 #include "session/main_menu.h"
@@ -29,19 +30,9 @@ void RegisterMenuCommands() {
   RegisterCommand('E', [] { MailPacketCommand(true); });
   RegisterCommand('I', [] { SysopInformation(Session().OsVersionText); });
   RegisterCommand('Q', [] { LeaveDoor(false); });
+  RegisterCommand('U', [] { ReceiveReplyPacket(); });
   RegisterCommand('W', [] { WhoIsOnline(); });
   RegisterCommand('X', [] { ToggleExpertMode(); });
-}
-
-// The configuration menu's archiver and protocol options take the transfer
-// code's lists.
-void InstallTransferChoices() {
-  ConfigurationHooks& hooks = ConfigurationMenuHooks();
-  hooks.choose_archiver = [] { return ChooseArchiver(); };
-  hooks.choose_protocol = [] {
-    const ProtocolChoice choice = ChooseProtocol();
-    return choice.Changed && choice.FromFile ? choice.Letter : '\0';
-  };
 }
 
 }  // namespace
@@ -57,7 +48,8 @@ void InstallDoorParts() {
   hooks.highest_message_number = [](int conference) { return GetHighestMsgNumber(conference); };
   hooks.current_last_read = [] { return static_cast<int32_t>(CurrentConf().CurrentLastRead); };
   RegisterMenuCommands();
-  InstallTransferChoices();
+  // A reply packet that came with a download goes to the upload flow.
+  RegisterReplyPacketUnpack([] { UnpackReplyPacket(true); });
 }
 
 void InstallSysopConsole(int input_fd, int output_fd, TerminalKeyboard* keyboard,

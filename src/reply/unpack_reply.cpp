@@ -1,0 +1,83 @@
+#include "reply/unpack_reply.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/text.h"
+#include "profile/door_user_session.h"
+#include "qwk/archive_type.h"
+#include "qwk/archiver_list.h"
+#include "reply/reply_packet_names.h"
+#include "qwk/transfer_commands.h"
+#include "reply/process_reply_file.h"
+#include "reply/reply_extraction.h"
+#include "session/caller_input.h"
+#include "session/caller_output.h"
+#include "session/door_context.h"
+#include "session/door_log.h"
+#include "session/leave_door.h"
+#include "session/status_line.h"
+
+namespace lark {
+
+namespace {
+
+void CleanUp() {
+  const std::string packet = ReplyPacketName();
+  if (Files().FileExists(packet)) Files().DeleteFile(packet);
+  std::vector<std::string> replies;
+  if (Files().ListMatching("*.MSG", &replies) == kOk && !replies.empty()) {
+    Files().DeleteMatching("*.MSG");
+  }
+}
+
+void LeaveWhenAutomatic() {
+  DoorSession& s = Session();
+  if (s.AutoMode || s.ImportMode || s.ExportMode) LeaveDoor(false);
+  if (!s.ExitAfterDownload) return;
+  if (s.ExitCountdown <= 0 || CountdownToExit(s.ExitCountdown) == 0) LeaveDoor(true);
+}
+
+}  // namespace
+
+std::string ReplyPacketType(std::string_view packet) {
+  std::string type = DetectArchiveType(packet);
+  if (type.empty()) type = TrimRight(Profile().record.Archiver());
+  if (type.empty()) type = TrimRight(Config().DefaultArchiver);
+  return type;
+}
+
+std::string ReplyUnpackCommand(std::string_view type) {
+  std::string pack, unpack;
+  if (FindArchiver(type, "", ReplyPacketName(), &pack, &unpack)) return unpack;
+  return BuiltInUnpackCommand(type, ReplyPacketName(), ReplyFileName());
+}
+
+void UnpackReplyPacket(bool received) {
+  const std::string packet = ReplyPacketName();
+  if (received && Files().FileExists(packet)) {
+    const std::string type = ReplyPacketType(packet);
+    const std::string command = ReplyUnpackCommand(type);
+    WriteLog(std::string(kIndent) + "Uploaded " + type + " reply packet at " +
+             TimeText(TheClock().Now()));
+    ClearScreen();
+    DrawStatusLine();
+    SetColor(Colour::kYellow);
+    PrintBlankLine();
+    PrintBlankLine();
+    if (!Session().LocalMode) PrintLine("Upload successful (" + type + " reply packet).");
+    ExtractReplyFile(command, packet, ReplyFileName());
+    ProcessReplyFile();
+  } else {
+    SetColor(Colour::kBrightRed);
+    PrintBlankLine();
+    PrintBlankLine();
+    PrintLine("Upload aborted.");
+    WriteLog(std::string(kIndent) + packet + " not found after upload.");
+    WaitSeconds(3);
+  }
+  CleanUp();
+  LeaveWhenAutomatic();
+}
+
+}  // namespace lark
