@@ -1,10 +1,12 @@
 #include "app/door_parts.h"
 
 #include "platform/terminal_keyboard.h"
+#include "profile/configuration_hooks.h"
 #include "profile/install.h"
 #include "qwk/download_flow.h"
 #include "qwk/mail_packet_command.h"
 #include "platform/terminal_renderer.h"
+#include "qwk/transfer_choice.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/rbbs_message_file.h"
 #include "reply/unpack_reply.h"
@@ -35,6 +37,17 @@ void RegisterMenuCommands() {
   RegisterCommand('X', [] { ToggleExpertMode(); });
 }
 
+// The configuration menu's archiver and protocol options take the transfer
+// code's lists.
+void InstallTransferChoices() {
+  ConfigurationHooks& hooks = ConfigurationMenuHooks();
+  hooks.choose_archiver = [] { return ChooseArchiver(); };
+  hooks.choose_protocol = [] {
+    const ProtocolChoice choice = ChooseProtocol();
+    return choice.Changed && choice.FromFile ? choice.Letter : '\0';
+  };
+}
+
 }  // namespace
 
 void InstallDoorParts() {
@@ -50,6 +63,7 @@ void InstallDoorParts() {
   RegisterMenuCommands();
   // A reply packet that came with a download goes to the upload flow.
   RegisterReplyPacketUnpack([] { UnpackReplyPacket(true); });
+  InstallTransferChoices();
 }
 
 void InstallSysopConsole(int input_fd, int output_fd, TerminalKeyboard* keyboard,
