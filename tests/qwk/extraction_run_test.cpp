@@ -3,6 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -512,6 +518,40 @@ TEST_F(ExtractionRunTest, DeletesThePreviousPacket) {
     EXPECT_EQ(h.Exists("DOOR/TESTBBS.REP"), local);
     EXPECT_TRUE(h.Exists("DOOR/KEEP.TXT"));
   }
+}
+
+TEST_F(ExtractionRunTest, PacketThatCannotBeCreatedEndsTheRun) {
+  TestConference c;
+  c.messages = Msgs(1, 2);
+  AddConference(c);
+  std::filesystem::create_directories(h.HostPath("DOOR/MESSAGES.DAT"));
+  EXPECT_EQ(Run(), ExtractionOutcome::kReturnToMenu);
+  EXPECT_THAT(Sent(), HasSubstr("Error 75 creating MESSAGES.DAT.  Please inform SysOp.\r\n"));
+  EXPECT_THAT(Log(), HasSubstr("     Error 75 creating MESSAGES.DAT\r\n"));
+  EXPECT_THAT(Sent(), Not(HasSubstr("Extracting new mail.")));
+}
+
+// A full disk: the message that does not fit is not counted and the
+// pointer will not pass it.
+TEST_F(ExtractionRunTest, MessageThatCannotBeWrittenIsNotPassed) {
+  TestConference c;
+  c.messages = Msgs(1, 8);
+  AddConference(c);
+  auto scenario = [this] {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{1500, 1500};  // room for the producer block and 5 messages
+    setrlimit(RLIMIT_FSIZE, &limit);
+    Run();
+    const bool ok = PacketNumbers() == std::vector<std::string>{"1", "2", "3", "4", "5"} &&
+                    Extraction().TotalExtracted == 5 && Extraction().List.size() == 5 &&
+                    Conferences().Call(1).ConfPacketHigh == 5 &&
+                    h.ReadFile("DOOR/MESSAGES.DAT").size() == 128 + 5 * 256 &&
+                    Sent().find("Error writing mail packet.  Please inform SysOp.\r\n") != std::string::npos &&
+                    Sent().find("   5 Message(s) -    0 to you.") != std::string::npos;
+    std::fflush(nullptr);
+    _exit(ok ? 0 : 1);
+  };
+  EXPECT_EXIT(scenario(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
