@@ -1,0 +1,192 @@
+#include "reply/unpack_reply.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "reply/reply_extraction.h"
+#include "session/door_context.h"
+#include "upload_test_support.h"
+
+namespace lark::replytest {
+namespace {
+
+class UnpackReplyTest : public UploadTest {
+ protected:
+  // Runs the unpack as the upload flow does; an automatic exit is reported.
+  bool Unpack(bool received = true) {
+    try {
+      UnpackReplyPacket(received);
+    } catch (const DoorExit&) {
+      return false;
+    }
+    return true;
+  }
+
+  bool InWork(const std::string& name) const {
+    struct stat st {};
+    return lstat(h.HostPath("DOOR/" + name).c_str(), &st) == 0;
+  }
+};
+
+TEST_F(UnpackReplyTest, TheTypeComesFromTheFirstBytesThenTheCallerThenTheDefault) {
+  struct Case {
+    std::string bytes, caller_archiver, expected;
+  } cases[] = {
+      {"PK\x03\x04rest", "ARJ", "ZIP"},         // whatever the caller's setting
+      {"\x60\xEA\x01\x02\x03", "", "ARJ"},
+      {"ab\x2d" "lh5-", "ZIP", "LZH"},           // bytes 4-5 "lh"
+      {"\x1A\x08xxxx", "ARC", "ARC"},            // ARC carries no mark
+      {"\x1A\x08xxxx", "", "ZIP"},               // blank setting: the default
+      {"PK\x03\x04", "LZH", "LZH"},              // under 5 bytes: no type
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    PutPacket(c.bytes);
+    Profile().record.SetArchiver(c.caller_archiver);
+    EXPECT_EQ(ReplyPacketType("TESTBBS.REP"), c.expected);
+  }
+}
+
+TEST_F(UnpackReplyTest, TheUnpackCommandComesFromTheArchiverListOrIsBuiltIn) {
+  EXPECT_EQ(ReplyUnpackCommand("ARC"), "PKXARC -r TESTBBS.REP TESTBBS.MSG");
+  EXPECT_EQ(ReplyUnpackCommand("ZIP"), "PKUNZIP -O TESTBBS.REP TESTBBS.MSG");
+  EXPECT_EQ(ReplyUnpackCommand("ARJ"), "ARJ e -y TESTBBS.REP TESTBBS.MSG");
+  EXPECT_EQ(ReplyUnpackCommand("LZH"), "LHA e -c -m TESTBBS.REP TESTBBS.MSG");
+  EXPECT_EQ(ReplyUnpackCommand("RAR"), "VER");
+  h.WriteFile("DOOR/LKSP.ARL", "; sysop's archivers\r\nZip it,ZIP,zip [FILE] [INC],unzip -o [FILE] [REPLY] -d [NODE]\r\n");
+  Session().ArlFilePath = "C:\\DOOR\\LKSP.ARL";
+  EXPECT_EQ(ReplyUnpackCommand("zip"), "unzip -o TESTBBS.REP TESTBBS.MSG -d 1");
+  EXPECT_EQ(ReplyUnpackCommand("ARC"), "PKXARC -r TESTBBS.REP TESTBBS.MSG");
+}
+
+TEST_F(UnpackReplyTest, AZipPacketIsUnpackedPostedAndCleanedUp) {
+  SKIP_WITHOUT_UNZIP();
+  PutPacket(ZipPacket(OneReply("FROM THE PACKET")));
+  h.WriteFile("DOOR/OLD.MSG", "left from before");
+  EXPECT_TRUE(Unpack());
+  ASSERT_EQ(Posted(), 1u) << Shown();
+  EXPECT_EQ(Subject(Messages("BBS/MAINM.DEF")[0]), PadRight("FROM THE PACKET", 25));
+  EXPECT_NE(Shown().find("Upload successful (ZIP reply packet).\r\n"), std::string::npos) << Shown();
+  EXPECT_NE(Log().find("     Uploaded ZIP reply packet at "), std::string::npos) << Log();
+  // The member's own date and time are the reply file's.
+  EXPECT_NE(StoredRecord().LastRepStamp(), 0);
+  for (const char* name : {"TESTBBS.REP", "TESTBBS.MSG", "OLD.MSG", kReplyUnpackDir}) {
+    EXPECT_FALSE(InWork(name)) << name;
+  }
+}
+
+TEST_F(UnpackReplyTest, AMissingOrUnreceivedPacketIsAnAbortedUpload) {
+  for (bool received : {false, true}) {
+    SCOPED_TRACE(received);
+    h.line->output.clear();
+    if (!received) PutPacket(ZipPacket(OneReply()));
+    EXPECT_TRUE(Unpack(received));
+    EXPECT_NE(Shown().find("\r\n\r\nUpload aborted.\r\n"), std::string::npos) << Shown();
+    EXPECT_FALSE(InWork("TESTBBS.REP"));
+    EXPECT_EQ(Posted(), 0u);
+  }
+  EXPECT_NE(Log().find("     TESTBBS.REP not found after upload."), std::string::npos) << Log();
+}
+
+// A packet from outside may hold anything: only a plain reply file comes
+// out of it, nothing lands beside or above the work directory, and nothing
+// already there is replaced.
+TEST_F(UnpackReplyTest, HostileMembersNeverReachTheWorkDirectory) {
+  SKIP_WITHOUT_UNZIP();
+  h.WriteFile("DOOR/DOOR.ID", "the packet's own");
+  h.WriteFile("BBS/PRECIOUS.TXT", "keep me");
+  struct Case {
+    std::string name;
+    std::string packet;
+    bool posted;
+  } cases[] = {
+      {"a link named like the reply file",
+       ZipBuilder().Link("TESTBBS.MSG", h.HostPath("BBS/SECRET.MSG")).Bytes(), false},
+      {"a directory named like the reply file",
+       ZipBuilder().Directory("TESTBBS.MSG").File("TESTBBS.MSG/X", OneReply()).Bytes(), false},
+      {"members beside the reply file",
+       ZipBuilder()
+           .File("../BBS/PRECIOUS.TXT", "overwritten")
+           .File("DOOR.ID", "replaced")
+           .File("EVIL.BAT", "echo")
+           .File("TESTBBS.MSG", OneReply("GOOD ONE"))
+           .Bytes(),
+       true},
+  };
+  h.WriteFile("BBS/SECRET.MSG", OneReply("SECRET"));
+  size_t posted = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    h.line->output.clear();
+    PutPacket(c.packet);
+    EXPECT_TRUE(Unpack());
+    if (c.posted) ++posted;
+    EXPECT_EQ(Posted(), posted);
+    if (!c.posted) {
+      EXPECT_NE(Shown().find("No reply file found.\r\n"), std::string::npos) << Shown();
+    }
+    EXPECT_EQ(h.ReadFile("DOOR/DOOR.ID"), "the packet's own");
+    EXPECT_EQ(h.ReadFile("BBS/PRECIOUS.TXT"), "keep me");
+    EXPECT_FALSE(InWork("EVIL.BAT"));
+    EXPECT_FALSE(InWork(kReplyUnpackDir));
+  }
+  for (const auto& m : Messages("BBS/MAINM.DEF")) EXPECT_NE(Subject(m), PadRight("SECRET", 25));
+}
+
+// A sysop's unpack template that extracts everything, paths and all, still
+// gives the work directory nothing but the reply file.
+TEST_F(UnpackReplyTest, AnExtractEverythingTemplateIsKeptInsideThePrivateDirectory) {
+  SKIP_WITHOUT_UNZIP();
+  h.WriteFile("DOOR/LKSP.ARL", "Zip,ZIP,zip [FILE] [INC],unzip -o [FILE]\r\n");
+  Session().ArlFilePath = "C:\\DOOR\\LKSP.ARL";
+  h.WriteFile("DOOR/LKSP.CFG.KEEP", "config");
+  PutPacket(ZipBuilder()
+                .File("LKSP.CFG.KEEP", "replaced")
+                .File("SUB/TESTBBS.MSG", OneReply("WRONG PLACE"))
+                .File("TESTBBS.MSG", OneReply("RIGHT PLACE"))
+                .Bytes());
+  EXPECT_TRUE(Unpack());
+  auto messages = Messages("BBS/MAINM.DEF");
+  ASSERT_EQ(messages.size(), 1u) << Shown();
+  EXPECT_EQ(Subject(messages[0]), PadRight("RIGHT PLACE", 25));
+  EXPECT_EQ(h.ReadFile("DOOR/LKSP.CFG.KEEP"), "config");
+  EXPECT_FALSE(InWork("SUB"));
+  EXPECT_FALSE(InWork(kReplyUnpackDir));
+}
+
+TEST_F(UnpackReplyTest, AutomaticModesAndTransferAndExitLeaveTheDoor) {
+  struct Case {
+    std::string name;
+    bool auto_mode, import_mode, export_mode, exit_after;
+    int16_t countdown;
+    bool leaves, hangs_up;
+  } cases[] = {
+      {"menu", false, false, false, false, 10, false, false},
+      {"auto", true, false, false, false, 10, true, false},
+      {"import", false, true, false, false, 10, true, false},
+      {"export", false, false, true, false, 10, true, false},
+      {"transfer and exit, no countdown", false, false, false, true, 0, true, true},
+  };
+  Config().HangupAllowed = "Y";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DoorSession& s = Session();
+    s.AutoMode = c.auto_mode;
+    s.ImportMode = c.import_mode;
+    s.ExportMode = c.export_mode;
+    s.ExitAfterDownload = c.exit_after;
+    s.ExitCountdown = c.countdown;
+    Door().resources.leaving = false;
+    const size_t log_before = Log().size();
+    EXPECT_EQ(Unpack(false), !c.leaves);
+    const std::string logged = Log().substr(log_before);
+    EXPECT_EQ(logged.find("Logged off") != std::string::npos, c.leaves) << logged;
+    EXPECT_EQ(logged.find("DTR dropped by door") != std::string::npos, c.hangs_up) << logged;
+  }
+}
+
+}  // namespace
+}  // namespace lark::replytest
