@@ -129,6 +129,7 @@ TEST_F(DoorLogTest, ATroubleshootLogThatCannotBeOpenedIsReported) {
 TEST(DoorLogCallTest, ACallLeavesExactlyTheEventLines) {
   DoorHarness door;
   door.WriteConfig(testing::TestConfigText());
+  door.SkipNewCallerScreens();
   door.keyboard.Type(" Q\r");  // the new caller's pause, then Q at the menu
   ASSERT_EQ(door.RunCall("/TS"), 0);
   EXPECT_EQ(door.ReadFile("DOOR/LKSP.LOG"),

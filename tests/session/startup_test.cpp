@@ -18,7 +18,10 @@ int RowOf(const LocalScreen& screen, const std::string& text) {
 
 class StartupTest : public ::testing::Test {
  protected:
-  void SetUp() override { door.WriteConfig(TestConfigText()); }
+  void SetUp() override {
+    door.WriteConfig(TestConfigText());
+    door.SkipNewCallerScreens();
+  }
   DoorHarness door;
 };
 
@@ -57,6 +60,7 @@ TEST_F(StartupTest, RemoteCallTalksOnTheLineWithColourOnlyInAnsiModes) {
     SCOPED_TRACE(graphics);
     DoorHarness remote;
     remote.WriteConfig(TestConfigText());
+    remote.SkipNewCallerScreens();
     remote.WriteFile("DOOR/DORINFO1.DEF", DoorInfoText("COM1", "2400 BAUD,N,8,1", "JOHN", "SMITH",
                                                        graphics));
     remote.keyboard.Type(" Q\r");  // the sysop answers for the caller
@@ -84,8 +88,15 @@ TEST_F(StartupTest, RemoteCallTalksOnTheLineWithColourOnlyInAnsiModes) {
 }
 
 TEST_F(StartupTest, ModeSwitchesAreShownAndLogged) {
-  ASSERT_EQ(door.RunCall("/A"), 0);  // auto mode never waits at the pause
-  EXPECT_GT(RowOf(door.screen, "[Auto mode]"), 0);
+  // Auto mode never waits at the pause; its first command, E, ends the call.
+  int row = 0;
+  std::string connection;
+  Door().hooks.main_loop = [&] {
+    row = RowOf(door.screen, "[Auto mode]");
+    connection = door.screen.RowText(row);
+  };
+  ASSERT_EQ(door.RunCall("/A"), 0);
+  EXPECT_EQ(connection, "       * Local mode * [Auto mode]");
   EXPECT_NE(door.ReadFile("DOOR/LKSP.LOG").find("\r\n     [Auto mode]\r\n"), std::string::npos);
 }
 

@@ -33,6 +33,10 @@ class DoorHarness {
   // Compiles a configuration text into DOOR/LKSP.CFG (or another name).
   void WriteConfig(std::string_view text, std::string_view relative = "DOOR/LKSP.CFG") const;
 
+  // Leaves out the new caller's conference selection and configuration
+  // screens, for whole-call tests about something else.
+  void SkipNewCallerScreens() { Door().hooks.new_caller_setup = nullptr; }
+
   // Runs a call with this command line to its end; returns the exit status.
   int RunCall(std::string_view command_line);
 
