@@ -231,17 +231,38 @@ int ListMessages(const Arguments& args) {
   return 0;
 }
 
+// The message that FILE NUMBER names: its file, header offset and group.
+struct NamedMessage {
+  std::unique_ptr<File> file;
+  int64_t offset = -1;
+  std::vector<RbbsMessageHeader> group;
+};
+
+bool LocateMessage(const Arguments& args, bool writable, NamedMessage* message, std::string* error) {
+  long number = 0;
+  if (!NeedPositional(args, 2, error)) return false;
+  if (!ParseNumber(args.positional[1], 1, 9999, &number)) {
+    *error = "bad message number";
+    return false;
+  }
+  MessageFileFacts facts;
+  if (!OpenMessageFile(args.positional[0], writable, &message->file, &facts, error)) return false;
+  message->offset = FindMessage(*message->file, facts, number);
+  if (message->offset < 0) {
+    *error = "no message " + std::to_string(number);
+    return false;
+  }
+  message->group = HeaderGroup(*message->file, message->offset);
+  return true;
+}
+
 int ShowMessage(const Arguments& args) {
   std::string error;
-  long number = 0;
-  if (!NeedPositional(args, 2, &error)) return Fail(error);
-  if (!ParseNumber(args.positional[1], 1, 9999, &number)) return Fail("bad message number");
-  std::unique_ptr<File> file;
-  MessageFileFacts facts;
-  if (!OpenMessageFile(args.positional[0], false, &file, &facts, &error)) return Fail(error);
-  int64_t offset = FindMessage(*file, facts, number);
-  if (offset < 0) return Fail("no message " + std::to_string(number));
-  std::vector<RbbsMessageHeader> group = HeaderGroup(*file, offset);
+  NamedMessage message;
+  if (!LocateMessage(args, false, &message, &error)) return Fail(error);
+  const std::vector<RbbsMessageHeader>& group = message.group;
+  const int64_t offset = message.offset;
+  File* file = message.file.get();
   const RbbsMessageHeader& h = group[0];
   std::cout << "Number:   " << h.MsgNumber() << "\n"
             << "From:     " << h.From() << "\n";
@@ -262,15 +283,11 @@ int ShowMessage(const Arguments& args) {
 
 int KillMessage(const Arguments& args) {
   std::string error;
-  long number = 0;
-  if (!NeedPositional(args, 2, &error)) return Fail(error);
-  if (!ParseNumber(args.positional[1], 1, 9999, &number)) return Fail("bad message number");
-  std::unique_ptr<File> file;
-  MessageFileFacts facts;
-  if (!OpenMessageFile(args.positional[0], true, &file, &facts, &error)) return Fail(error);
-  int64_t offset = FindMessage(*file, facts, number);
-  if (offset < 0) return Fail("no message " + std::to_string(number));
-  std::vector<RbbsMessageHeader> group = HeaderGroup(*file, offset);
+  NamedMessage message;
+  if (!LocateMessage(args, true, &message, &error)) return Fail(error);
+  std::vector<RbbsMessageHeader>& group = message.group;
+  const int64_t offset = message.offset;
+  File* file = message.file.get();
   for (size_t j = 0; j < group.size(); ++j) {
     group[j].SetActiveFlag(kMsgKilled);
     if (WriteMessageHeader(*file, offset + static_cast<int64_t>(j) * kRecord, group[j]) != kOk)
