@@ -1,0 +1,304 @@
+#pragma once
+
+// A small BBS on disk for whole calls of the real door: RBBS-PC message and
+// user files made with rbbstool, the door's configuration compiled with
+// larkcfg, the door information file of node 1 and the caller's door user
+// record; and a call of the larkspur binary with the caller's line on a
+// socket pair.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/temp_dir.h"
+
+namespace lark::e2e {
+
+inline bool OnPath(const std::string& program) {
+  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+inline std::string Quoted(const std::string& text) {
+  std::string q = "'";
+  for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// Runs a shell command and returns what it printed (standard error too).
+inline std::string Capture(const std::string& command, int* status = nullptr) {
+  std::string out;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  int rc = pclose(pipe);
+  if (status) *status = rc;
+  return out;
+}
+
+inline std::string BuiltProgram(const std::string& relative) {
+  return std::string(LARK_BINARY_DIR) + "/" + relative;
+}
+
+// The programs a whole call needs from the build.
+inline std::string MissingBuiltPrograms() {
+  for (const char* p : {"larkspur", "tools/rbbstool/rbbstool", "tools/larkcfg/larkcfg",
+                        "tools/doscmds/DSZ", "tools/doscmds/PKUNZIP"}) {
+    struct stat st {};
+    if (stat(BuiltProgram(p).c_str(), &st) != 0) return p;
+  }
+  return "";
+}
+
+// Conference 1 MAIN (C:\RBBS\MESSAGES, USERS), 2 TECH and 3 CHAT; the
+// caller JOHN SMITH (security 5) is a member of MAIN and TECH with both
+// active in the door, MARY JONES of MAIN, the sysop JANE DOE of all three.
+class Board {
+ public:
+  static constexpr const char* kMain = "RBBS/MESSAGES";
+  static constexpr const char* kMainUsers = "RBBS/USERS";
+  static constexpr const char* kTech = "RBBS/TECHM.DEF";
+  static constexpr const char* kTechUsers = "RBBS/TECHU.DEF";
+  static constexpr const char* kChatUsers = "RBBS/CHATU.DEF";
+
+  Board() {
+    dir.MakeDir("RBBS");
+    dir.MakeDir("LARK");
+    dir.Write("LARK/LKSP.CFG.TXT", ConfigText());
+    Tool("tools/larkcfg/larkcfg", "compile " + Quoted(dir.Sub("LARK/LKSP.CFG.TXT")) + " " + Quoted(dir.Sub("LARK/LKSP.CFG")));
+    Rbbs("create-msgs " + Host(kMain) + " --nodes 1");
+    Rbbs("create-msgs " + Host(kTech));
+    Rbbs("create-msgs " + Host("RBBS/CHATM.DEF"));
+    for (const char* users : {kMainUsers, kTechUsers, kChatUsers}) {
+      Rbbs("create-users " + Host(users) + " 32");
+      Rbbs("add-user " + Host(users) + " 'JANE DOE' --security 10");
+    }
+    for (const char* users : {kMainUsers, kTechUsers}) {
+      Rbbs("add-user " + Host(users) + " 'JOHN SMITH' --security 5");
+    }
+    Rbbs("add-user " + Host(kMainUsers) + " 'MARY JONES' --security 5");
+    dir.Write("LARK/DORINFO1.DEF",
+              "LARKSPUR TEST BOARD\r\nJANE\r\nDOE\r\nCOM1\r\n2400 BAUD,N,8,1\r\n0\r\nJOHN\r\n"
+              "SMITH\r\nSPRINGFIELD\r\n0\r\n5\r\n60\r\n0\r\n");
+    dir.Write("LARK/LUSR.LKS", DoorUserFile());
+  }
+
+  std::string Host(const std::string& relative) const { return Quoted(dir.Sub(relative)); }
+
+  // Runs rbbstool with the arguments; fails the test when it fails.
+  std::string Rbbs(const std::string& arguments) const { return Tool("tools/rbbstool/rbbstool", arguments); }
+
+  std::string Tool(const std::string& program, const std::string& arguments) const {
+    int status = 0;
+    std::string out = Capture(Quoted(BuiltProgram(program)) + " " + arguments, &status);
+    EXPECT_EQ(status, 0) << program << " " << arguments << ": " << out;
+    return out;
+  }
+
+  // The 128-byte record of a member of a user file.
+  std::string UserRecord(const std::string& users, const std::string& name) const {
+    const std::string bytes = dir.Read(users);
+    for (size_t at = 0; at + 128 <= bytes.size(); at += 128) {
+      std::string padded = name;
+      padded.resize(31, ' ');
+      if (bytes.compare(at, 31, padded) == 0) return bytes.substr(at, 128);
+    }
+    return "";
+  }
+  static bool MailWaiting(const std::string& record) {
+    return record.size() == 128 && (static_cast<uint8_t>(record[57]) & 0x02) != 0;
+  }
+
+  // The caller's 80-byte head in LUSR.LKS.
+  std::string DoorUserHead() const { return dir.Read("LARK/LUSR.LKS").substr(16, 80); }
+
+  TempDir dir;
+
+ private:
+  static std::string ConfigText() {
+    std::string text =
+        "[door]\n"
+        "BbsName = Larkspur Test Board\n"
+        "SysopMsgName = JANE DOE\n"
+        "SysopFirstName = JANE\n"
+        "SysopLastName = DOE\n"
+        "SysopSecurity = 10\n"
+        "LocalSecurity = 10\n"
+        "LocalGraphics = 0\n"
+        "PacketId = TESTBBS\n"
+        "DefaultArchiver = ZIP\n"
+        "LogDir = C:\\LARK\\\n"
+        "DoorFilesDir = C:\\LARK\\\n"
+        "XferEnvVar = DSZLOG\n"
+        "NetworkKind = N\n"
+        "CommMethod = N\n"
+        "UseCurrentDate = N\n"
+        "HangupAllowed = Y\n"
+        "OnlineMessaging = Y\n"
+        "MaxMessages = 500\n";
+    const char* conferences[][4] = {{"MAIN", "USERS", "MESSAGES", "1"},
+                                    {"TECH", "TECHU.DEF", "TECHM.DEF", "2"},
+                                    {"CHAT", "CHATU.DEF", "CHATM.DEF", "1"}};
+    int n = 0;
+    for (const auto& c : conferences) {
+      text += "\n[conference " + std::to_string(++n) + "]\n";
+      text += std::string("Name = ") + c[0] + "\n";
+      text += "MaxLinesCode = 131\n";
+      text += std::string("UserFile = C:\\RBBS\\") + c[1] + "\n";
+      text += std::string("MsgFile = C:\\RBBS\\") + c[2] + "\n";
+      text += std::string("ReadSecurity = ") + c[3] + "\nPostSecurity = 1\n";
+      text += "StripAnsi = N\nSevenBitText = N\nFixTearLines = Y\nOrigin = NONE\nBaseType = N\n"
+              "JoinAllowed = Y\nAliasFile = NONE\nPrivateAllowed = Y\n";
+    }
+    return text;
+  }
+
+  // Header (one flag block, 400), then the caller's record: protocol Z,
+  // archiver ZIP, MAIN and TECH active.
+  static std::string DoorUserFile() {
+    std::string header(16, '\0');
+    header[0] = 1;
+    header[2] = static_cast<char>(400 & 0xFF);
+    header[3] = static_cast<char>(400 >> 8);
+    std::string head(80, ' ');
+    head.replace(0, 10, "JOHN SMITH");
+    head[31] = 'Q';
+    head[32] = 'Z';
+    head[33] = 0;
+    head[34] = 0;
+    head.replace(35, 3, "ZIP");
+    head.replace(38, 6, "261201");
+    head[44] = 0;
+    head.replace(53, 12, std::string(12, '\0'));
+    std::string flags(128, '\0');
+    flags[0] = 0x03;
+    return header + head + flags;
+  }
+};
+
+// One run of the door binary for node 1, started in C:\LARK, its caller's
+// line a socket pair whose other end the test holds.
+class DoorCall {
+ public:
+  DoorCall(const Board& board, const std::string& arguments) {
+    int fds[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) return;
+    caller_ = fds[0];
+    fcntl(caller_, F_SETFD, FD_CLOEXEC);
+    const std::string door_end = std::to_string(fds[1]);
+    pid_ = fork();
+    if (pid_ == 0) {
+      if (chdir(board.dir.Sub("LARK").c_str()) != 0) _exit(126);
+      setenv("LARKSPUR_DRIVES", ("C=" + board.dir.path()).c_str(), 1);
+      setenv("LARKSPUR_COM1", ("socket:" + door_end).c_str(), 1);
+      unsetenv("DSZLOG");
+      unsetenv("LARKSPUR_CONSOLE");
+      int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      const std::string program = BuiltProgram("larkspur");
+      execl(program.c_str(), "larkspur", "1", arguments.empty() ? nullptr : arguments.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+  }
+  ~DoorCall() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (caller_ >= 0) close(caller_);
+  }
+  DoorCall(const DoorCall&) = delete;
+  DoorCall& operator=(const DoorCall&) = delete;
+
+  // Reads what the door sends until everything read since `mark` holds the
+  // text; false on a timeout or when the door hangs up first.
+  bool WaitFor(const std::string& text, int seconds = 20) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (output.find(text, mark) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > deadline || !ReadSome(100)) {
+        ADD_FAILURE() << "the door did not send \"" << text << "\"; it sent:\n" << output.substr(mark);
+        return false;
+      }
+    }
+    mark = output.find(text, mark) + text.size();
+    return true;
+  }
+
+  // Types the text a key at a time: the door's own serial driver drops bytes
+  // that wait behind the one it reads, as a caller's typing never does.
+  void Type(const std::string& text) {
+    for (char c : text) {
+      (void)!write(caller_, &c, 1);
+      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
+      while (std::chrono::steady_clock::now() < until) ReadSome(20);
+    }
+  }
+
+  // Runs the caller's program (sz, rz) in `directory` with the line as its
+  // standard input and output; returns its exit status.
+  int RunOnLine(const std::string& command, const std::string& directory) {
+    pid_t child = fork();
+    if (child == 0) {
+      if (chdir(directory.c_str()) != 0) _exit(126);
+      dup2(caller_, 0);
+      dup2(caller_, 1);
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 2);
+      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  // Reads to the end of the call and returns the door's exit status.
+  int Finish(int seconds = 30) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (ReadSome(100)) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ADD_FAILURE() << "the door did not end; it sent:\n" << output.substr(mark);
+        return -1;
+      }
+    }
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  std::string output;
+  size_t mark = 0;
+
+ private:
+  // False at the end of the line.
+  bool ReadSome(int milliseconds) {
+    pollfd p{caller_, POLLIN, 0};
+    if (poll(&p, 1, milliseconds) <= 0) return true;
+    char buffer[4096];
+    ssize_t n = read(caller_, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    output.append(buffer, static_cast<size_t>(n));
+    return true;
+  }
+
+  int caller_ = -1;
+  pid_t pid_ = -1;
+};
+
+}  // namespace lark::e2e

@@ -1,0 +1,240 @@
+// Whole calls of the real door: the caller uploads a reply packet with
+// lrzsz's sz over the line, the door posts the replies, and the message and
+// user files are read back here, by their published layout, byte by byte.
+// The same packet uploaded again is refused as a duplicate.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "e2e_board.h"
+#include "reply/post_test_support.h"
+#include "reply/reply_test_support.h"
+
+namespace lark::e2e {
+namespace {
+
+using postcheck::StoredMessage;
+using replytest::Joined;
+using replytest::ReplyBlock;
+
+const char kSep = '\xE3';
+
+std::string Padded(const std::string& text, size_t width) {
+  std::string f = text.substr(0, std::min(text.size(), width));
+  f.resize(width, ' ');
+  return f;
+}
+
+std::vector<StoredMessage> Messages(const Board& board, const std::string& file) {
+  std::string problem;
+  auto messages = postcheck::WalkByCheckpoint(board.dir.Read(file), &problem);
+  EXPECT_EQ(problem, "") << file;
+  return messages;
+}
+
+// The fixed header fields of a posted message, as the BBS's layout has them.
+struct Expected {
+  char status;
+  int number;
+  std::string from, to, time, date, subject, password;
+  int security;
+  std::string text;
+};
+
+void ExpectMessage(const StoredMessage& m, const Expected& e) {
+  SCOPED_TRACE("message " + std::to_string(e.number));
+  const std::string& h = m.header;
+  EXPECT_EQ(h[0], e.status);
+  EXPECT_EQ(h.substr(1, 4), Padded(std::to_string(e.number), 4));
+  EXPECT_EQ(h.substr(5, 31), Padded(e.from, 31));
+  EXPECT_EQ(h.substr(36, 22), Padded(e.to, 22));
+  if (e.time.empty()) {
+    EXPECT_EQ(h[60], ':');  // the current time, hh:mm:ss
+    EXPECT_EQ(h[63], ':');
+  } else {
+    EXPECT_EQ(h.substr(58, 8), e.time);
+  }
+  EXPECT_EQ(h[66], '\x01');
+  if (!e.date.empty()) {
+    EXPECT_EQ(h.substr(67, 8), e.date);
+  }
+  EXPECT_EQ(h.substr(75, 25), Padded(e.subject, 25));
+  EXPECT_EQ(h.substr(100, 15), Padded(e.password, 15));
+  EXPECT_EQ(static_cast<uint8_t>(h[115]), 0xE1);
+  EXPECT_EQ(postcheck::Number(h, 116, 4), m.blocks);
+  EXPECT_EQ(static_cast<uint8_t>(h[120]) | (static_cast<uint8_t>(h[121]) << 8), e.security);
+  EXPECT_EQ(h.substr(122, 6), std::string(6, '\0'));
+  EXPECT_EQ(m.text, Padded(e.text, (e.text.size() + 127) / 128 * 128));
+}
+
+std::string NoticeHead(const ReplyBlock& r, const std::string& conference_name,
+                       const std::string& reason) {
+  std::string t = "Sorry, John, I cannot deliver the following message of yours:";
+  t += std::string(2, kSep);
+  t += "  Date:       " + r.date + kSep + "  Time:       " + r.time + kSep;
+  t += "  Conference: " + r.conference + " - " + Padded(conference_name, 7) + kSep;
+  t += "  To:         " + r.to + kSep + "  From:       " + r.from + kSep;
+  t += "  Subject:    " + r.subject + kSep + kSep + reason;
+  t += std::string(2, kSep) + "Your original text follows:" + kSep + std::string(27, '-') +
+       kSep + kSep;
+  return t;
+}
+
+// The reply file's stamp as the door computes it from the DOS date and time.
+int32_t Stamp(int year, int month, int day, int hour, int minute, int second) {
+  return second + 60 * minute + 3600 * hour + 86400 * (day - 1) + 2678400 * (month - 1) +
+         32140800 * (year - 1980);
+}
+
+class UploadE2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* program : {"sz", "rz", "zip", "unzip"}) {
+      if (!OnPath(program)) GTEST_SKIP() << program << " is not installed (packages lrzsz, zip, unzip)";
+    }
+    const std::string missing = MissingBuiltPrograms();
+    ASSERT_EQ(missing, "") << "build the larkspur, rbbstool, larkcfg and doscmds targets first";
+    for (int n = 1; n <= 2; ++n) {
+      board.Rbbs("post " + board.Host(Board::kMain) + " --from 'MARY JONES' --to ALL --subject 'Earlier " +
+                 std::to_string(n) + "' --date 11-30-26 --time 10:00 --text /dev/null");
+    }
+  }
+
+  // Zips the reply file (dated 2026-12-01 09:15:30) into the caller's
+  // TESTBBS.REP.
+  void MakePacket(const std::string& reply_file) {
+    board.dir.Write("CALLER/TESTBBS.MSG", reply_file);
+    struct tm t {};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 11;
+    t.tm_mday = 1;
+    t.tm_hour = 9;
+    t.tm_min = 15;
+    t.tm_sec = 30;
+    t.tm_isdst = -1;
+    utimbuf times{mktime(&t), mktime(&t)};
+    ASSERT_EQ(utime(board.dir.Sub("CALLER/TESTBBS.MSG").c_str(), &times), 0);
+    int status = 0;
+    std::string out = Capture("cd " + board.Host("CALLER") + " && rm -f TESTBBS.REP && zip -q -j TESTBBS.REP TESTBBS.MSG", &status);
+    ASSERT_EQ(status, 0) << out;
+  }
+
+  // The caller's side of the upload: waits for the door to be ready, then
+  // sends the packet with sz.
+  void Upload(DoorCall& call) {
+    ASSERT_TRUE(call.WaitFor("Upload is expected to be in .REP format only!"));
+    ASSERT_TRUE(call.WaitFor("Ready to receive TESTBBS.REP\r\nvia Zmodem...\r\n"));
+    EXPECT_EQ(call.RunOnLine("sz TESTBBS.REP", board.dir.Sub("CALLER")), 0);
+  }
+
+  Board board;
+};
+
+TEST_F(UploadE2eTest, RepliesSentWithSzArePostedAndTheSamePacketAgainIsADuplicate) {
+  ReplyBlock to_mary;
+  to_mary.to = "MARY JONES";
+  to_mary.subject = "WEEKEND PLANS";
+  const std::string mary_text = Joined({"Hi Mary,", "", "Caf\x82 at noon on Saturday?", "John"});
+  ReplyBlock to_sysop;
+  to_sysop.status = '*';
+  to_sysop.conference = "2";
+  to_sysop.to = "JANE DOE";
+  to_sysop.subject = "A PRIVATE WORD";
+  const std::string sysop_text = Joined({"Jane, the TECH base needs a look."});
+  ReplyBlock foreign;
+  foreign.from = "BOB BROWN";
+  foreign.subject = "NOT MINE";
+  const std::string foreign_text = Joined({"Written under another name."});
+  ReplyBlock nowhere;
+  nowhere.conference = "9";
+  nowhere.subject = "LOST";
+  const std::string nowhere_text = Joined({"Conference nine is gone."});
+  const std::string reply_file = replytest::PacketBlock() + to_mary.Bytes(mary_text) +
+                                 to_sysop.Bytes(sysop_text) + foreign.Bytes(foreign_text) +
+                                 nowhere.Bytes(nowhere_text);
+  MakePacket(reply_file);
+
+  {
+    DoorCall call(board, "/I");
+    Upload(call);
+    ASSERT_TRUE(call.WaitFor("Upload successful (ZIP reply packet)."));
+    EXPECT_TRUE(call.WaitFor("Extracting uploaded messages.."));
+    EXPECT_EQ(call.Finish(), 0) << call.output;
+  }
+
+  auto main = Messages(board, Board::kMain);
+  ASSERT_EQ(main.size(), 5u);
+  ExpectMessage(main[2], {' ', 3, "JOHN SMITH", "MARY JONES", "09:15:00", "12-01-26", "WEEKEND PLANS",
+                          "^KILL^", 1, mary_text});
+  const std::string reason1 = "because your name on this board/conference is not \"BOB BROWN\". ";
+  ExpectMessage(main[3], {'*', 4, "LARKSPUR", "JOHN SMITH", "", "", "UNDELIVERED MESSAGE", "^READ^", 1,
+                          NoticeHead(foreign, "MAIN", reason1) + foreign_text});
+  const std::string reason4 =
+      std::string("Conference 9 is not available.  Most likely cause is uploading a REP packet") +
+      kSep + "derived from a QWK packet which had a different list of conference numbers." + kSep +
+      kSep + "Things to check:" + kSep + " - are you replying to a QWK from another mail door?" +
+      kSep + " - did sysop renumber conferences in LARKSPR configuration?";
+  // A conference that does not exist is named " --- ".
+  ExpectMessage(main[4], {'*', 5, "LARKSPUR", "JOHN SMITH", "", "", "UNDELIVERED MESSAGE", "^READ^", 1,
+                          NoticeHead(nowhere, " --- ", reason4) + nowhere_text});
+  auto tech = Messages(board, Board::kTech);
+  ASSERT_EQ(tech.size(), 1u);
+  ExpectMessage(tech[0], {'*', 1, "JOHN SMITH", "SYSOP", "09:15:00", "12-01-26", "A PRIVATE WORD", "^READ^", 2,
+                          sysop_text});
+
+  // The checkpoints: the highest number and the next free record after the
+  // last message, which ends the file.
+  for (const auto& [file, highest] : {std::pair{Board::kMain, 5}, std::pair{Board::kTech, 1}}) {
+    SCOPED_TRACE(file);
+    const std::string bytes = board.dir.Read(file);
+    const postcheck::StoredCheckpoint cp = postcheck::CheckpointOf(bytes);
+    EXPECT_EQ(cp.highest, highest);
+    EXPECT_EQ(static_cast<size_t>(cp.next_free - 1) * 128, bytes.size());
+  }
+
+  // Mail waiting: the addressees of the replies and of the notices.
+  EXPECT_TRUE(Board::MailWaiting(board.UserRecord(Board::kMainUsers, "MARY JONES")));
+  EXPECT_TRUE(Board::MailWaiting(board.UserRecord(Board::kMainUsers, "JOHN SMITH")));
+  EXPECT_TRUE(Board::MailWaiting(board.UserRecord(Board::kTechUsers, "JANE DOE")));
+  EXPECT_FALSE(Board::MailWaiting(board.UserRecord(Board::kMainUsers, "JANE DOE")));
+  EXPECT_FALSE(Board::MailWaiting(board.UserRecord(Board::kTechUsers, "JOHN SMITH")));
+
+  // The reply file's stamp and size, kept for the duplicate test; the work
+  // directory is empty again.
+  const std::string head = board.DoorUserHead();
+  auto int32_at = [&](size_t at) {
+    return static_cast<int32_t>(static_cast<uint8_t>(head[at]) | (static_cast<uint8_t>(head[at + 1]) << 8) |
+                                (static_cast<uint8_t>(head[at + 2]) << 16) |
+                                (static_cast<uint32_t>(static_cast<uint8_t>(head[at + 3])) << 24));
+  };
+  EXPECT_EQ(int32_at(53), Stamp(2026, 12, 1, 9, 15, 30));
+  EXPECT_EQ(int32_at(57), static_cast<int32_t>(reply_file.size()));
+  EXPECT_FALSE(board.dir.Exists("LARK/NODE1/TESTBBS.REP"));
+  EXPECT_FALSE(board.dir.Exists("LARK/NODE1/TESTBBS.MSG"));
+  EXPECT_NE(board.dir.Read("LARK/LKSP1.LOG").find("     Uploaded ZIP reply packet at "), std::string::npos);
+
+  // The same packet again, from the main menu this time.
+  const std::string main_before = board.dir.Read(Board::kMain);
+  const std::string tech_before = board.dir.Read(Board::kTech);
+  {
+    DoorCall call(board, "");
+    ASSERT_TRUE(call.WaitFor("-> "));
+    call.Type("U\r");
+    Upload(call);
+    EXPECT_TRUE(call.WaitFor("Duplicate size/date/time as your previous REP.  Not posted!"));
+    ASSERT_TRUE(call.WaitFor("-> "));
+    call.Type("Q\r");
+    EXPECT_EQ(call.Finish(), 0) << call.output;
+  }
+  EXPECT_EQ(board.dir.Read(Board::kMain), main_before);
+  EXPECT_EQ(board.dir.Read(Board::kTech), tech_before);
+  EXPECT_NE(board.dir.Read("LARK/LKSP1.LOG").find("     Duplicate size/date/time as your previous REP.  Not posted!"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace lark::e2e
