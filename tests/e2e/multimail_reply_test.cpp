@@ -1,0 +1,260 @@
+// A reply written in a real offline reader reaches the board: the door makes
+// a packet and sends it with sz (the caller takes it with rz), multimail,
+// driven through tmux, replies to a letter and subscribes to one conference
+// and unsubscribes from another, and the reply packet it makes is uploaded
+// with sz.  The reply is found posted and the two requests take effect.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e_board.h"
+#include "reply/post_test_support.h"
+
+namespace lark::e2e {
+namespace {
+
+const char kSep = '\xE3';
+
+// The index of the first area row naming `area` among the rows of the area
+// list, counted from the first row below the column titles.
+int AreaIndex(const std::string& screen, const std::string& area) {
+  int index = -1;
+  size_t at = 0;
+  while (at < screen.size()) {
+    size_t end = screen.find('\n', at);
+    if (end == std::string::npos) end = screen.size();
+    const std::string line = screen.substr(at, end - at);
+    at = end + 1;
+    if (line.find("Area#  Description") != std::string::npos) {
+      index = 0;
+      continue;
+    }
+    if (index < 0) continue;
+    if (line.find("  " + area + "  ") != std::string::npos) return index;
+    ++index;
+  }
+  return -1;
+}
+
+// One multimail on its own tmux server.
+class Reader {
+ public:
+  Reader(const std::string& home, const std::string& arguments)
+      : socket_("larkmmr" + std::to_string(getpid())) {
+    Tmux("new-session -d -x 100 -y 40 -s mm " +
+         Quoted("env HOME=" + Quoted(home) + " TERM=xterm mm " + arguments));
+  }
+  ~Reader() { Tmux("kill-server"); }
+
+  std::string Screen() { return Tmux("capture-pane -p -t mm"); }
+  void Keys(const std::string& keys) {
+    Tmux("send-keys -t mm " + keys);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+
+  // Waits until the screen shows the text; returns the screen.
+  std::string WaitFor(const std::string& text, int seconds = 10) {
+    std::string screen;
+    for (int i = 0; i < seconds * 10; ++i) {
+      screen = Screen();
+      if (screen.find(text) != std::string::npos) return screen;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ADD_FAILURE() << "timed out waiting for \"" << text << "\"; the screen shows:\n" << screen;
+    return screen;
+  }
+  // Puts the cursor on the area's row: up to the top first (the reader
+  // takes a lone Esc, as Home arrives, for leaving).
+  void ToArea(const std::string& screen, const std::string& area) {
+    for (int k = 0; k < 12; ++k) Keys("Up");
+    for (int k = 0; k < AreaIndex(screen, area); ++k) Keys("Down");
+  }
+  bool Running() {
+    int status = 0;
+    Capture("tmux -L " + socket_ + " has-session -t mm", &status);
+    return status == 0;
+  }
+
+ private:
+  std::string Tmux(const std::string& args) { return Capture("tmux -L " + socket_ + " " + args); }
+  std::string socket_;
+};
+
+// The reply blocks of a reply file: header and text of each reply.
+struct QwkReply {
+  std::string header, text;
+};
+std::vector<QwkReply> RepliesOf(const std::string& file) {
+  std::vector<QwkReply> replies;
+  for (size_t at = 128; at + 128 <= file.size();) {
+    QwkReply r;
+    r.header = file.substr(at, 128);
+    const int64_t blocks = postcheck::Number(r.header, 116, 6);
+    r.text = file.substr(at + 128, static_cast<size_t>(std::max<int64_t>(blocks - 1, 0)) * 128);
+    replies.push_back(r);
+    at += static_cast<size_t>(std::max<int64_t>(blocks, 1)) * 128;
+  }
+  return replies;
+}
+
+std::string Field(const std::string& block, size_t offset, size_t width) {
+  std::string f = block.substr(offset, width);
+  return f.substr(0, f.find_last_not_of(' ') + 1);
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return text;
+}
+
+TEST(MultimailReplyTest, AReplyAndAreaChangesMadeInMultimailReachTheBoard) {
+  for (const char* program : {"mm", "tmux", "sz", "rz", "zip", "unzip"}) {
+    if (!OnPath(program)) {
+      GTEST_SKIP() << program << " is not installed (packages multimail, tmux, lrzsz, zip, unzip)";
+    }
+  }
+  ASSERT_EQ(MissingBuiltPrograms(), "") << "build the larkspur, rbbstool, larkcfg and doscmds targets first";
+  Board board;
+  board.dir.Write("RBBS/TEXT.TXT", "How large are your packets, John?\n");
+  board.Rbbs("post " + board.Host(Board::kMain) +
+             " --from 'MARY JONES' --to 'JOHN SMITH' --subject 'Packet sizes' --date 12-01-26"
+             " --time 08:00 --text " + board.Host("RBBS/TEXT.TXT"));
+  board.dir.Write("LARK/LKSP.ARL", "ZIP,ZIP,PKZIP -a [FILE] [INC],PKUNZIP -O [FILE] [REPLY]\r\n");
+  board.dir.MakeDir("CALLER");
+
+  // The door makes the packet and sends it.
+  {
+    DoorCall call(board, "/A");
+    ASSERT_TRUE(call.WaitFor("Ready to send TESTBBS.QWK"));
+    ASSERT_TRUE(call.WaitFor("via Zmodem...\r\n"));
+    EXPECT_EQ(call.RunOnLine("rz -y", board.dir.Sub("CALLER")), 0);
+    EXPECT_EQ(call.Finish(), 0) << call.output;
+  }
+  ASSERT_TRUE(board.dir.Exists("CALLER/TESTBBS.QWK"));
+
+  // The reader's settings: its first start writes them; the editor is a
+  // script that writes the reply's text (a second later, so that the
+  // reader sees the letter changed).
+  const std::string home = board.dir.Sub("MMHOME");
+  board.dir.MakeDir("MMHOME");
+  board.dir.Write("MMHOME/edit.sh",
+                  "#!/bin/sh\nsleep 1\nprintf 'Thanks Mary, about 1 KB each.\\nJohn\\n' > \"$1\"\n");
+  ASSERT_EQ(chmod(board.dir.Sub("MMHOME/edit.sh").c_str(), 0755), 0);
+  {
+    Reader first(home, "");
+    first.WaitFor("Edit .mmailrc now?");
+    first.Keys("n");
+    first.Keys("Enter");
+    first.WaitFor("Welcome to MultiMail");
+    first.Keys("q");
+    first.WaitFor("Do you really want to quit?");
+    first.Keys("Enter");
+  }
+  int status = 0;
+  Capture("sed -i 's|^editor: .*|editor: " + board.dir.Sub("MMHOME/edit.sh") +
+              "|; s|^UseTaglines: .*|UseTaglines: No|' " + Quoted(home + "/.mmailrc"),
+          &status);
+  ASSERT_EQ(status, 0);
+
+  {
+    Reader reader(home, Quoted(board.dir.Sub("CALLER/TESTBBS.QWK")));
+    std::string screen = reader.WaitFor("Active Areas");
+    // The letter to the caller, from the personal area.
+    reader.ToArea(screen, "PERS");
+    reader.Keys("Enter");
+    reader.WaitFor("PACKET SIZES");
+    reader.Keys("Enter");
+    reader.WaitFor("Subj: PACKET SIZES");
+    reader.Keys("r");
+    reader.WaitFor("Reply goes to area");
+    reader.Keys("Enter");
+    reader.WaitFor("Subj: Re: PACKET SIZES");
+    reader.Keys("Enter");
+    reader.WaitFor("Make letter private?");
+    reader.Keys("Enter");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    reader.Keys("q");
+    reader.Keys("q");
+    screen = reader.WaitFor("Active Areas");
+    // Every area, to subscribe to CHAT; then off with TECH.
+    for (int tries = 0; tries < 3 && AreaIndex(screen, "CHAT") < 0; ++tries) {
+      reader.Keys("l");
+      screen = reader.Screen();
+    }
+    ASSERT_GE(AreaIndex(screen, "CHAT"), 0) << screen;
+    reader.ToArea(screen, "CHAT");
+    reader.Keys("s");
+    screen = reader.Screen();
+    reader.ToArea(screen, "TECH");
+    reader.Keys("u");
+    screen = reader.Screen();
+    reader.Keys("q");
+    for (int i = 0; i < 50 && reader.Running(); ++i) {
+      screen = reader.Screen();
+      if (screen.find("[Yes]") != std::string::npos) reader.Keys("Enter");
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  const std::string rep = home + "/mmail/up/testbbs.rep";
+  ASSERT_TRUE(board.dir.Exists("MMHOME/mmail/up/testbbs.rep")) << Capture("ls -lR " + Quoted(home + "/mmail"));
+  const std::string reply_file = Capture("unzip -p " + Quoted(rep));
+  const std::vector<QwkReply> replies = RepliesOf(reply_file);
+  ASSERT_FALSE(replies.empty());
+
+  // The upload.
+  {
+    DoorCall call(board, "/I");
+    ASSERT_TRUE(call.WaitFor("Ready to receive TESTBBS.REP"));
+    ASSERT_TRUE(call.WaitFor("via Zmodem...\r\n"));
+    EXPECT_EQ(call.RunOnLine("sz testbbs.rep", home + "/mmail/up"), 0);
+    EXPECT_TRUE(call.WaitFor("Extracting uploaded messages.."));
+    EXPECT_EQ(call.Finish(), 0) << call.output;
+    // The requests' results, in the order the reader wrote them.
+    EXPECT_NE(call.output.find("     Conference added"), std::string::npos) << call.output;
+    EXPECT_NE(call.output.find("     Conference dropped"), std::string::npos) << call.output;
+  }
+
+  // The reply as the reader wrote it, posted: names and subject upper-cased,
+  // the reader's tear line neutralised.
+  const QwkReply* reply = nullptr;
+  for (const QwkReply& r : replies) {
+    if (Field(r.header, 21, 25) == "MARY JONES") reply = &r;
+  }
+  ASSERT_NE(reply, nullptr) << reply_file;
+  EXPECT_EQ(Field(reply->header, 46, 25), "JOHN SMITH");
+  std::string problem;
+  auto posted = postcheck::WalkByCheckpoint(board.dir.Read(Board::kMain), &problem);
+  ASSERT_EQ(problem, "");
+  ASSERT_EQ(posted.size(), 2u);
+  const std::string& header = posted[1].header;
+  EXPECT_EQ(postcheck::Number(header, 1, 4), 2);
+  EXPECT_EQ(Field(header, 5, 31), "JOHN SMITH");
+  EXPECT_EQ(Field(header, 36, 22), "MARY JONES");
+  EXPECT_EQ(Field(header, 75, 25), Upper(Field(reply->header, 71, 25)));
+  EXPECT_EQ(Field(header, 75, 25), "RE: PACKET SIZES");
+  EXPECT_EQ(header.substr(67, 8), reply->header.substr(8, 8));
+  EXPECT_EQ(header.substr(58, 8), reply->header.substr(16, 5) + ":00");
+  std::string expected = postcheck::Unpadded(reply->text);
+  ASSERT_NE(expected.find("Thanks Mary, about 1 KB each."), std::string::npos) << expected;
+  for (size_t at; (at = expected.find(std::string(1, kSep) + "---")) != std::string::npos;) {
+    expected.replace(at + 1, 3, "...");
+  }
+  if (expected.back() != kSep) expected += kSep;
+  EXPECT_EQ(postcheck::Unpadded(posted[1].text), expected);
+  EXPECT_TRUE(Board::MailWaiting(board.UserRecord(Board::kMainUsers, "MARY JONES")));
+
+  // CHAT joined and active, TECH no longer active.
+  const std::string flags = board.dir.Read("LARK/LUSR.LKS").substr(16 + 80, 1);
+  EXPECT_EQ(static_cast<uint8_t>(flags[0]) & 0x07, 0x05);
+  EXPECT_FALSE(board.UserRecord(Board::kChatUsers, "JOHN SMITH").empty());
+}
+
+}  // namespace
+}  // namespace lark::e2e
