@@ -1,28 +1,12 @@
 #pragma once
 
-#include <string>
 #include <string_view>
-#include <vector>
 
-#include "platform/env.h"
+#include "rbbs/alias_file.h"
 
-// A conference's alias file: items separated by commas or line ends, read in
-// pairs of a user name and that user's alias.  An item may stand in double
-// quotes, as the door and the BBS write them.
+// Writing a caller's chosen alias into a conference's alias file (reading it
+// is the conference registry's: rbbs/alias_file.h).
 namespace lark {
-
-struct AliasPair {
-  std::string name;   // upper-cased, trailing blanks removed
-  std::string alias;  // likewise; may be empty
-};
-
-// The items of the file's text in order (quotes removed, leading blanks
-// skipped, trailing blanks of an unquoted item removed).
-std::vector<std::string> SplitAliasItems(std::string_view text);
-
-// The pairs of the file; a name at the end without its alias is dropped.
-// False when the file cannot be read.
-bool ReadAliasPairs(std::string_view path, std::vector<AliasPair>* pairs);
 
 // Whether a caller's alias can be written as a quoted item: no double
 // quote, comma, control byte or DEL in it.

@@ -1,13 +1,13 @@
 #include "rbbs/alias_lookup.h"
 
-#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/text.h"
-#include "platform/text_file.h"
+#include "rbbs/alias_file.h"
 #include "rbbs/conference_state.h"
 #include "session/door_context.h"
 #include "session/door_log.h"
-#include "session/file_open.h"
 
 namespace lark {
 
@@ -15,34 +15,12 @@ namespace {
 
 const std::string kIndentText(kIndent);
 
-std::string ItemKey(std::string_view item) { return UpperCase(TrimFieldRight(TrimLeft(item))); }
-
-// Every item of the file in order; a line holds one or more items separated
-// by commas, and empty lines hold none.
-std::vector<std::string> ReadItems(File& file) {
-  std::vector<std::string> items;
-  TextFileReader reader(&file);
-  std::string line;
-  while (reader.ReadLine(&line)) {
-    if (Trim(line).empty()) continue;
-    size_t start = 0;
-    for (;;) {
-      size_t comma = line.find(',', start);
-      items.push_back(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-      if (comma == std::string::npos) break;
-      start = comma + 1;
-    }
-  }
-  return items;
-}
-
 }  // namespace
 
-std::string AliasFromItems(const std::vector<std::string>& items, std::string_view user_name) {
-  const std::string key = ItemKey(user_name);
-  // A name at the end without its alias ends the reading.
-  for (size_t i = 0; i + 1 < items.size(); i += 2) {
-    if (ItemKey(items[i]) == key) return ItemKey(items[i + 1]);
+std::string AliasOf(const std::vector<AliasPair>& pairs, std::string_view user_name) {
+  const std::string key = UpperCase(TrimFieldRight(user_name));
+  for (const AliasPair& pair : pairs) {
+    if (pair.name == key) return pair.alias;
   }
   return "";
 }
@@ -53,12 +31,11 @@ void LookupAlias() {
   const std::string path = TrimFieldRight(current.Record.AliasFile);
   const std::string name = TrimFieldRight(current.Record.Name);
   if (UpperCase(Trim(path)) == "NONE" || Trim(path).empty() || name == " ---") return;
-  std::unique_ptr<File> file;
-  if (OpenByMode(path, "I", &file) != kOk) {
+  std::vector<AliasPair> pairs;
+  if (!ReadAliasPairs(path, &pairs)) {
     WriteLog(kIndentText + "Can't open alias file " + path);
   } else {
-    current.Alias = AliasFromItems(ReadItems(*file), Session().UserName);
-    file.reset();
+    current.Alias = AliasOf(pairs, Session().UserName);
   }
   if (!current.Alias.empty()) {
     WriteLog(kIndentText + "Found alias: " + current.Alias + " for " + name);

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "rbbs/alias_file.h"
+
 // The caller's alias in the current conference, from the conference's alias
 // file: items separated by commas or line ends, read in pairs of a user name
 // and that user's alias.
@@ -13,8 +15,8 @@ namespace lark {
 // result stays until the next lookup.
 void LookupAlias();
 
-// The alias paired with `user_name` in the file's items (upper-cased,
-// trailing blanks removed), or empty.
-std::string AliasFromItems(const std::vector<std::string>& items, std::string_view user_name);
+// The alias paired with `user_name` in the file's pairs (compared
+// upper-cased without trailing blanks), or empty.
+std::string AliasOf(const std::vector<AliasPair>& pairs, std::string_view user_name);
 
 }  // namespace lark

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/text.h"
-#include "platform/text_file.h"
+#include "rbbs/alias_file.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/rbbs_user_file.h"
 #include "reply/rbbs_post_header.h"
@@ -21,19 +21,17 @@ namespace {
 std::string Key(std::string_view name) { return UpperCase(TrimFieldRight(name)); }
 
 // The user name that the conference's alias file pairs with `alias`, or
-// empty.  The file holds pairs of lines: user name, then alias.
+// empty.
 std::string UserForAlias(const std::string& alias) {
   const std::string path = TrimFieldRight(CurrentConf().Record.AliasFile);
   if (path.empty() || EqualsIgnoreCase(Trim(path), "NONE")) return {};
-  std::unique_ptr<File> file;
-  if (OpenByMode(path, "I", &file) != kOk) {
+  std::vector<AliasPair> pairs;
+  if (!ReadAliasPairs(path, &pairs)) {
     WriteLog(std::string(kIndent) + "Can't open alias file " + path);
     return {};
   }
-  TextFileReader reader(file.get());
-  std::string user, alias_line;
-  while (reader.ReadLine(&user) && reader.ReadLine(&alias_line)) {
-    if (UpperCase(Trim(alias_line)) == alias) return UpperCase(Trim(user));
+  for (const AliasPair& pair : pairs) {
+    if (pair.alias == alias) return pair.name;
   }
   return {};
 }

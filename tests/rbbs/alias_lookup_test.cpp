@@ -3,27 +3,36 @@
 #include <gtest/gtest.h>
 
 #include "conference_fixture.h"
+#include "platform/text.h"
+#include "rbbs/alias_file.h"
 #include "rbbs/select_conference.h"
 
 namespace lark::conftest {
 namespace {
 
 struct AliasCase {
-  std::vector<std::string> items;
+  const char* text;
   const char* alias;
 };
 
-TEST(AliasFromItemsTest, PairsOfNameAndAlias) {
+TEST(AliasOfTest, PairsOfNameAndAlias) {
   const AliasCase cases[] = {
-      {{"JANE ROE", "JR", "JOHN SMITH", "Johnny  "}, "JOHNNY"},
-      {{"john smith   ", "js"}, "JS"},
+      {"JANE ROE,JR\r\nJOHN SMITH,Johnny  \r\n", "JOHNNY"},
+      {"john smith   \r\njs\r\n", "JS"},
+      // As the door appends them: quoted, a comma and a blank between.
+      {"\"JANE ROE\", \"JR\"\r\n\"JOHN SMITH\", \"Blue Fox\"\r\n", "BLUE FOX"},
       // The caller's name as the last item, without an alias.
-      {{"JANE ROE", "JR", "JOHN SMITH"}, ""},
+      {"JANE ROE,JR,JOHN SMITH", ""},
       // Items are read in pairs: an alias equal to the name is not a name.
-      {{"JANE ROE", "JOHN SMITH", "X", "Y"}, ""},
-      {{}, ""},
+      {"JANE ROE,JOHN SMITH,X,Y", ""},
+      {"", ""},
   };
-  for (const AliasCase& t : cases) EXPECT_EQ(AliasFromItems(t.items, "JOHN SMITH     "), t.alias);
+  for (const AliasCase& t : cases) {
+    std::vector<AliasPair> pairs;
+    std::vector<std::string> items = SplitAliasItems(t.text);
+    for (size_t i = 0; i + 1 < items.size(); i += 2) pairs.push_back({UpperCase(items[i]), UpperCase(items[i + 1])});
+    EXPECT_EQ(AliasOf(pairs, "JOHN SMITH     "), t.alias) << t.text;
+  }
 }
 
 class LookupAliasTest : public ConferenceTest {

@@ -64,6 +64,8 @@ class FlagAddresseeTest : public ::testing::Test {
     users.Add(Named("JANE ROE", 0x0000));
     h.WriteFile("BBS/USERS", users.Bytes());
     h.WriteFile("BBS/ALIASES", "Bob Smith\r\n  bobby \r\nJane Roe\r\nJR\r\n");
+    // The form the door appends a chosen alias in.
+    h.WriteFile("BBS/CHOSEN", "\"JANE ROE\", \"JR\"\r\n\"BOB SMITH\", \"BLUE FOX\"\r\n");
     Door().hooks.draw_status_line = [this] { statuses.push_back(Session().OpStatus); };
   }
   void TearDown() override { ResetConferenceState(); }
@@ -117,6 +119,7 @@ TEST_F(FlagAddresseeTest, TheAddresseeRulesPickWhoseFlagIsSet) {
       {"sam spade", online, "NONE", 2, "User's RBBS mail waiting flag set."},
       {"BOB SMITH@FIDONET", online, "NONE", 0, "Not a local member of this conference."},
       {"BOBBY", online, "C:\\BBS\\ALIASES", 1, "User's RBBS mail waiting flag set."},
+      {"BLUE FOX", reply, "C:\\BBS\\CHOSEN", 1, "User's RBBS mail waiting flag set."},
   };
   for (const AddresseeCase& c : cases) {
     SCOPED_TRACE(c.to);
