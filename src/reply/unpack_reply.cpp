@@ -35,7 +35,9 @@ void LeaveWhenAutomatic() {
   DoorSession& s = Session();
   if (s.AutoMode || s.ImportMode || s.ExportMode) LeaveDoor(false);
   if (!s.ExitAfterDownload) return;
-  if (s.ExitCountdown <= 0 || CountdownToExit(s.ExitCountdown) == 0) LeaveDoor(true);
+  // The countdown runs on a copy: the setting stays for the next transfer.
+  int16_t seconds = s.ExitCountdown;
+  if (seconds <= 0 || CountdownToExit(seconds) == 0) LeaveDoor(true);
 }
 
 }  // namespace

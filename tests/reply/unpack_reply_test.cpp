@@ -188,5 +188,16 @@ TEST_F(UnpackReplyTest, AutomaticModesAndTransferAndExitLeaveTheDoor) {
   }
 }
 
+TEST_F(UnpackReplyTest, ACountdownTheCallerStopsKeepsTheCall) {
+  Config().HangupAllowed = "Y";
+  Session().ExitAfterDownload = true;
+  Session().ExitCountdown = 5;
+  // The first key ends the pause after "Upload aborted.", the second stops
+  // the countdown.
+  h.keyboard.Type("  ");
+  EXPECT_TRUE(Unpack(false));
+  EXPECT_NE(Shown().find("AUTO LOGOFF COUNTDOWN"), std::string::npos) << Shown();
+}
+
 }  // namespace
 }  // namespace lark::replytest
