@@ -38,10 +38,10 @@ bool OpenMessageFile(const std::string& path, bool writable, std::unique_ptr<Fil
   return false;
 }
 
-std::string NodeRecord(const std::string& spec) {
+std::string NodeRecord(const std::string& node_text) {
   // NAME,SPEEDCODE,CITY,ACTIVE(Y/N)
   std::vector<std::string> parts;
-  std::stringstream in(spec);
+  std::stringstream in(node_text);
   for (std::string part; std::getline(in, part, ',');) parts.push_back(part);
   parts.resize(4);
   FixedRecord r(kRbbsRecordSize);
