@@ -118,7 +118,11 @@ int DoorMain(int argc, char** argv) {
   }
   ResetDoorContext(Platform());
   screen.SetRenderer(nullptr);
-  if (renderer) std::fputs("\n", stdout);
+  // Leave the host terminal's cursor on a fresh line below the drawn screen.
+  // A failed write changes nothing for the call that has ended.
+  if (renderer) {
+    [[maybe_unused]] ssize_t written = write(console.output_fd, "\n", 1);
+  }
   return status;
 }
 

@@ -1,11 +1,11 @@
 #include "app/door_parts.h"
 
 #include "platform/terminal_keyboard.h"
+#include "platform/terminal_renderer.h"
 #include "profile/configuration_hooks.h"
 #include "profile/install.h"
 #include "qwk/download_flow.h"
 #include "qwk/mail_packet_command.h"
-#include "platform/terminal_renderer.h"
 #include "qwk/transfer_choice.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/rbbs_message_file.h"
