@@ -109,6 +109,26 @@ class PostTest : public ::testing::Test {
     e.security = 7;
     return e;
   }
+  // A private message: status "*" and the password that keeps it.
+  static rawfile::Header Private(rawfile::Header e) {
+    e.status = '*';
+    e.password = "^READ^";
+    return e;
+  }
+  // Stamped with the clock instead of the reply's date and time.
+  static rawfile::Header Clocked(rawfile::Header e) {
+    e.time = "14:00:00";
+    e.date = "12-23-26";
+    return e;
+  }
+  // The stored header whose BlockCount " 2" stayed as first written, with
+  // its leading blank: an estimate that was right, or an online message's
+  // exact count.
+  static std::string WithBlankLedCount(const rawfile::Header& e) {
+    std::string bytes = e.Bytes();
+    rawfile::Put(bytes, 116, 4, " 2");
+    return bytes;
+  }
 
   testing::DoorHarness h;
   Checkpoint checkpoint;
@@ -133,64 +153,49 @@ TEST_F(PostTest, AReplyIsWrittenAfterTheDataAndTheCheckpointAdvanced) {
 }
 
 TEST_F(PostTest, HeaderFieldsFollowTheKindOfMessage) {
-  struct Case {
-    const char* name;
-    RbbsMessageHeader header;
-    rawfile::Header expected;
-  };
   QwkMessageHeader to_sysop = Reply('+');
   to_sysop.SetTo("SAM SPADE");
   QwkMessageHeader from_sysop = Reply('*');
   from_sysop.SetFrom("SAM SPADE");
-  std::vector<Case> cases;
-  rawfile::Header e = Expected(11, 2);
-  e.status = '*';
-  e.password = "^READ^";
-  e.to = "SYSOP";
-  cases.push_back({"private reply to the sysop", ReplyPostHeader(to_sysop), e});
-  e = Expected(11, 2);
-  e.status = '*';
-  e.password = "^READ^";
-  e.from = "SYSOP";
-  cases.push_back({"reply by the sysop", ReplyPostHeader(from_sysop), e});
-  e = Expected(11, 2);
-  e.status = '*';
-  e.password = "^READ^";
-  e.from = "LARKSPUR";
-  e.to = "JANE ROE";
-  e.subject = "UNDELIVERED MESSAGE";
-  e.time = "14:00:00";
-  e.date = "12-23-26";
-  cases.push_back({"notice", NoticePostHeader(), e});
-  e = Expected(11, 2);
-  e.to = "SYSOP";
-  e.subject = "ONLINE SUBJECT";
-  e.time = "14:00:00";
-  e.date = "12-23-26";
-  cases.push_back({"online, public", OnlinePostHeader("Sam Spade", "online subject", false), e});
+  // Each kind as it differs from a public reply.
+  rawfile::Header private_to_sysop = Private(Expected(11, 2));
+  private_to_sysop.to = "SYSOP";
+  rawfile::Header private_by_sysop = Private(Expected(11, 2));
+  private_by_sysop.from = "SYSOP";
+  rawfile::Header notice = Clocked(Private(Expected(11, 2)));
+  notice.from = "LARKSPUR";
+  notice.to = "JANE ROE";
+  notice.subject = "UNDELIVERED MESSAGE";
+  rawfile::Header online = Clocked(Expected(11, 2));
+  online.to = "SYSOP";
+  online.subject = "ONLINE SUBJECT";
+  struct Case {
+    const char* name;
+    RbbsMessageHeader header;
+    bool is_notice;
+    rawfile::Header expected;
+  };
+  const Case cases[] = {
+      {"private reply to the sysop", ReplyPostHeader(to_sysop), false, private_to_sysop},
+      {"reply by the sysop", ReplyPostHeader(from_sysop), false, private_by_sysop},
+      {"notice", NoticePostHeader(), true, notice},
+      {"online, public", OnlinePostHeader("Sam Spade", "online subject", false), false, online},
+  };
 
   const std::string original = Base();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     h.WriteFile("BBS/MESSAGES", original);
     cache = ActiveCountCache();
-    ASSERT_EQ(PostReply(c.header, 2, {}, "Text", std::string(c.name) == "notice"),
-              PostResult::kPosted);
-    std::string estimate_kept = c.expected.Bytes();
-    rawfile::Put(estimate_kept, 116, 4, " 2");  // the estimate was right
-    EXPECT_EQ(Base().substr(6 * 128, 128), estimate_kept);
+    ASSERT_EQ(PostReply(c.header, 2, {}, "Text", c.is_notice), PostResult::kPosted);
+    EXPECT_EQ(Base().substr(6 * 128, 128), WithBlankLedCount(c.expected));
   }
 }
 
 TEST_F(PostTest, CurrentDateSettingStampsRepliesWithTheClock) {
   Config().UseCurrentDate = "Y";
   ASSERT_EQ(PostReply(ReplyPostHeader(Reply()), 2, {}, "Text"), PostResult::kPosted);
-  rawfile::Header e = Expected(11, 2);
-  e.time = "14:00:00";
-  e.date = "12-23-26";
-  std::string bytes = e.Bytes();
-  rawfile::Put(bytes, 116, 4, " 2");
-  EXPECT_EQ(Base().substr(6 * 128, 128), bytes);
+  EXPECT_EQ(Base().substr(6 * 128, 128), WithBlankLedCount(Clocked(Expected(11, 2))));
 }
 
 TEST_F(PostTest, NetworkCallersGetASeenByLineAndTextEndsOnRecordBoundaries) {
@@ -458,15 +463,10 @@ TEST_F(OnlinePostTest, PostsTheLinesFiltersAppliedAndFlagsTheAddressee) {
   ASSERT_EQ(PostOnlineRbbsMessage(OnlinePostHeader("all", "greeting", true), lines, filter),
             PostResult::kPosted);
   EXPECT_EQ(filtered, 1);
-  rawfile::Header e = Expected(11, 2);
-  e.status = '*';
-  e.password = "^READ^";
+  rawfile::Header e = Clocked(Private(Expected(11, 2)));
   e.to = "ALL";
   e.subject = "GREETING";
-  e.time = "14:00:00";
-  e.date = "12-23-26";
-  std::string header = e.Bytes();
-  rawfile::Put(header, 116, 4, " 2");
+  const std::string header = WithBlankLedCount(e);
   std::string text = "HELLO BOB," + kSep + "BYE" + kSep;
   text.resize(128, ' ');
   EXPECT_EQ(Base().substr(6 * 128), header + text);
