@@ -6,6 +6,7 @@
 
 #include "platform/text.h"
 #include "profile/alias_file.h"
+#include "rbbs/alias_lookup.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/door_conf_user_file.h"
 #include "rbbs/rbbs_user_file.h"
@@ -29,19 +30,6 @@ enum class NameOwner { kNobody, kCaller, kSomeoneElse };
 std::string CallerName() { return UpperCase(TrimFieldRight(Session().UserName)); }
 std::string AliasFilePath() { return Trim(TrimFieldRight(CurrentConf().Record.AliasFile)); }
 std::string ConferenceName() { return TrimFieldRight(CurrentConf().Record.Name); }
-
-// The alias the file pairs with the caller's name; false when none is
-// listed (an empty alias listed counts as listed).
-bool ListedAlias(const std::vector<AliasPair>& pairs, std::string* alias) {
-  const std::string caller = CallerName();
-  for (const AliasPair& pair : pairs) {
-    if (pair.name == caller) {
-      *alias = pair.alias;
-      return true;
-    }
-  }
-  return false;
-}
 
 bool IsSysopName(const std::string& alias) {
   const DoorConfig& c = Config();
@@ -126,13 +114,12 @@ void ChooseAlias(int conference) {
   current.Alias.clear();
   std::vector<AliasPair> pairs;
   ReadAliasPairs(AliasFilePath(), &pairs);
-  std::string listed;
-  if (ListedAlias(pairs, &listed)) {
+  if (const AliasPair* listed = FindAliasPair(pairs, Session().UserName)) {
     SetColor(Colour::kYellow);
     PrintText("Your alias in " + ConferenceName() + " is: ");
     SetColor(Colour::kWhite);
-    PrintLine(listed.empty() ? "[none]" : listed);
-    current.Alias = listed;
+    PrintLine(listed->alias.empty() ? "[none]" : listed->alias);
+    current.Alias = listed->alias;
     return;
   }
   for (;;) {

@@ -56,16 +56,22 @@ std::vector<std::string> SplitAliasItems(std::string_view text) {
   return items;
 }
 
+std::vector<AliasPair> AliasPairsOf(std::string_view text) {
+  const std::vector<std::string> items = SplitAliasItems(text);
+  std::vector<AliasPair> pairs;
+  for (size_t i = 0; i + 1 < items.size(); i += 2) {
+    pairs.push_back(AliasPair{Key(items[i]), Key(items[i + 1])});
+  }
+  return pairs;
+}
+
 bool ReadAliasPairs(std::string_view path, std::vector<AliasPair>* pairs) {
   pairs->clear();
   std::unique_ptr<File> file;
   if (OpenByMode(path, "I", &file) != kOk) return false;
   std::string text;
   if (ReadWhole(*file, &text) != kOk) return false;
-  const std::vector<std::string> items = SplitAliasItems(text);
-  for (size_t i = 0; i + 1 < items.size(); i += 2) {
-    pairs->push_back(AliasPair{Key(items[i]), Key(items[i + 1])});
-  }
+  *pairs = AliasPairsOf(text);
   return true;
 }
 

@@ -18,8 +18,12 @@ struct AliasPair {
 // skipped, trailing blanks of an unquoted item removed).
 std::vector<std::string> SplitAliasItems(std::string_view text);
 
-// The pairs of the file; a name at the end without its alias is dropped.
-// False when the file cannot be opened or read.
+// The items of the text in pairs; a name at the end without its alias is
+// dropped.
+std::vector<AliasPair> AliasPairsOf(std::string_view text);
+
+// The pairs of the file, as AliasPairsOf reads them.  False when the file
+// cannot be opened or read.
 bool ReadAliasPairs(std::string_view path, std::vector<AliasPair>* pairs);
 
 }  // namespace lark

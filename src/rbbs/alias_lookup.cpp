@@ -17,12 +17,12 @@ const std::string kIndentText(kIndent);
 
 }  // namespace
 
-std::string AliasOf(const std::vector<AliasPair>& pairs, std::string_view user_name) {
+const AliasPair* FindAliasPair(const std::vector<AliasPair>& pairs, std::string_view user_name) {
   const std::string key = UpperCase(TrimFieldRight(user_name));
   for (const AliasPair& pair : pairs) {
-    if (pair.name == key) return pair.alias;
+    if (pair.name == key) return &pair;
   }
-  return "";
+  return nullptr;
 }
 
 void LookupAlias() {
@@ -34,8 +34,8 @@ void LookupAlias() {
   std::vector<AliasPair> pairs;
   if (!ReadAliasPairs(path, &pairs)) {
     WriteLog(kIndentText + "Can't open alias file " + path);
-  } else {
-    current.Alias = AliasOf(pairs, Session().UserName);
+  } else if (const AliasPair* pair = FindAliasPair(pairs, Session().UserName)) {
+    current.Alias = pair->alias;
   }
   if (!current.Alias.empty()) {
     WriteLog(kIndentText + "Found alias: " + current.Alias + " for " + name);

@@ -15,8 +15,9 @@ namespace lark {
 // result stays until the next lookup.
 void LookupAlias();
 
-// The alias paired with `user_name` in the file's pairs (compared
-// upper-cased without trailing blanks), or empty.
-std::string AliasOf(const std::vector<AliasPair>& pairs, std::string_view user_name);
+// The first pair whose name is `user_name` (compared upper-cased without
+// trailing blanks), or null when the file does not list the user.  A listed
+// alias may be empty.
+const AliasPair* FindAliasPair(const std::vector<AliasPair>& pairs, std::string_view user_name);
 
 }  // namespace lark

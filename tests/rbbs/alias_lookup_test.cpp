@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "conference_fixture.h"
-#include "platform/text.h"
 #include "rbbs/alias_file.h"
 #include "rbbs/select_conference.h"
 
@@ -15,23 +14,24 @@ struct AliasCase {
   const char* alias;
 };
 
-TEST(AliasOfTest, PairsOfNameAndAlias) {
+TEST(AliasPairsTest, PairsOfNameAndAlias) {
   const AliasCase cases[] = {
       {"JANE ROE,JR\r\nJOHN SMITH,Johnny  \r\n", "JOHNNY"},
       {"john smith   \r\njs\r\n", "JS"},
       // As the door appends them: quoted, a comma and a blank between.
       {"\"JANE ROE\", \"JR\"\r\n\"JOHN SMITH\", \"Blue Fox\"\r\n", "BLUE FOX"},
+      // Listed with an empty alias.
+      {"\"JOHN SMITH\", \"\"\r\nJANE ROE,JR\r\n", ""},
       // The caller's name as the last item, without an alias.
-      {"JANE ROE,JR,JOHN SMITH", ""},
+      {"JANE ROE,JR,JOHN SMITH", "(not listed)"},
       // Items are read in pairs: an alias equal to the name is not a name.
-      {"JANE ROE,JOHN SMITH,X,Y", ""},
-      {"", ""},
+      {"JANE ROE,JOHN SMITH,X,Y", "(not listed)"},
+      {"", "(not listed)"},
   };
   for (const AliasCase& t : cases) {
-    std::vector<AliasPair> pairs;
-    std::vector<std::string> items = SplitAliasItems(t.text);
-    for (size_t i = 0; i + 1 < items.size(); i += 2) pairs.push_back({UpperCase(items[i]), UpperCase(items[i + 1])});
-    EXPECT_EQ(AliasOf(pairs, "JOHN SMITH     "), t.alias) << t.text;
+    const std::vector<AliasPair> pairs = AliasPairsOf(t.text);
+    const AliasPair* pair = FindAliasPair(pairs, "john smith     ");
+    EXPECT_EQ(pair ? pair->alias : std::string("(not listed)"), t.alias) << t.text;
   }
 }
 
