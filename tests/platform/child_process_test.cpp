@@ -1,8 +1,6 @@
 #include "platform/child_process.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,22 +11,11 @@
 
 #include "platform/dos_commands_dir.h"
 #include "platform/temp_dir.h"
+#include "support/drain.h"
+#include "support/scoped_env.h"
 
 namespace lark {
 namespace {
-
-// Everything waiting in a pipe or socket, without blocking.
-std::string Drain(int fd) {
-  std::string out;
-  char buffer[256];
-  for (;;) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 0) <= 0 || (p.revents & POLLIN) == 0) return out;
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) return out;
-    out.append(buffer, static_cast<size_t>(n));
-  }
-}
 
 struct Pipe {
   Pipe() { EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0); }
@@ -79,9 +66,11 @@ TEST(ChildProcess, StandardDescriptorsDirectoryAndEnvironment) {
 }
 
 TEST(ChildProcess, AnAdditionReplacesTheDoorsOwnVariable) {
-  setenv("LARK_CHILD_TEST", "door", 1);
-  std::vector<std::string> env = ChildEnvironment({"LARK_CHILD_TEST=child"});
-  unsetenv("LARK_CHILD_TEST");
+  std::vector<std::string> env;
+  {
+    ScopedEnv door_value("LARK_CHILD_TEST", "door");
+    env = ChildEnvironment({"LARK_CHILD_TEST=child"});
+  }
   int found = 0;
   for (const std::string& entry : env) {
     if (entry.rfind("LARK_CHILD_TEST=", 0) == 0) {
@@ -133,9 +122,11 @@ TEST(DosCommandsDirectory, OverrideThenBesideTheDoorThenTheBuildTree) {
 }
 
 TEST(DosCommandsDirectory, TheEnvironmentOverrides) {
-  setenv("LARKSPUR_DOSCMDS", "/srv/doscmds", 1);
-  EXPECT_EQ(DosCommandsDirectory(), "/srv/doscmds");
-  unsetenv("LARKSPUR_DOSCMDS");
+  {
+    ScopedEnv override_dir("LARKSPUR_DOSCMDS", "/srv/doscmds");
+    EXPECT_EQ(DosCommandsDirectory(), "/srv/doscmds");
+  }
+  ScopedEnv no_override("LARKSPUR_DOSCMDS", std::nullopt);
   // This test runs from the build tree, beside tools/doscmds.
   EXPECT_EQ(DosCommandsDirectory(), std::string(LARK_BINARY_DIR) + "/tools/doscmds");
 }

@@ -32,16 +32,6 @@ class CallerInputTest : public ::testing::Test {
       ASSERT_EQ(OpenOwnDriver(std::move(transport), "COM1:2400,N,8,1,rb1024,XON", &Door().line), 0);
     }
   }
-  // Runs f until the call ends; returns the exit status or -1 if it returned.
-  template <typename F>
-  int UntilExit(F f) {
-    try {
-      f();
-    } catch (const DoorExit& exit) {
-      return exit.status;
-    }
-    return -1;
-  }
   int SecondsSince(const LocalDateTime& start) {
     LocalDateTime now = door.clock.Now();
     return (now.hour * 3600 + now.minute * 60 + now.second) -
@@ -57,7 +47,7 @@ TEST_F(CallerInputTest, SilentCallerIsWarnedThenLoggedOff) {
   size_t seen = 0;
   // Record when each bell reaches the line.
   Door().hooks.draw_status_line = nullptr;
-  int status = UntilExit([&] {
+  int status = RunUntilExit([&] {
     door.clock.set_idle_step(250);
     for (;;) {
       GetKey();
@@ -87,7 +77,7 @@ TEST_F(CallerInputTest, IdleLimitIsForcedIntoRange) {
   Session().IdleLimit = 500;
   LocalDateTime start = door.clock.Now();
   door.clock.set_idle_step(500);
-  UntilExit([] { GetKey(); });
+  RunUntilExit([] { GetKey(); });
   EXPECT_EQ(Session().IdleLimit, 360);
   EXPECT_NEAR(SecondsSince(start), 360, 1);
   EXPECT_NE(door.line->output.find("Keyboard idle for 360 seconds."), std::string::npos);
@@ -108,14 +98,14 @@ TEST_F(CallerInputTest, DeadlineAfterMidnightExpiresAtTheRightMoment) {
 
   door.clock.Set(LocalDateTime{2026, 12, 24, 0, 20, 5});
   door.line->Feed("k");
-  EXPECT_EQ(UntilExit([] { GetKey(); }), 0);
+  EXPECT_EQ(RunUntilExit([] { GetKey(); }), 0);
   EXPECT_NE(door.line->output.find("\r\n\r\nTime expired!\r\n"), std::string::npos);
   EXPECT_NE(door.ReadFile("DOOR/LKSP1.LOG").find("     Time expired at 00:20:05\r\n"), std::string::npos);
 }
 
 TEST_F(CallerInputTest, CarrierLossEndsTheCall) {
   door.line->carrier = false;
-  EXPECT_EQ(UntilExit([] { GetKey(); }), 0);
+  EXPECT_EQ(RunUntilExit([] { GetKey(); }), 0);
   EXPECT_NE(door.screen.Text().find("Carrier lost!"), std::string::npos);
   std::string log = door.ReadFile("DOOR/LKSP1.LOG");
   EXPECT_NE(log.find("     Carrier dropped at 14:00:00\r\n"), std::string::npos) << log;

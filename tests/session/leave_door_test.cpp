@@ -24,12 +24,7 @@ class LeaveDoorTest : public ::testing::Test {
               0);
   }
   int Leave(bool hang_up) {
-    try {
-      LeaveDoor(hang_up);
-    } catch (const DoorExit& exit) {
-      return exit.status;
-    }
-    return -1;
+    return RunUntilExit([hang_up] { LeaveDoor(hang_up); });
   }
   bool LockedOutAt(int hour, int minute) {
     door.clock.Set(LocalDateTime{2026, 12, 23, hour, minute, 0});

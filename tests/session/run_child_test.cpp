@@ -1,8 +1,6 @@
 #include "session/run_child.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,61 +10,19 @@
 #include <memory>
 #include <string>
 
-#include "platform/fake_transport.h"
 #include "platform/line_transports.h"
 #include "session/door_context.h"
 #include "session/door_log.h"
 #include "session/locks.h"
 #include "session/sysop_test_support.h"
+#include "support/drain.h"
+#include "support/scoped_env.h"
 
 namespace lark::testing {
 namespace {
 
-std::string Drain(int fd) {
-  std::string out;
-  char buffer[256];
-  for (;;) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 0) <= 0 || (p.revents & POLLIN) == 0) return out;
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) return out;
-    out.append(buffer, static_cast<size_t>(n));
-  }
-}
-
-// Sets a host environment variable for one test.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    const char* old = getenv(name);
-    if (old != nullptr) old_ = old;
-    had_ = old != nullptr;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (had_) {
-      setenv(name_, old_.c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::string old_;
-  bool had_ = false;
-};
-
 class RunChildTest : public ::testing::Test {
  protected:
-  // A remote caller on the door's own driver over `transport`.
-  void ConnectLine(std::unique_ptr<LineTransport> transport) {
-    std::unique_ptr<SerialLine> line;
-    ASSERT_EQ(OpenOwnDriver(std::move(transport), "COM1:2400,N,8,1", &line), 0);
-    Door().line = std::move(line);
-    Session().LocalMode = false;
-  }
-
   std::string Screen() { return call.door.screen.Text(); }
 
   MemoryCall call;
@@ -75,7 +31,7 @@ class RunChildTest : public ::testing::Test {
 TEST_F(RunChildTest, TheChildTalksOnTheCallersLineInTheCurrentDirectory) {
   int pair[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
-  ConnectLine(std::make_unique<SocketTransport>(pair[0]));
+  call.ConnectRemoteCaller(std::make_unique<SocketTransport>(pair[0]));
   ASSERT_EQ(write(pair[1], "hello\n", 6), 6);
 
   int status = RunChild("read x; echo \"got:$x\"; pwd -P > WHERE.TXT; exit 3", false);
@@ -97,7 +53,7 @@ TEST_F(RunChildTest, TheChildRunsInTheDoorsCurrentDosDirectory) {
 
 TEST_F(RunChildTest, ADeviceLineIsNamedToTheChild) {
   call.door.line->device_path = "/dev/ttyS7";
-  ConnectLine(std::make_unique<FakeTransport>(call.door.line));
+  call.ConnectRemoteCaller();
   EXPECT_EQ(RunChild("printf %s \"$LARKSPUR_LINE\" > LINE.TXT", false), 0);
   EXPECT_EQ(call.door.ReadFile("DOOR/LINE.TXT"), "/dev/ttyS7");
 }

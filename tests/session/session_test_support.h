@@ -1,10 +1,23 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
+#include "session/door_context.h"
 #include "support/door_harness.h"
 
 namespace lark::testing {
+
+// Runs part of a call until it leaves the door; returns the exit status, or
+// -1 when it returned instead.
+inline int RunUntilExit(const std::function<void()>& part) {
+  try {
+    part();
+  } catch (const DoorExit& exit) {
+    return exit.status;
+  }
+  return -1;
+}
 
 // A door information file as RBBS-PC writes it.
 inline std::string DoorInfoText(const std::string& com_port = "COM1",

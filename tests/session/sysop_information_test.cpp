@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake_transport.h"
 #include "platform/keyboard.h"
 #include "session/door_context.h"
 #include "session/session_test_support.h"
@@ -34,7 +33,7 @@ class SysopInformationTest : public ::testing::Test {
     hooks.select_conference = [this](int conference) { selected.push_back(conference); };
     hooks.highest_message_number = [](int conference) { return conference == 1 ? 1234 : 0; };
     hooks.current_last_read = [this] { return selected.empty() ? 0 : 1200; };
-    ConnectRemoteCaller();
+    call.ConnectRemoteCaller();
   }
 
   // The lines the caller was sent, colours removed.
@@ -71,15 +70,6 @@ class SysopInformationTest : public ::testing::Test {
     call.keys.Type(" ");
     SysopInformation("DOS version 6.22");
     return WithoutEscapes(call.door.line->output);
-  }
-
-  void ConnectRemoteCaller() {
-    std::unique_ptr<SerialLine> line;
-    ASSERT_EQ(OpenOwnDriver(std::make_unique<FakeTransport>(call.door.line), "COM1:2400,N,8,1",
-                            &line),
-              0);
-    Door().line = std::move(line);
-    Session().LocalMode = false;
   }
 
   MemoryCall call;

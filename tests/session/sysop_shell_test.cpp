@@ -1,37 +1,25 @@
 #include "session/sysop_shell.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "platform/fake_transport.h"
 #include "platform/keyboard.h"
 #include "session/caller_input.h"
 #include "session/door_context.h"
 #include "session/session_test_support.h"
 #include "session/sysop_test_support.h"
+#include "support/drain.h"
+#include "support/scoped_env.h"
 
 namespace lark::testing {
 namespace {
-
-std::string Drain(int fd) {
-  std::string out;
-  char buffer[256];
-  for (;;) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 0) <= 0 || (p.revents & POLLIN) == 0) return out;
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) return out;
-    out.append(buffer, static_cast<size_t>(n));
-  }
-}
 
 // The sysop's terminal is a pair of pipes, and the sysop's shell ($SHELL) a
 // script that reads one line from it and answers.
@@ -52,11 +40,9 @@ class SysopShellTest : public ::testing::Test {
                         "pwd -P > SHELLCWD.TXT\n");
     script_ = call.door.HostPath("SHELL.SH");
     std::filesystem::permissions(script_, std::filesystem::perms::owner_all);
-    old_shell_ = getenv("SHELL") ? getenv("SHELL") : "";
-    setenv("SHELL", script_.c_str(), 1);
+    shell_.emplace("SHELL", script_);
   }
   ~SysopShellTest() override {
-    setenv("SHELL", old_shell_.c_str(), 1);
     for (int fd : {terminal_in_[0], terminal_in_[1], terminal_out_[0], terminal_out_[1]}) close(fd);
   }
 
@@ -65,24 +51,16 @@ class SysopShellTest : public ::testing::Test {
               static_cast<ssize_t>(text.size()));
   }
 
-  void ConnectRemoteCaller() {
-    std::unique_ptr<SerialLine> line;
-    ASSERT_EQ(OpenOwnDriver(std::make_unique<FakeTransport>(call.door.line), "COM1:2400,N,8,1",
-                            &line),
-              0);
-    Door().line = std::move(line);
-    Session().LocalMode = false;
-  }
-
   MemoryCall call;
   int terminal_in_[2] = {-1, -1};
   int terminal_out_[2] = {-1, -1};
   int releases_ = 0, reclaims_ = 0;
-  std::string script_, old_shell_;
+  std::string script_;
+  std::optional<ScopedEnv> shell_;
 };
 
 TEST_F(SysopShellTest, F2RunsTheShellOnTheSysopsTerminalAndTheCallerWaits) {
-  ConnectRemoteCaller();
+  call.ConnectRemoteCaller();
   TypeOnTerminal("exit\n");
   call.keys.Press(kKeyF2);
 

@@ -1,28 +1,20 @@
 #pragma once
 
 #include <deque>
-#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/fake_transport.h"
 #include "platform/keyboard.h"
+#include "platform/serial_line.h"
 #include "session/caller_input.h"
 #include "session/door_context.h"
+#include "session/session_test_support.h"
 #include "support/door_harness.h"
 #include "support/scripted_keyboard.h"
 
 namespace lark::testing {
-
-// Runs part of a call until it leaves the door; returns the exit status, or
-// -1 when it returned instead.
-inline int RunUntilExit(const std::function<void()>& part) {
-  try {
-    part();
-  } catch (const DoorExit& exit) {
-    return exit.status;
-  }
-  return -1;
-}
 
 // A call set up in memory, without start-up: a local caller John Smith of
 // Springfield with security 5 and 60 minutes, on a board whose sysop level
@@ -51,6 +43,16 @@ struct MemoryCall {
   }
 
   std::string Log() const { return door.ReadFile("DOOR/LKSP.LOG"); }
+
+  // Makes the caller a remote one, on the door's own driver over `transport`
+  // (by default the harness's fake line).
+  void ConnectRemoteCaller(std::unique_ptr<LineTransport> transport = nullptr) {
+    if (!transport) transport = std::make_unique<FakeTransport>(door.line);
+    std::unique_ptr<SerialLine> line;
+    ASSERT_EQ(OpenOwnDriver(std::move(transport), "COM1:2400,N,8,1", &line), 0);
+    Door().line = std::move(line);
+    Session().LocalMode = false;
+  }
 
   DoorHarness door;
   ScriptedKeyboard keys;
