@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/fixed_record.h"
@@ -167,6 +168,14 @@ class ExtractionTest : public ::testing::Test {
     door.net_flags = c.net_flags;
     h.WriteFile("BBS/" + c.name + "U.LKS", door.Bytes());
     return n;
+  }
+
+  // A conference with these messages and every other setting at its default.
+  int AddConference(const std::string& name, std::vector<TestMessage> messages) {
+    TestConference c;
+    c.name = name;
+    c.messages = std::move(messages);
+    return AddConference(c);
   }
 
   static int FirstProbe(const std::string& name, int records) {

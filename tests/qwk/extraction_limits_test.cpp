@@ -26,9 +26,7 @@ const std::string kMoreWaitingText =
 class LimitTest : public ExtractionTest {
  public:
   void OneConference(int new_messages) {
-    TestConference c;
-    c.messages = Msgs(1, new_messages);
-    AddConference(c);
+    AddConference("MAIN", Msgs(1, new_messages));
   }
 };
 
@@ -75,17 +73,9 @@ TEST_F(LimitTest, BelowTheLimitsNothingIsWaiting) {
 }
 
 TEST_F(LimitTest, PacketLimitStopsTheRunBeforeTheNextConference) {
-  TestConference a;
-  a.messages = Msgs(1, 2);
-  AddConference(a);
-  TestConference b;
-  b.name = "CHAT";
-  b.messages = Msgs(1, 5);
-  AddConference(b);
-  TestConference c;
-  c.name = "PROG";
-  c.messages = Msgs(1, 5);
-  AddConference(c);
+  AddConference("MAIN", Msgs(1, 2));
+  AddConference("CHAT", Msgs(1, 5));
+  AddConference("PROG", Msgs(1, 5));
   caller.MaxPerPacket = 3;
   Run();
   EXPECT_THAT(PacketNumbers(), ElementsAre("1", "2", "1"));
@@ -129,13 +119,8 @@ class AbortTest : public ExtractionTest {
  public:
   // Conference 1 with three new messages, conference 2 with five.
   void TwoConferences() {
-    TestConference a;
-    a.messages = Msgs(1, 3);
-    AddConference(a);
-    TestConference b;
-    b.name = "CHAT";
-    b.messages = Msgs(1, 5);
-    AddConference(b);
+    AddConference("MAIN", Msgs(1, 3));
+    AddConference("CHAT", Msgs(1, 5));
   }
   // Esc at the n-th look at the keyboard, then a key for the prompt.
   void EscAtKeyboardLook(int n) {

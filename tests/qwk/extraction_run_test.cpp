@@ -359,13 +359,8 @@ TEST_F(ExtractionRunTest, NothingNewReadsNoHeader) {
 }
 
 TEST_F(ExtractionRunTest, MissingMessageFileEndsOnlyItsConference) {
-  TestConference a;
-  a.messages = Msgs(1, 2);
-  AddConference(a);
-  TestConference b;
-  b.name = "CHAT";
-  b.messages = Msgs(1, 2);
-  AddConference(b);
+  AddConference("MAIN", Msgs(1, 2));
+  AddConference("CHAT", Msgs(1, 2));
   ASSERT_EQ(Files().DeleteFile("C:\\BBS\\MAINM.DEF"), 0);
   Run();
   EXPECT_THAT(Sent(), HasSubstr(" Error opening MAIN message file.  Please inform SysOp.\r\n"));
@@ -376,14 +371,9 @@ TEST_F(ExtractionRunTest, MissingMessageFileEndsOnlyItsConference) {
 }
 
 TEST_F(ExtractionRunTest, UnreadableCheckpointLeavesTheEmptyIndex) {
-  TestConference c;
-  c.messages = Msgs(1, 2);
-  AddConference(c);
+  AddConference("MAIN", Msgs(1, 2));
   h.WriteFile("BBS/MAINM.DEF", std::string(50, ' '));
-  TestConference other;
-  other.name = "CHAT";
-  other.messages = Msgs(1, 1);
-  AddConference(other);  // so that the run keeps its indexes
+  AddConference("CHAT", Msgs(1, 1));  // so that the run keeps its indexes
   Run();
   EXPECT_THAT(Sent(), HasSubstr("\r\nError retrieving CheckPoint record.\r\n  Please Inform SysOp.\r\n"));
   EXPECT_THAT(Log(), HasSubstr("     Conf 1: Error retrieving CheckPoint record.  Error 62\r\n"));
@@ -470,13 +460,8 @@ TEST_F(ExtractionRunTest, NetworkCallersOwnMessageIsRefusedAndTheNextTakesItsPla
 }
 
 TEST_F(ExtractionRunTest, MessageDirectoryConferencesArePassedOver) {
-  TestConference a;
-  a.messages = Msgs(1, 2);
-  AddConference(a);
-  TestConference b;
-  b.name = "FIDO";
-  b.messages = Msgs(1, 2);
-  AddConference(b);
+  AddConference("MAIN", Msgs(1, 2));
+  AddConference("FIDO", Msgs(1, 2));
   Conferences().hooks.select_conference = [](int n) {
     SelectConference(n);
     if (n == 2) CurrentConf().IsMsgDir = true;
@@ -521,9 +506,7 @@ TEST_F(ExtractionRunTest, DeletesThePreviousPacket) {
 }
 
 TEST_F(ExtractionRunTest, PacketThatCannotBeCreatedEndsTheRun) {
-  TestConference c;
-  c.messages = Msgs(1, 2);
-  AddConference(c);
+  AddConference("MAIN", Msgs(1, 2));
   std::filesystem::create_directories(h.HostPath("DOOR/MESSAGES.DAT"));
   EXPECT_EQ(Run(), ExtractionOutcome::kReturnToMenu);
   EXPECT_THAT(Sent(), HasSubstr("Error 75 creating MESSAGES.DAT.  Please inform SysOp.\r\n"));
@@ -534,9 +517,7 @@ TEST_F(ExtractionRunTest, PacketThatCannotBeCreatedEndsTheRun) {
 // A full disk: the message that does not fit is not counted and the
 // pointer will not pass it.
 TEST_F(ExtractionRunTest, MessageThatCannotBeWrittenIsNotPassed) {
-  TestConference c;
-  c.messages = Msgs(1, 8);
-  AddConference(c);
+  AddConference("MAIN", Msgs(1, 8));
   auto scenario = [this] {
     signal(SIGXFSZ, SIG_IGN);
     rlimit limit{1500, 1500};  // room for the producer block and 5 messages
