@@ -41,6 +41,9 @@ void ConferenceHeading(int conference, const std::string& name) {
 // file open (and "MESSAGE" held) while the conference stays the same.
 class ReceivedMarker {
  public:
+  // Every message of the packet gets the same received stamp.
+  explicit ReceivedMarker(const LocalDateTime& stamp)
+      : date_(ReceivedDateBytes(stamp)), time_(ReceivedTimeBytes(stamp)) {}
   ~ReceivedMarker() { CloseConference(); }
 
   void Mark(const PacketEntry& entry) {
@@ -101,9 +104,8 @@ class ReceivedMarker {
       return;
     }
     PrintText(" " + std::to_string(header.MsgNumber()));
-    const LocalDateTime now = TheClock().Now();
-    header.SetReceivedDate(ReceivedDateBytes(now));
-    header.SetReceivedTime(ReceivedTimeBytes(now));
+    header.SetReceivedDate(date_);
+    header.SetReceivedTime(time_);
     WriteMessageHeader(*file_, offset, header);
   }
 
@@ -131,6 +133,8 @@ class ReceivedMarker {
     conference_ = 0;
   }
 
+  const std::string date_;
+  const std::string time_;
   int conference_ = 0;
   std::string name_;
   std::string path_;
@@ -154,7 +158,7 @@ void MarkReceived() {
   PrintText("Marking any messages to you as `RECEIVED' ...");
   const ExtractionState& state = Extraction();
   {
-    ReceivedMarker marker;
+    ReceivedMarker marker(TheClock().Now());
     const int last = std::min(state.TotalExtracted, state.List.size());
     for (int n = 1; n <= last; ++n) {
       const PacketEntry& entry = state.List.at(n);
