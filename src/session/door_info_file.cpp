@@ -6,6 +6,7 @@
 #include "platform/text.h"
 #include "platform/text_file.h"
 #include "session/door_context.h"
+#include "session/environment.h"
 #include "session/file_open.h"
 
 namespace lark {
@@ -40,8 +41,7 @@ int ReadDoorInfoFile(std::string_view path) {
   s.ComPort = UpperCase(Trim(lines[3]));
   ReadSpeedLine(lines[4], s);
   int network = static_cast<int>(DecimalValue(lines[5]));
-  bool os2 = Door().platform.system.dos_version > 1000;
-  if (network != 4 && network != 6 && (os2 || s.NovellPresent)) network = 6;
+  if (network != 4 && network != 6 && (UnderOs2() || s.NovellPresent)) network = 6;
   s.NetworkType = static_cast<int16_t>(network);
   s.FirstName = UpperCase(Trim(lines[6]));
   s.LastName = UpperCase(Trim(lines[7]));

@@ -12,4 +12,6 @@ std::string DetectDesqview() { return Door().platform.system.desqview_version; }
 
 int DosVersionNumber() { return Door().platform.system.dos_version; }
 
+bool UnderOs2() { return DosVersionNumber() > 1000; }
+
 }  // namespace lark

@@ -16,5 +16,6 @@ bool DetectShare();
 std::string DetectDesqview();
 // major*100 + minor; above 1000 means OS/2.
 int DosVersionNumber();
+bool UnderOs2();
 
 }  // namespace lark

@@ -23,8 +23,6 @@ namespace {
 
 const std::string kIndentText(kIndent);
 
-bool UnderOs2() { return Door().platform.system.dos_version > 1000; }
-
 std::string OpStatusFor(int network_type) {
   return network_type == 4 ? "DV " : network_type == 6 ? "NB " : "DOS";
 }

@@ -49,7 +49,7 @@ void EnterWorkDirectory() {
 
 void ShowEnvironmentLines() {
   DoorSession& s = Session();
-  s.OsVersionText = OsVersionText(Door().platform.system.dos_version);
+  s.OsVersionText = OsVersionText(DosVersionNumber());
   SetColor(Colour::kGrey);
   PrintLocalLine(kIndentText + "Operating system: " + s.OsVersionText + ".  SHARE " +
                  (s.ShareLoaded ? "" : "not ") + "detected.");

@@ -229,6 +229,48 @@ TEST_F(LoadConfigurationTest, FossilThatDoesNotAnswerFallsBackToOwnDriver) {
   EXPECT_TRUE(Contains(door.line->output, "Welcome, John Smith!"));
 }
 
+// The network type of the door information file, under DOS and under OS/2
+// (a version number above 1000: 2030 is OS/2 2.30), with no DESQview
+// answering.
+TEST(LoadConfigurationNetwork, TypeFromTheDoorInformationFileUnderDosAndOs2) {
+  struct Case {
+    int dos_version;
+    int stored_type;
+    int network_type;
+    const char* op_status;
+    const char* logged;  // empty: nothing about DESQview is logged
+    const char* os_text;
+  };
+  const Case cases[] = {
+      {622, 0, 0, "DOS", "", "DOS version 6.22"},
+      {2030, 0, 6, "NB ", "", "OS/2 version 2.30"},
+      {622, 6, 6, "NB ", "", "DOS version 6.22"},
+      {622, 4, 0, "DOS", "     DESQView not found.  Switching to DOS\r\n",
+       "DOS version 6.22"},
+      {2030, 4, 6, "NB ", "     DESQView not found.  Switching to NetBIOS under OS/2\r\n",
+       "OS/2 version 2.30"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dos_version) + " type " + std::to_string(c.stored_type));
+    DoorHarness door;
+    Door().platform.system.dos_version = c.dos_version;
+    door.WriteConfig(TestConfigText());
+    door.WriteFile("DOOR/DORINFO1.DEF", DoorInfoText("COM1", "2400 BAUD,N,8,1", "JOHN", "SMITH",
+                                                     2, 5, 60, c.stored_type));
+    door.keyboard.Type(" Q\r");
+    ASSERT_EQ(door.RunCall("1"), 0);
+    EXPECT_EQ(Session().NetworkType, c.network_type);
+    EXPECT_EQ(Session().OpStatus, c.op_status);
+    std::string log = door.ReadFile("DOOR/LKSP1.LOG");
+    if (*c.logged == '\0') {
+      EXPECT_FALSE(Contains(log, "DESQView")) << log;
+    } else {
+      EXPECT_TRUE(Contains(log, c.logged)) << log;
+    }
+    EXPECT_EQ(Session().OsVersionText, c.os_text);
+  }
+}
+
 TEST_F(LoadConfigurationTest, EmptyDoorFilesDirMeansTheDriveRoot) {
   door.WriteConfig(TestConfigText("DoorFilesDir =\n"));
   door.WriteFile("DOOR/DORINFO1.DEF", DoorInfoText());
