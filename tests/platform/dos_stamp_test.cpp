@@ -44,6 +44,8 @@ TEST(DosStampTest, HostTimeRoundTripsAtTwoSecondResolution) {
     time_t host = mktime(&local);
 
     DosStamp stamp = DosStampFromTime(host);
+    EXPECT_EQ(DateText(DateTimeFromDosStamp(stamp)), DateText(t));  // the local date and time
+    EXPECT_EQ(TimeText(DateTimeFromDosStamp(stamp)), TimeText(t));  // are what is stored
     EXPECT_EQ(TimeFromDosStamp(stamp), host) << DateText(t) << " " << TimeText(t);
     EXPECT_EQ(DosStampFromTime(host + 1).time, stamp.time);  // odd second drops
     EXPECT_EQ(TimeFromDosStamp(DosStampFromTime(host + 1)), host);
