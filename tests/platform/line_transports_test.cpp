@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "platform/dos_error.h"
+#include "platform/pty_fixture.h"
 
 namespace lark {
 namespace {
@@ -145,27 +145,6 @@ TEST(StdioTransportTest, ClosedOutputDropsCarrierWithoutSignal) {
   close(in[1]);
   close(out[1]);
 }
-
-class PtyTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
-    // A fresh pty line is cooked, as a login terminal is.
-    termios t;
-    ASSERT_EQ(tcgetattr(slave_, &t), 0);
-    ASSERT_TRUE(t.c_lflag & ICANON);
-  }
-  void TearDown() override {
-    if (master_ >= 0) close(master_);
-    if (slave_ >= 0) close(slave_);
-  }
-  bool Canonical() {
-    termios t;
-    EXPECT_EQ(tcgetattr(slave_, &t), 0);
-    return (t.c_lflag & ICANON) != 0;
-  }
-  int master_ = -1, slave_ = -1;
-};
 
 TEST_F(PtyTest, StdioOnTerminalIsRawAndRestored) {
   {

@@ -1,25 +1,19 @@
 #include "platform/terminal_keyboard.h"
 
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <string>
 
 #include "platform/fake_keyboard.h"
+#include "platform/pty_fixture.h"
 
 namespace lark {
 namespace {
 
-class TerminalKeyboardTest : public ::testing::Test {
+class TerminalKeyboardTest : public PtyTest {
  protected:
-  void SetUp() override { ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0); }
-  void TearDown() override {
-    close(master_);
-    close(slave_);
-  }
   void Type(std::string_view bytes) {
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
@@ -33,12 +27,6 @@ class TerminalKeyboardTest : public ::testing::Test {
     }
     return std::string();
   }
-  bool Canonical() {
-    termios t;
-    EXPECT_EQ(tcgetattr(slave_, &t), 0);
-    return (t.c_lflag & ICANON) != 0;
-  }
-  int master_ = -1, slave_ = -1;
 };
 
 TEST_F(TerminalKeyboardTest, DecodesKeysFromTheTerminal) {
