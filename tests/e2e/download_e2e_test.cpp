@@ -39,23 +39,6 @@ const std::string kRbbsTool = std::string(LARK_BINARY_DIR) + "/tools/rbbstool/rb
 const std::string kDoor = std::string(LARK_BINARY_DIR) + "/larkspur";
 constexpr const char* kCaller = "JOHN SMITH";
 
-std::string Quoted(const std::string& text) {
-  std::string q = "'";
-  for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string Capture(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
-
 int Shell(const std::string& command) { return std::system((command + " >/dev/null").c_str()); }
 
 // The caller's end of the line: everything the door sent, read as it comes.

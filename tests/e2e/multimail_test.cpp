@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e_board.h"
 #include "platform/temp_dir.h"
 #include "qwk/extraction_fixture.h"
 #include "qwk/extraction_run.h"
@@ -28,28 +29,9 @@ namespace {
 
 using ::testing::HasSubstr;
 
-bool OnPath(const std::string& program) {
-  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string Quoted(const std::string& text) {
-  std::string q = "'";
-  for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-// Runs a shell command and returns what it printed.
-std::string Capture(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  int rc = pclose(pipe);
-  if (status) *status = rc;
-  return out;
-}
+using e2e::Capture;
+using e2e::OnPath;
+using e2e::Quoted;
 
 // One multimail on its own tmux server, with its own home directory.
 class Reader {
@@ -81,7 +63,7 @@ class Reader {
 
  private:
   std::string Tmux(const std::string& args) {
-    return Capture("tmux -L " + socket_ + " " + args + " 2>&1");
+    return Capture("tmux -L " + socket_ + " " + args);
   }
   std::string socket_;
   std::string home_;
@@ -223,7 +205,7 @@ TEST_F(MultimailTest, ReaderShowsTheExtractedMail) {
   const std::string work = h.HostPath("DOOR");
   int status = 0;
   std::string zipped = Capture("cd " + Quoted(work) +
-                                   " && zip -q -j TESTBBS.QWK MESSAGES.DAT *.NDX CONTROL.DAT DOOR.ID 2>&1",
+                                   " && zip -q -j TESTBBS.QWK MESSAGES.DAT *.NDX CONTROL.DAT DOOR.ID",
                                &status);
   ASSERT_EQ(status, 0) << zipped;
 

@@ -18,6 +18,7 @@
 #include "rbbs/conference_state.h"
 #include "rbbs/rbbs_message_file.h"
 #include "rbbs/rbbs_user_record.h"
+#include "tools/doscmds_test_util.h"
 
 namespace lark::testing {
 namespace {
@@ -53,27 +54,6 @@ TEST(EstimateTransferTimeTest, TenBitsACharacterTruncatedAndAnExactMinuteShowsOn
 }
 
 // --- The download after a real extraction run -----------------------------
-
-bool HaveProgram(const std::string& name) {
-  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string Quoted(const std::string& text) {
-  std::string q = "'";
-  for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string Capture(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
 
 // A remote caller with mail in two conferences; the protocol file holds a
 // stand-in transfer program that writes the result line the test asks for

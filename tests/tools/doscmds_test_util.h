@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -17,6 +18,25 @@ inline std::string DosCommandsDir() { return std::string(LARK_BINARY_DIR) + "/to
 inline bool HaveProgram(const std::string& name) {
   std::string command = "command -v " + name + " >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
+}
+
+// A single-quoted shell word.
+inline std::string Quoted(const std::string& text) {
+  std::string q = "'";
+  for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// Runs a shell command and returns what it wrote on standard output.
+inline std::string Capture(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return out;
 }
 
 // Starts "/bin/sh -c command" in `directory` as the door runs a child: the
