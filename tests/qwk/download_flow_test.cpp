@@ -153,6 +153,21 @@ TEST_F(DownloadFlowTest, SuccessfulTransferMovesPointersAndStampsPersonalMail) {
   EXPECT_THAT(Sent(), HasSubstr(" 3"));
 }
 
+TEST_F(DownloadFlowTest, PersonalMailOfOnePacketSharesOneReceivedStamp) {
+  ASSERT_EQ(Run(), ExtractionOutcome::kContinue);
+  // Time passes while the marking moves from conference to conference.
+  Conferences().hooks.select_conference = [this](int n) {
+    SelectConference(n);
+    h.clock.Advance(1000);
+  };
+  h.line->Feed(" ");
+  PacketCaller packet_caller;
+  DownloadFlow(packet_caller, PacketExtras{}, false);
+  const std::string stamp = Received("MAIN").at(3);
+  EXPECT_EQ(stamp.size(), 6u);
+  EXPECT_EQ(Received("CHAT").at(8), stamp);
+}
+
 TEST_F(DownloadFlowTest, FailedOrSilentTransferMovesNothing) {
   // "E" is DSZ's failure, a carrier loss is no success, and a protocol that
   // wrote nothing did not send the file.
