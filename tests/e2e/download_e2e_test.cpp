@@ -4,12 +4,10 @@
 // arrived, the door's log and what the door left in the BBS's files.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -17,9 +15,9 @@
 #include <map>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "e2e/caller_line.h"
 #include "platform/temp_dir.h"
 #include "profile/door_user_record.h"
 #include "rbbs/conference_state.h"
@@ -40,70 +38,6 @@ const std::string kDoor = std::string(LARK_BINARY_DIR) + "/larkspur";
 constexpr const char* kCaller = "JOHN SMITH";
 
 int Shell(const std::string& command) { return std::system((command + " >/dev/null").c_str()); }
-
-// The caller's end of the line: everything the door sent, read as it comes.
-class CallerEnd {
- public:
-  explicit CallerEnd(int fd) : fd_(fd) {}
-
-  // Reads until `text` shows after what was already matched.
-  bool WaitFor(const std::string& text, int seconds = 30) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    for (;;) {
-      size_t at = seen_.find(text, mark_);
-      if (at != std::string::npos) {
-        mark_ = at + text.size();
-        return true;
-      }
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      if (!ReadSome(100)) {
-        at = seen_.find(text, mark_);
-        if (at == std::string::npos) return false;
-      }
-    }
-  }
-
-  // Keys are typed a moment after the prompt, once the door has flushed its
-  // input and waits, and one at a time: the door's own line driver drops
-  // bytes that wait behind the one it reads.
-  void Type(const std::string& keys) {
-    for (char key : keys) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      Send(std::string(1, key));
-    }
-  }
-  // Bytes for the transfer program, at once.
-  void Send(const std::string& bytes) {
-    ssize_t ignored = write(fd_, bytes.data(), bytes.size());
-    (void)ignored;
-  }
-
-  // Reads what is left until the door closes its end.
-  void ReadToEnd(int seconds = 20) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < deadline && ReadSome(100)) {
-    }
-  }
-
-  const std::string& seen() const { return seen_; }
-  std::string Tail() const { return seen_.size() > 3000 ? seen_.substr(seen_.size() - 3000) : seen_; }
-
- private:
-  // False once the door has closed the line.
-  bool ReadSome(int ms) {
-    pollfd p{fd_, POLLIN, 0};
-    if (poll(&p, 1, ms) <= 0) return true;
-    char buffer[4096];
-    ssize_t n = read(fd_, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    seen_.append(buffer, static_cast<size_t>(n));
-    return true;
-  }
-
-  int fd_;
-  std::string seen_;
-  size_t mark_ = 0;
-};
 
 struct Conference {
   std::string name, msg_file, user_file;
@@ -193,7 +127,7 @@ class DownloadE2eTest : public ::testing::Test {
                            {"LARKSPUR_DRIVES=C=" + dir_.path(), "LARKSPUR_COM1=socket:0"}, line[0]);
     close(line[0]);
     caller_fd_ = line[1];
-    caller_ = std::make_unique<CallerEnd>(caller_fd_);
+    caller_ = std::make_unique<e2e::CallerLine>(caller_fd_);
   }
 
   void TearDown() override {
@@ -318,7 +252,7 @@ class DownloadE2eTest : public ::testing::Test {
   TempDir dir_;
   pid_t door_ = -1;
   int caller_fd_ = -1;
-  std::unique_ptr<CallerEnd> caller_;
+  std::unique_ptr<e2e::CallerLine> caller_;
 };
 
 TEST_F(DownloadE2eTest, ZmodemDownloadDeliversThePacketAndMovesThePointers) {

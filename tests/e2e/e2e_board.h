@@ -7,7 +7,6 @@
 // socket pair.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -15,12 +14,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "caller_line.h"
 #include "platform/temp_dir.h"
 
 namespace lark::e2e {
@@ -196,6 +195,7 @@ class DoorCall {
     int fds[2];
     if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) return;
     caller_ = fds[0];
+    line_ = CallerLine(caller_);
     fcntl(caller_, F_SETFD, FD_CLOEXEC);
     const std::string door_end = std::to_string(fds[1]);
     pid_ = fork();
@@ -225,29 +225,16 @@ class DoorCall {
   DoorCall(const DoorCall&) = delete;
   DoorCall& operator=(const DoorCall&) = delete;
 
-  // Reads what the door sends until everything read since `mark` holds the
-  // text; false on a timeout or when the door hangs up first.
+  // Reads what the door sends until the text shows after the last match;
+  // false, with the failure recorded, on a timeout or when the door hangs up
+  // first.
   bool WaitFor(const std::string& text, int seconds = 20) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (output.find(text, mark) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > deadline || !ReadSome(100)) {
-        ADD_FAILURE() << "the door did not send \"" << text << "\"; it sent:\n" << output.substr(mark);
-        return false;
-      }
-    }
-    mark = output.find(text, mark) + text.size();
-    return true;
+    if (line_.WaitFor(text, seconds)) return true;
+    ADD_FAILURE() << "the door did not send \"" << text << "\"; it sent:\n" << line_.Unmatched();
+    return false;
   }
 
-  // Types the text a key at a time: the door's own serial driver drops bytes
-  // that wait behind the one it reads, as a caller's typing never does.
-  void Type(const std::string& text) {
-    for (char c : text) {
-      (void)!write(caller_, &c, 1);
-      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
-      while (std::chrono::steady_clock::now() < until) ReadSome(20);
-    }
-  }
+  void Type(const std::string& text) { line_.Type(text); }
 
   // Runs the caller's program (sz, rz) in `directory` with the line as its
   // standard input and output; returns its exit status.
@@ -269,12 +256,9 @@ class DoorCall {
 
   // Reads to the end of the call and returns the door's exit status.
   int Finish(int seconds = 30) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (ReadSome(100)) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        ADD_FAILURE() << "the door did not end; it sent:\n" << output.substr(mark);
-        return -1;
-      }
+    if (!line_.ReadToEnd(seconds)) {
+      ADD_FAILURE() << "the door did not end; it sent:\n" << line_.Unmatched();
+      return -1;
     }
     int status = 0;
     waitpid(pid_, &status, 0);
@@ -282,23 +266,13 @@ class DoorCall {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
-  std::string output;
-  size_t mark = 0;
+  // Everything the door sent.
+  const std::string& output() const { return line_.seen(); }
 
  private:
-  // False at the end of the line.
-  bool ReadSome(int milliseconds) {
-    pollfd p{caller_, POLLIN, 0};
-    if (poll(&p, 1, milliseconds) <= 0) return true;
-    char buffer[4096];
-    ssize_t n = read(caller_, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    output.append(buffer, static_cast<size_t>(n));
-    return true;
-  }
-
   int caller_ = -1;
   pid_t pid_ = -1;
+  CallerLine line_{-1};
 };
 
 }  // namespace lark::e2e

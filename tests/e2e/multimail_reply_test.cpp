@@ -135,7 +135,7 @@ TEST(MultimailReplyTest, AReplyAndAreaChangesMadeInMultimailReachTheBoard) {
     ASSERT_TRUE(call.WaitFor("Ready to send TESTBBS.QWK"));
     ASSERT_TRUE(call.WaitFor("via Zmodem...\r\n"));
     EXPECT_EQ(call.RunOnLine("rz -y", board.dir.Sub("CALLER")), 0);
-    EXPECT_EQ(call.Finish(), 0) << call.output;
+    EXPECT_EQ(call.Finish(), 0) << call.output();
   }
   ASSERT_TRUE(board.dir.Exists("CALLER/TESTBBS.QWK"));
 
@@ -215,10 +215,10 @@ TEST(MultimailReplyTest, AReplyAndAreaChangesMadeInMultimailReachTheBoard) {
     ASSERT_TRUE(call.WaitFor("via Zmodem...\r\n"));
     EXPECT_EQ(call.RunOnLine("sz testbbs.rep", home + "/mmail/up"), 0);
     EXPECT_TRUE(call.WaitFor("Extracting uploaded messages.."));
-    EXPECT_EQ(call.Finish(), 0) << call.output;
+    EXPECT_EQ(call.Finish(), 0) << call.output();
     // The requests' results, in the order the reader wrote them.
-    EXPECT_NE(call.output.find("     Conference added"), std::string::npos) << call.output;
-    EXPECT_NE(call.output.find("     Conference dropped"), std::string::npos) << call.output;
+    EXPECT_NE(call.output().find("     Conference added"), std::string::npos) << call.output();
+    EXPECT_NE(call.output().find("     Conference dropped"), std::string::npos) << call.output();
   }
 
   // The reply as the reader wrote it, posted: names and subject upper-cased,

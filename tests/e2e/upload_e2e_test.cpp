@@ -163,7 +163,7 @@ TEST_F(UploadE2eTest, RepliesSentWithSzArePostedAndTheSamePacketAgainIsADuplicat
     Upload(call);
     ASSERT_TRUE(call.WaitFor("Upload successful (ZIP reply packet)."));
     EXPECT_TRUE(call.WaitFor("Extracting uploaded messages.."));
-    EXPECT_EQ(call.Finish(), 0) << call.output;
+    EXPECT_EQ(call.Finish(), 0) << call.output();
   }
 
   auto main = Messages(board, Board::kMain);
@@ -228,7 +228,7 @@ TEST_F(UploadE2eTest, RepliesSentWithSzArePostedAndTheSamePacketAgainIsADuplicat
     EXPECT_TRUE(call.WaitFor("Duplicate size/date/time as your previous REP.  Not posted!"));
     ASSERT_TRUE(call.WaitFor("-> "));
     call.Type("Q\r");
-    EXPECT_EQ(call.Finish(), 0) << call.output;
+    EXPECT_EQ(call.Finish(), 0) << call.output();
   }
   EXPECT_EQ(board.dir.Read(Board::kMain), main_before);
   EXPECT_EQ(board.dir.Read(Board::kTech), tech_before);
