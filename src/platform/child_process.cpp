@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,7 +39,35 @@ int LiftAboveStandard(int fd) {
   return copy < 0 ? fd : copy;
 }
 
-[[noreturn]] void ExecChild(const ChildProgram& program, char* const argv[], char* const envp[]) {
+// Where the program named by `name` lives: the name itself when it holds a
+// "/", else the first executable file of that name on `path`; empty when
+// there is none.
+std::string FindProgram(const std::string& name, std::string_view path) {
+  if (name.empty()) return "";
+  if (name.find('/') != std::string::npos) return name;
+  for (size_t start = 0; start <= path.size();) {
+    size_t end = path.find(':', start);
+    if (end == std::string_view::npos) end = path.size();
+    std::string dir(path.substr(start, end - start));
+    std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
+    struct stat st {};
+    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+    start = end + 1;
+  }
+  return "";
+}
+
+std::string_view PathOf(const std::vector<std::string>& environment) {
+  for (const std::string& entry : environment) {
+    if (NameOf(entry) == "PATH") return std::string_view(entry).substr(5);
+  }
+  return "/usr/bin:/bin";
+}
+
+[[noreturn]] void ExecChild(const ChildProgram& program, const char* file, char* const argv[],
+                            char* const envp[]) {
   signal(SIGINT, SIG_DFL);
   signal(SIGQUIT, SIG_DFL);
   int in = program.stdin_fd, out = program.stdout_fd, err = program.stderr_fd;
@@ -56,7 +85,7 @@ int LiftAboveStandard(int fd) {
   if (!program.working_directory.empty() && chdir(program.working_directory.c_str()) != 0) {
     _exit(126);
   }
-  execve("/bin/sh", argv, envp);
+  if (file != nullptr) execve(file, argv, envp);
   _exit(127);
 }
 
@@ -88,8 +117,13 @@ int RunChildProcess(const ChildProgram& program, int* exit_status) {
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
-  std::string shell = "/bin/sh", dash_c = "-c", command = program.command;
-  char* argv[] = {shell.data(), dash_c.data(), command.data(), nullptr};
+  std::vector<std::string> arguments = program.arguments;
+  if (arguments.empty()) arguments = {"/bin/sh", "-c", program.command};
+  // A program not found still gets a child, which ends with 127.
+  const std::string file = FindProgram(arguments[0], PathOf(environment));
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
 
   struct sigaction ignore {}, saved_int {}, saved_quit {};
   ignore.sa_handler = SIG_IGN;
@@ -99,7 +133,7 @@ int RunChildProcess(const ChildProgram& program, int* exit_status) {
 
   int error = kOk;
   pid_t pid = fork();
-  if (pid == 0) ExecChild(program, argv, envp.data());
+  if (pid == 0) ExecChild(program, file.empty() ? nullptr : file.c_str(), argv.data(), envp.data());
   if (pid < 0) {
     error = DosErrorFromErrno(errno);
   } else {

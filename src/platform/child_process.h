@@ -9,6 +9,11 @@ namespace lark {
 struct ChildProgram {
   // The command line, run by "/bin/sh -c".
   std::string command;
+  // When not empty, the program and its arguments, run directly (a name
+  // without "/" found on the PATH of the child's environment) instead of
+  // `command`; a program that cannot be run ends the child with 127, as in
+  // the shell.
+  std::vector<std::string> arguments;
   // Host directory the child starts in; empty: the door's own.
   std::string working_directory;
   // "NAME=value" entries added to the door's environment for the child; an

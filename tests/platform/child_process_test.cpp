@@ -1,6 +1,7 @@
 #include "platform/child_process.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/dos_commands_dir.h"
 #include "platform/temp_dir.h"
@@ -108,6 +110,40 @@ TEST(ChildProcess, OneDescriptorServesAsInputAndOutput) {
   EXPECT_EQ(Drain(pair[1]), "ping pong\n");
   close(pair[0]);
   close(pair[1]);
+}
+
+// A program run directly: found on the PATH the child gets, its arguments
+// passed as they are (no shell sees them), 127 when there is no such program.
+TEST(ChildProcess, ArgumentsRunTheProgramDirectly) {
+  TempDir dir;
+  dir.Write("bin/lark-echo", "#!/bin/sh\nprintf '%s|' \"$@\"\n");
+  dir.Write("bin/not-executable", "#!/bin/sh\necho ran\n");
+  dir.MakeDir("bin/lark-dir");
+  ASSERT_EQ(chmod(dir.Sub("bin/lark-echo").c_str(), 0755), 0);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string output;
+    int status;
+  };
+  const Case cases[] = {
+      {{"lark-echo", "a b", "$HOME", "*"}, "a b|$HOME|*|", 0},
+      {{dir.Sub("bin/lark-echo"), "by path"}, "by path|", 0},
+      {{"not-executable"}, "", 127},
+      {{"lark-dir"}, "", 127},
+      {{"no-such-program-anywhere"}, "", 127},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    Pipe out;
+    ChildProgram child;
+    child.arguments = c.arguments;
+    child.environment = {"PATH=/nowhere:" + dir.Sub("bin")};
+    child.stdout_fd = out.write_end();
+    int status = -1;
+    ASSERT_EQ(RunChildProcess(child, &status), 0);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(Drain(out.read_end()), c.output);
+  }
 }
 
 TEST(DosCommandsDirectory, OverrideThenBesideTheDoorThenTheBuildTree) {
