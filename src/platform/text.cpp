@@ -35,6 +35,8 @@ std::string TrimRight(std::string_view text) {
 
 std::string Trim(std::string_view text) { return TrimLeft(TrimRight(text)); }
 
+bool IsYes(std::string_view setting) { return UpperCase(Trim(setting)) == "Y"; }
+
 std::string TrimFieldRight(std::string_view text) {
   size_t end = text.size();
   while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\0')) --end;

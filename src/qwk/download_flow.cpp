@@ -34,7 +34,6 @@ std::function<void()>& ReplyPacketUnpack() {
 
 std::string Indented(std::string_view text) { return std::string(kIndent) + std::string(text); }
 std::string Now() { return TimeText(TheClock().Now()); }
-std::string PacketId() { return UpperCase(Trim(Config().PacketId)); }
 
 // The upload flow with the reply packet taken as received.
 void GoToUpload() {
@@ -207,7 +206,7 @@ void DownloadFlow(const PacketCaller& caller, const PacketExtras& extras, bool e
 
 void DownloadReplyCheck() {
   DoorSession& s = Session();
-  if (!s.ExportMode && Files().FileExists(PacketId() + ".REP") && ReplyPacketUnpack()) {
+  if (!s.ExportMode && Files().FileExists(Config().PacketId + ".REP") && ReplyPacketUnpack()) {
     GoToUpload();
     return;
   }

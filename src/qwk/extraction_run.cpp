@@ -518,7 +518,7 @@ ExtractionState& Extraction() {
 }
 
 void DeletePreviousPacket() {
-  const std::string id = UpperCase(Trim(Config().PacketId));
+  const std::string& id = Config().PacketId;
   DeleteIfPresent(id + ".QWK");
   DeleteIfPresent(id + ".RBX");
   if (!Session().LocalMode) DeleteIfPresent(id + ".R??");

@@ -35,8 +35,6 @@ void AddWhenPresent(std::string* list, std::string_view pattern, bool first = fa
   *list += pattern;
 }
 
-std::string PacketId() { return UpperCase(Trim(Config().PacketId)); }
-
 std::string Indented(std::string_view text) { return std::string(kIndent) + std::string(text); }
 
 // A single-quoted shell word.
@@ -102,14 +100,14 @@ PacketPack PlanPacketPack(bool qwk_form, bool qwk_packets) {
   if (Trim(record.Archiver()).empty()) record.SetArchiver(Trim(Config().DefaultArchiver));
   PacketPack pack;
   pack.Type = UpperCase(Trim(record.Archiver()));
-  pack.Archive = PacketId() + (qwk_form ? ".QWK" : "." + pack.Type);
+  pack.Archive = Config().PacketId + (qwk_form ? ".QWK" : "." + pack.Type);
   pack.FileList = PacketFileList(qwk_form, qwk_packets);
   std::string unpack;
   pack.FromArchiverList = FindArchiver(pack.Type, pack.FileList, pack.Archive, &pack.Command,
                                        &unpack);
   if (pack.FromArchiverList) return pack;
   if (qwk_form) {
-    pack.Command = RbbsQwkCommand(Session().HomeDir, PacketId(), pack.Type, Session().NodeId);
+    pack.Command = RbbsQwkCommand(Session().HomeDir, Config().PacketId, pack.Type, Session().NodeId);
   } else if (!BuiltInPackCommand(pack.Type, pack.Archive, pack.FileList, &pack.Command)) {
     // No way to make this type: the archive will be missing.
     pack.Command = kNoCommand;
@@ -122,7 +120,7 @@ std::string RbbsQwkHostCommand(const std::string& type) {
   if (Files().HostPath(RbbsQwkBatchPath(), &host_path) != kOk) host_path = RbbsQwkBatchPath();
   // The door's command lines are DOS lines whose backslashes RunChild keeps
   // for the shell; a host path holds none.
-  return "sh " + ShellWord(host_path) + " " + PacketId() + " " + type + " " + Session().NodeId;
+  return "sh " + ShellWord(host_path) + " " + Config().PacketId + " " + type + " " + Session().NodeId;
 }
 
 int PackPacket(const PacketPack& pack, bool qwk_form, int64_t* size) {

@@ -1,5 +1,6 @@
 #include "rbbs/conference_state.h"
 
+#include "platform/text.h"
 #include "rbbs/select_conference.h"
 
 namespace lark {
@@ -42,5 +43,7 @@ uint8_t CallerMoreFlags() {
   auto& hook = Conferences().hooks.more_flags;
   return hook ? hook() : 0;
 }
+
+bool CurrentBaseIsPreformatted() { return IsYes(CurrentConf().Record.BaseType); }
 
 }  // namespace lark

@@ -83,6 +83,8 @@ struct ConferenceState {
 
 ConferenceState& Conferences();
 inline CurrentConferenceState& CurrentConf() { return Conferences().current; }
+// Whether the current conference's message file is preformatted.
+bool CurrentBaseIsPreformatted();
 // A fresh state for a new call (each run, each test); hooks are cleared too.
 void ResetConferenceState();
 // Forgets which conference is current, so that the next SelectConference

@@ -19,8 +19,6 @@ namespace {
 
 std::string MessageFilePath() { return TrimFieldRight(CurrentConf().Record.MsgFile); }
 
-bool IsPreformatted() { return UpperCase(Trim(CurrentConf().Record.BaseType)) == "Y"; }
-
 // Opens the message file read-only under "MESSAGE" and hands it to `use`;
 // false when it cannot be opened.  The lock is released in every case.
 template <typename Use>
@@ -101,7 +99,7 @@ FindResult FindMessageAfter(File& file, const RbbsCheckpoint& checkpoint, int32_
   int64_t length = 0;
   if (file.Size(&length) != kOk) return FindResult{FindOutcome::kNone, 0, false};
   const int64_t start = RecordOffset(std::max<int32_t>(1, checkpoint.FirstHeaderRecord()));
-  const int64_t end = MessageDataEnd(length, checkpoint, IsPreformatted());
+  const int64_t end = MessageDataEnd(length, checkpoint, CurrentBaseIsPreformatted());
   return FindMessageAfter(file, start, end, number, [&] {
     CheckCarrier();
     ShowSpinner();

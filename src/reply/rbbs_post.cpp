@@ -42,7 +42,6 @@ PostResult Fail(RbbsPost* post, int error) {
 
 }  // namespace
 
-bool CurrentBaseIsPreformatted() { return UpperCase(Trim(CurrentConf().Record.BaseType)) == "Y"; }
 
 void ReportPostFailure(const std::string& path, int error) {
   const std::string what = error == kDamagedCheckpoint

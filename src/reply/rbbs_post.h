@@ -79,9 +79,6 @@ PostResult BeginRbbsContinuation(RbbsPost* post, const RbbsMessageHeader& header
 // every state, more than once.
 void CloseRbbsPost(RbbsPost* post);
 
-// Whether the current conference's message file is preformatted.
-bool CurrentBaseIsPreformatted();
-
 // Opens the current conference's message file read-write and reads a
 // checkpoint that gives a place to post; a missing file is not created.
 // Reports a failure (shown and logged) and returns its error.

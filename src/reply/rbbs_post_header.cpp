@@ -56,7 +56,7 @@ RbbsMessageHeader ReplyPostHeader(const QwkMessageHeader& reply) {
   header.SetFrom(SysopAsSysop(reply.From()));
   header.SetTo(SysopAsSysop(reply.To()));
   header.SetSubject(UpperCase(reply.Subject()));
-  if (UpperCase(Trim(Config().UseCurrentDate)) == "Y") {
+  if (IsYes(Config().UseCurrentDate)) {
     StampNow(&header);
   } else {
     header.SetTime(reply.Time() + ":00");

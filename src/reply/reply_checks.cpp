@@ -72,7 +72,7 @@ std::string ReasonText(UndeliveredReason reason, std::string_view from,
 
 bool CheckPrivateAllowed(RbbsMessageHeader* header) {
   if (header->Status() != '*') return true;
-  if (UpperCase(Trim(CurrentConf().Record.PrivateAllowed)) == "Y") return true;
+  if (IsYes(CurrentConf().Record.PrivateAllowed)) return true;
   if (Session().ConferenceSecurity >= Config().SysopSecurity) return true;
 
   header->SetStatus(' ');

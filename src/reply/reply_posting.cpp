@@ -18,8 +18,6 @@ namespace lark {
 
 namespace {
 
-bool IsYes(const std::string& field) { return UpperCase(Trim(field)) == "Y"; }
-
 ReplyTextFilter::Settings FilterSettings(size_t keep_tear_offset) {
   const ConferenceRecord& record = CurrentConf().Record;
   ReplyTextFilter::Settings settings;

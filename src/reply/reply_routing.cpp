@@ -57,7 +57,7 @@ ReplyStanding StandingOf(const QwkMessageHeader& header, int64_t conference, boo
   s.caller_name = CallerName();
   s.alias = current.Alias;
   s.msg_directory = current.IsMsgDir;
-  s.netmail_area = UpperCase(Trim(current.Record.NetmailArea)) == "Y";
+  s.netmail_area = IsYes(current.Record.NetmailArea);
   return s;
 }
 
