@@ -29,6 +29,10 @@ class Clock {
 std::string TimeText(const LocalDateTime& t);
 // "mm-dd-yyyy"
 std::string DateText(const LocalDateTime& t);
+// "mm-dd-yy", as the BBS's files store dates.
+std::string ShortDateText(const LocalDateTime& t);
+// "yymmdd", as the door's own records and packet listings store dates.
+std::string YymmddText(const LocalDateTime& t);
 // Ticks since midnight for a time of day.
 int32_t TicksForTime(int hour, int minute, int second);
 

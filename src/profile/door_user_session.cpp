@@ -1,10 +1,10 @@
 #include "profile/door_user_session.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/text.h"
 #include "rbbs/conference_state.h"
 #include "session/caller_input.h"
@@ -24,12 +24,7 @@ constexpr const char* kLock = "LKUSER";
 
 int ConferenceCount() { return Config().ConferenceCount; }
 
-std::string TodayYyMmDd() {
-  LocalDateTime now = TheClock().Now();
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d%02d%02d", now.year % 100, now.month % 100, now.day % 100);
-  return text;
-}
+std::string TodayYyMmDd() { return YymmddText(TheClock().Now()); }
 
 ConferenceBitmap EmptyBitmap() {
   return ConferenceBitmap(static_cast<size_t>(std::max(ConferenceCount(), 0) + 7) / 8, 0);

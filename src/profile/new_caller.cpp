@@ -1,7 +1,7 @@
 #include "profile/new_caller.h"
 
-#include <cstdio>
 
+#include "platform/clock.h"
 #include "platform/text.h"
 #include "profile/conference_selection.h"
 #include "profile/configuration_menu.h"
@@ -11,17 +11,6 @@
 
 namespace lark {
 
-namespace {
-
-std::string TodayAsYyMmDd() {
-  const LocalDateTime now = TheClock().Now();
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d%02d%02d", now.year % 100, now.month % 100, now.day % 100);
-  return text;
-}
-
-}  // namespace
-
 void NewCallerSetup() {
   PrintBlankLine();
   ConferenceSelectionScreen();
@@ -29,7 +18,7 @@ void NewCallerSetup() {
   ConfigurationMenu();
   DoorUserRecord& r = Profile().record;
   if (Trim(r.Archiver()).empty()) r.SetArchiver(Config().DefaultArchiver);
-  r.SetLastLogon(TodayAsYyMmDd());
+  r.SetLastLogon(YymmddText(TheClock().Now()));
   SaveDoorUser(false);
 }
 

@@ -1,8 +1,8 @@
 #include "qwk/packet_dates.h"
 
 #include <cstdint>
-#include <cstdio>
 
+#include "platform/clock.h"
 #include "platform/dos_stamp.h"
 #include "platform/text.h"
 #include "session/door_context.h"
@@ -32,10 +32,7 @@ std::string FileDateText(std::string_view path) {
   if (path.empty() || !Files().FileExists(path)) return "";
   FileInfo info;
   if (Files().GetFileInfo(path, &info) != kOk) return "";
-  LocalDateTime t = DateTimeFromDosStamp(info.stamp);
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d%02d%02d", t.year % 100, t.month, t.day);
-  return text;
+  return YymmddText(DateTimeFromDosStamp(info.stamp));
 }
 
 std::string YymmddFromMmDdYy(std::string_view mm_dd_yy) {

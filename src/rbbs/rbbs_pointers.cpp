@@ -1,9 +1,9 @@
 #include "rbbs/rbbs_pointers.h"
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/text.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/door_conf_user_file.h"
@@ -24,12 +24,7 @@ std::string Num(int64_t v) { return std::to_string(v); }
 std::string UserFilePath() { return TrimFieldRight(CurrentConf().Record.UserFile); }
 std::string ConferenceName() { return TrimFieldRight(CurrentConf().Record.Name); }
 
-std::string TodayMmDdYy() {
-  LocalDateTime now = TheClock().Now();
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d-%02d-%02d", now.month % 100, now.day % 100, now.year % 100);
-  return text;
-}
+std::string TodayMmDdYy() { return ShortDateText(TheClock().Now()); }
 
 // LastDate := today; a local call also restarts the daily counter on a new day.
 void StampLastDate(RbbsUserRecord& record) {

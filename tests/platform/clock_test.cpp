@@ -11,6 +11,11 @@ TEST(ClockTest, FormatsTimeAndDate) {
   EXPECT_EQ(DateText(t), "03-07-2024");
   EXPECT_EQ(TimeText({1999, 12, 31, 23, 59, 59}), "23:59:59");
   EXPECT_EQ(DateText({1999, 12, 31, 23, 59, 59}), "12-31-1999");
+  // The two-digit forms of the stored files, across the century.
+  EXPECT_EQ(ShortDateText(t), "03-07-24");
+  EXPECT_EQ(YymmddText(t), "240307");
+  EXPECT_EQ(ShortDateText({2000, 1, 2, 0, 0, 0}), "01-02-00");
+  EXPECT_EQ(YymmddText({1999, 12, 31, 0, 0, 0}), "991231");
 }
 
 TEST(ClockTest, TicksRunAt1573039PerDayRoundedDown) {
