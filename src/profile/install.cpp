@@ -4,6 +4,7 @@
 #include "profile/configuration_menu.h"
 #include "profile/door_user_session.h"
 #include "profile/new_caller.h"
+#include "profile/pointer_change_screen.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/select_conference.h"
 #include "session/door_context.h"
@@ -35,6 +36,7 @@ void InstallConferenceAndProfileParts() {
   ResetConferenceState();
   ResetProfileState();
   ResetConfigurationMenuHooks();
+  ConfigurationMenuHooks().change_message_pointers = [] { PointerChangeScreen(); };
 
   ConferenceHooks& conference = Conferences().hooks;
   conference.is_conference_active = [](int n) { return IsConferenceActive(Profile().ActiveFlags, n); };
