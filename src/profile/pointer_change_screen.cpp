@@ -77,9 +77,13 @@ int32_t LowestNumber(int conference) {
   return GetLowestMsgNumber(conference);
 }
 
+// The pointer before its last change, kept in the caller's U.LKS record;
+// without a record there is none but the pointer itself.
 int32_t PreviousPointer(int conference) {
-  const int16_t previous = CurrentConf().DoorRecord.PrevLastRead();
-  return CurrentConf().IsMsgDir ? NumberForKey(conference, previous) : previous;
+  const CurrentConferenceState& current = CurrentConf();
+  const ConferenceCallState& call = Conferences().Call(conference);
+  if (current.IsMsgDir) return NumberForKey(conference, current.DoorRecord.PrevLastRead());
+  return call.ConfDoorRec > 0 ? current.DoorRecord.PrevLastRead() : current.CurrentLastRead;
 }
 
 // What SetPointer takes for a message number: the number itself in an
