@@ -11,18 +11,10 @@ namespace lark {
 
 namespace {
 
-bool IsNumber(std::string_view text) {
-  if (text.empty() || text.size() > 9) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
 bool IsOpenDescriptor(int fd) { return fcntl(fd, F_GETFD) != -1; }
 
 int OpenSocket(std::string_view number, std::unique_ptr<LineTransport>* transport) {
-  if (!IsNumber(number)) return kDeviceUnavailable;
+  if (!IsPlainNumber(number)) return kDeviceUnavailable;
   const int fd = static_cast<int>(DecimalValue(number));
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) return kDeviceUnavailable;
@@ -33,9 +25,7 @@ int OpenSocket(std::string_view number, std::unique_ptr<LineTransport>* transpor
 int OpenPort(const std::function<std::string(std::string_view)>& getenv,
              std::string_view com_port, std::unique_ptr<LineTransport>* transport) {
   const std::string port = UpperCase(Trim(com_port));
-  if (port.size() < 4 || port.compare(0, 3, "COM") != 0 || !IsNumber(port.substr(3))) {
-    return kBadFileName;
-  }
+  if (!IsComPortName(port)) return kBadFileName;
   const std::string setting = Trim(getenv("LARKSPUR_" + port));
   if (setting.empty() || EqualsIgnoreCase(setting, "stdio")) {
     if (!IsOpenDescriptor(0) || !IsOpenDescriptor(1)) return kDeviceUnavailable;

@@ -12,14 +12,6 @@ namespace lark {
 
 namespace {
 
-bool AllDigits(std::string_view text) {
-  if (text.empty() || text.size() > 9) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
 std::vector<std::string> SplitFields(std::string_view text) {
   std::vector<std::string> fields;
   size_t start = 0;
@@ -38,10 +30,7 @@ std::vector<std::string> SplitFields(std::string_view text) {
 // word XON, RTS or NON; anything else is 54.
 int ParseParameters(std::string_view parameters, LineSettings* settings) {
   const size_t colon = parameters.find(':');
-  const std::string port = UpperCase(Trim(parameters.substr(0, colon)));
-  if (port.size() < 4 || port.compare(0, 3, "COM") != 0 || !AllDigits(port.substr(3))) {
-    return kBadFileName;
-  }
+  if (!IsComPortName(Trim(parameters.substr(0, colon)))) return kBadFileName;
   if (colon == std::string_view::npos) return kOk;
   const std::vector<std::string> fields = SplitFields(parameters.substr(colon + 1));
   for (size_t i = 0; i < fields.size(); ++i) {
@@ -49,7 +38,7 @@ int ParseParameters(std::string_view parameters, LineSettings* settings) {
     if (field.empty() && i < 4) continue;
     switch (i) {
       case 0:
-        if (!AllDigits(field) || DecimalValue(field) == 0) return kBadFileMode;
+        if (!IsPlainNumber(field) || DecimalValue(field) == 0) return kBadFileMode;
         settings->baud = static_cast<int32_t>(DecimalValue(field));
         continue;
       case 1:
@@ -68,7 +57,7 @@ int ParseParameters(std::string_view parameters, LineSettings* settings) {
         break;
     }
     if ((field.compare(0, 2, "RB") == 0 || field.compare(0, 2, "TB") == 0) &&
-        AllDigits(field.substr(2)) && DecimalValue(field.substr(2)) > 0) {
+        IsPlainNumber(field.substr(2)) && DecimalValue(field.substr(2)) > 0) {
       if (field[0] == 'R') settings->receive_buffer = static_cast<size_t>(DecimalValue(field.substr(2)));
     } else if (field == "XON") {
       settings->flow = FlowControl::kXonXoff;

@@ -50,6 +50,9 @@ class LineTransport {
   virtual std::string DevicePath() const = 0;
 };
 
+// Whether `name` is a port name "COM<n>" (either case, no blanks).
+bool IsComPortName(std::string_view name);
+
 // Opens the transport for a port name such as "COM1" (host setting
 // LARKSPUR_COM<n>: "stdio", "socket:<fd>" or a device path).  Returns a DOS
 // error number; 68 when the device cannot be opened.

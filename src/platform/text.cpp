@@ -98,6 +98,11 @@ int64_t DecimalValue(std::string_view text) {
   return negative ? -value : value;
 }
 
+bool IsPlainNumber(std::string_view text) {
+  if (text.empty() || text.size() > 9) return false;
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {

@@ -38,6 +38,9 @@ int64_t InStr(std::string_view text, std::string_view needle, int64_t start = 1)
 // optional sign and digits are read, anything after them is ignored.  Text
 // without a number is 0.
 int64_t DecimalValue(std::string_view text);
+// Whether the text is one to nine decimal digits and nothing else: a number
+// DecimalValue reads whole and that fits an int32.
+bool IsPlainNumber(std::string_view text);
 
 // Case-insensitive comparison of ASCII text.
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);

@@ -74,5 +74,17 @@ TEST(Text, DecimalValueReadsTheLeadingNumber) {
   EXPECT_LE(DecimalValue("-99999999999999999999999"), -(int64_t{1} << 56));
 }
 
+TEST(Text, PlainNumbersAreOneToNineDigitsAlone) {
+  struct Case {
+    const char* text;
+    bool plain;
+  };
+  const Case cases[] = {{"0", true},           {"123456789", true}, {"1234567890", false},
+                        {"", false},           {" 42", false},      {"42 ", false},
+                        {"+4", false},         {"-4", false},       {"4a", false},
+                        {"\xB3" "1", false}};
+  for (const Case& c : cases) EXPECT_EQ(IsPlainNumber(c.text), c.plain) << '"' << c.text << '"';
+}
+
 }  // namespace
 }  // namespace lark
