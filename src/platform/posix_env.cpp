@@ -185,6 +185,16 @@ struct Resolved {
   bool exists = true;  // the last component exists too
 };
 
+bool IsExistingFile(const Resolved& r) {
+  struct stat st {};
+  return r.exists && stat(r.host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsExistingDirectory(const Resolved& r) {
+  struct stat st {};
+  return r.exists && stat(r.host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 class PosixEnv : public Env {
  public:
   explicit PosixEnv(const DriveMap& drives) : drives_(drives) {}
@@ -212,6 +222,10 @@ class PosixEnv : public Env {
   static size_t Slot(char drive) { return static_cast<size_t>(drive - 'A'); }
 
   int Resolve(std::string_view dos_path, Resolved* out);
+  // The plain files matching the pattern's last component, sorted, and the
+  // host directory they are in.
+  int Matching(std::string_view dos_pattern, std::string* host_directory,
+               std::vector<std::string>* names);
   // 53 for a missing file in an existing directory, 76 when the directory
   // itself is missing; other errno values as they map.
   static int MissingError(const Resolved& r, int host_errno) {
@@ -349,9 +363,7 @@ int PosixEnv::OpenFile(std::string_view dos_path, OpenMode mode, std::unique_ptr
 
 bool PosixEnv::FileExists(std::string_view dos_path) {
   Resolved r;
-  struct stat st {};
-  return Resolve(dos_path, &r) == kOk && r.exists && stat(r.host.c_str(), &st) == 0 &&
-         S_ISREG(st.st_mode);
+  return Resolve(dos_path, &r) == kOk && IsExistingFile(r);
 }
 
 int PosixEnv::GetFileInfo(std::string_view dos_path, FileInfo* info) {
@@ -411,20 +423,22 @@ int PosixEnv::RenameFile(std::string_view from, std::string_view to) {
   return MissingError(target, errno);
 }
 
-int PosixEnv::ListMatching(std::string_view dos_pattern, std::vector<std::string>* names) {
+int PosixEnv::Matching(std::string_view dos_pattern, std::string* host_directory,
+                       std::vector<std::string>* names) {
   names->clear();
   std::string_view directory, pattern;
   SplitDosLeaf(dos_pattern, &directory, &pattern);
   Resolved r;
   if (int rc = Resolve(directory, &r); rc != kOk) return rc;
-  struct stat st {};
-  if (!r.exists || stat(r.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kPathNotFound;
+  if (!IsExistingDirectory(r)) return kPathNotFound;
+  *host_directory = r.host;
   if (pattern.empty()) return kOk;
   DIR* d = opendir(r.host.c_str());
   if (d == nullptr) return ErrnoError();
   while (struct dirent* entry = readdir(d)) {
     std::string_view name = entry->d_name;
     if (name == "." || name == ".." || !MatchesDosWildcard(pattern, name)) continue;
+    struct stat st {};
     if (fstatat(dirfd(d), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) {
       names->emplace_back(name);
     }
@@ -434,17 +448,19 @@ int PosixEnv::ListMatching(std::string_view dos_pattern, std::vector<std::string
   return kOk;
 }
 
+int PosixEnv::ListMatching(std::string_view dos_pattern, std::vector<std::string>* names) {
+  std::string host_directory;
+  return Matching(dos_pattern, &host_directory, names);
+}
+
 int PosixEnv::DeleteMatching(std::string_view dos_pattern) {
+  std::string host_directory;
   std::vector<std::string> names;
-  if (int rc = ListMatching(dos_pattern, &names); rc != kOk) return rc;
+  if (int rc = Matching(dos_pattern, &host_directory, &names); rc != kOk) return rc;
   if (names.empty()) return kFileNotFound;
-  std::string_view directory, pattern;
-  SplitDosLeaf(dos_pattern, &directory, &pattern);
-  Resolved r;
-  if (int rc = Resolve(directory, &r); rc != kOk) return rc;
   int first_error = kOk;
   for (const std::string& name : names) {
-    if (unlink(JoinHost(r.host, name).c_str()) != 0 && first_error == kOk) {
+    if (unlink(JoinHost(host_directory, name).c_str()) != 0 && first_error == kOk) {
       first_error = ErrnoError();
     }
   }
@@ -462,16 +478,13 @@ int PosixEnv::MakeDirectory(std::string_view dos_path) {
 
 bool PosixEnv::DirectoryExists(std::string_view dos_path) {
   Resolved r;
-  struct stat st {};
-  return Resolve(dos_path, &r) == kOk && r.exists && stat(r.host.c_str(), &st) == 0 &&
-         S_ISDIR(st.st_mode);
+  return Resolve(dos_path, &r) == kOk && IsExistingDirectory(r);
 }
 
 int PosixEnv::ChangeDirectory(std::string_view dos_path) {
   Resolved r;
   if (int rc = Resolve(dos_path, &r); rc != kOk) return rc;
-  struct stat st {};
-  if (!r.exists || stat(r.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kPathNotFound;
+  if (!IsExistingDirectory(r)) return kPathNotFound;
   current_ = r.drive;
   cwd_[Slot(r.drive)] = r.parts;
   return kOk;
