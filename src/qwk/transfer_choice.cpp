@@ -20,7 +20,6 @@ constexpr int kAnswerLength = 3;
 // Items 1 to 11 decide whether an entry is offered.
 constexpr int kItemsToJudge = 11;
 constexpr int kBuiltInAnswerLength = 72;
-constexpr std::string_view kBuiltInLetters = "NXYZ";
 
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
@@ -77,7 +76,7 @@ char BuiltInProtocolChoice() {
   PrintText("N");
   SetColor(Colour::kCyan);
   PrintLine(")one - Cancel transfer");
-  for (char letter : kBuiltInLetters.substr(1)) {
+  for (char letter : kBuiltInProtocolLetters.substr(1)) {
     SetColor(Colour::kYellow);
     PrintText(std::string(1, letter));
     SetColor(Colour::kCyan);
@@ -96,7 +95,7 @@ char BuiltInProtocolChoice() {
         if (Session().Redisplay) return 0;
         if (key.size() != 1) continue;
         char c = Upper(key[0]);
-        if (kBuiltInLetters.find(c) == std::string_view::npos) continue;
+        if (kBuiltInProtocolLetters.find(c) == std::string_view::npos) continue;
         PrintLine(std::string(1, c));
         return c;
       }
@@ -104,7 +103,7 @@ char BuiltInProtocolChoice() {
     std::string typed = InputLine("", kBuiltInAnswerLength).text;
     PrintBlankLine();
     if (Session().Redisplay) return 0;
-    if (!typed.empty() && kBuiltInLetters.find(Upper(typed[0])) != std::string_view::npos)
+    if (!typed.empty() && kBuiltInProtocolLetters.find(Upper(typed[0])) != std::string_view::npos)
       return Upper(typed[0]);
   }
 }

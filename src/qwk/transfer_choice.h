@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // The caller's choice dialogs for archives and transfer protocols: the
 // configuration menu stores what they return in the caller's door user
@@ -27,6 +28,9 @@ struct ProtocolChoice {
 // and reads the caller's letter; an answer that is not offered is "N" (ask
 // on each transfer).
 ProtocolChoice ChooseProtocol();
+
+// The letters of the built-in protocol list: N)one and the three DSZ modems.
+inline constexpr std::string_view kBuiltInProtocolLetters = "NXYZ";
 
 // The protocol letter for the coming transfer: the protocol file's choice
 // when it offers one, else the built-in list (N, X, Y, Z).  Asked again

@@ -27,7 +27,9 @@ constexpr const char* kDszLogVariable = "DSZLOG";
 
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
-bool IsBuiltInLetter(char letter) { return letter == 'N' || letter == 'X' || letter == 'Y' || letter == 'Z'; }
+bool IsBuiltInLetter(char letter) {
+  return kBuiltInProtocolLetters.find(letter) != std::string_view::npos;
+}
 
 bool IsBlank(char letter) { return letter == ' ' || letter == '\0'; }
 
