@@ -23,9 +23,8 @@ std::string NameKey(std::string_view name) { return UpperCase(TrimFieldRight(nam
 int ReadDoorConfUserRecord(File& file, int record_number, DoorConfUserRecord* record) {
   if (record_number < 1) return kBadFileName;
   std::string bytes;
-  int err = file.ReadAt(Offset(record_number), kDoorConfUserRecordSize, &bytes);
+  int err = ReadExact(file, Offset(record_number), kDoorConfUserRecordSize, &bytes);
   if (err != kOk) return err;
-  if (bytes.size() != kDoorConfUserRecordSize) return kReadPastEnd;
   *record = DoorConfUserRecord(bytes);
   return kOk;
 }

@@ -9,13 +9,6 @@ namespace lark {
 
 namespace {
 
-// Reads exactly n bytes or reports the end of the file as an error.
-int ReadExact(File& file, int64_t offset, size_t n, std::string* out) {
-  int err = file.ReadAt(offset, n, out);
-  if (err != kOk) return err;
-  return out->size() == n ? kOk : kReadPastEnd;
-}
-
 std::string NameKey(std::string_view name) { return UpperCase(TrimFieldRight(name)); }
 
 bool StartsWithWord(const std::string& name, const std::string& prefix) {
@@ -24,6 +17,12 @@ bool StartsWithWord(const std::string& name, const std::string& prefix) {
 }
 
 }  // namespace
+
+int ReadExact(File& file, int64_t offset, size_t n, std::string* out) {
+  int err = file.ReadAt(offset, n, out);
+  if (err != kOk) return err;
+  return out->size() == n ? kOk : kReadPastEnd;
+}
 
 bool RbbsMessageHeader::IsRestricted() const {
   return Status() == '*' || record_.Byte(100) == '!';

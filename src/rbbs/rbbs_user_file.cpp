@@ -24,9 +24,8 @@ bool HashUserName(std::string_view name, int records, UserHash* hash) {
 int ReadUserRecord(File& file, int record_number, RbbsUserRecord* record) {
   if (record_number < 1) return kBadFileName;
   std::string bytes;
-  int err = file.ReadAt(UserRecordOffset(record_number), kRbbsUserRecordSize, &bytes);
+  int err = ReadExact(file, UserRecordOffset(record_number), kRbbsUserRecordSize, &bytes);
   if (err != kOk) return err;
-  if (bytes.size() != kRbbsUserRecordSize) return kReadPastEnd;
   *record = RbbsUserRecord(bytes);
   return kOk;
 }

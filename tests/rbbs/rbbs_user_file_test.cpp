@@ -5,6 +5,8 @@
 #include <map>
 
 #include "rbbs/conference_state.h"
+#include "rbbs/door_conf_user_file.h"
+#include "rbbs/rbbs_message_file.h"
 #include "rbbs_raw.h"
 #include "session/door_context.h"
 #include "session/door_log.h"
@@ -97,6 +99,37 @@ TEST(SearchUserFileTest, TraceLines) {
   lines.clear();
   SearchUserFile(aborted, "ABC", &record, [&](std::string_view l) { lines.emplace_back(l); });
   EXPECT_EQ(lines.back(), "Abort search");
+}
+
+// A record cut short by the end of the file is an error, never a record
+// padded out, and a failed read leaves the caller's record as it was.
+TEST(RecordReadersTest, ShortRecordIsInputPastEndAndRecordZeroIsRefused) {
+  UserRecord raw;
+  raw.name = "JANE ROE";
+  MemoryFile users(raw.Bytes() + std::string(60, 'x'));
+  RbbsUserRecord user;
+  EXPECT_EQ(ReadUserRecord(users, 2, &user), kReadPastEnd);
+  EXPECT_EQ(user.Name(), "");
+  EXPECT_EQ(ReadUserRecord(users, 0, &user), kBadFileName);
+  ASSERT_EQ(ReadUserRecord(users, 1, &user), kOk);
+  EXPECT_EQ(user.Name(), "JANE ROE");
+
+  MemoryFile door(std::string("JANE ROE") + std::string(40, ' ') + std::string(20, 'y'));
+  DoorConfUserRecord member;
+  EXPECT_EQ(ReadDoorConfUserRecord(door, 2, &member), kReadPastEnd);
+  EXPECT_EQ(member.Name(), "");
+  EXPECT_EQ(ReadDoorConfUserRecord(door, 0, &member), kBadFileName);
+  ASSERT_EQ(ReadDoorConfUserRecord(door, 1, &member), kOk);
+  EXPECT_EQ(member.Name(), "JANE ROE");
+
+  MemoryFile messages(std::string(128 + 127, 'm'));
+  RbbsMessageHeader header;
+  EXPECT_EQ(ReadMessageHeader(messages, 128, &header), kReadPastEnd);
+  EXPECT_EQ(header.From(), "");
+  RbbsCheckpoint checkpoint;
+  MemoryFile stub(std::string(127, '1'));
+  EXPECT_EQ(ReadCheckpoint(stub, &checkpoint), kReadPastEnd);
+  EXPECT_EQ(checkpoint.HighestMsgNumber(), 0);
 }
 
 TEST(RbbsUserRecordTest, FieldsAndUntouchedBytes) {
