@@ -24,6 +24,12 @@ int ReadExact(File& file, int64_t offset, size_t n, std::string* out) {
   return out->size() == n ? kOk : kReadPastEnd;
 }
 
+bool RbbsMessageHeader::ContinuesGroupOf(const RbbsMessageHeader& first) const {
+  return HeaderCount() == first.HeaderCount() &&
+         (ActiveFlag() == kMsgActive || ActiveFlag() == kMsgKilled) &&
+         MsgNumberText() == first.MsgNumberText();
+}
+
 bool RbbsMessageHeader::IsRestricted() const {
   return Status() == '*' || record_.Byte(100) == '!';
 }
@@ -155,9 +161,7 @@ int ReadMessage(File& file, int64_t offset, const CallerIdentity& caller, RbbsMe
                     ReadExact(file, offset + record, static_cast<size_t>((k - 1) * record), &rest) == kOk;
     if (accepted) {
       RbbsMessageHeader second(std::string_view(rest).substr(0, record));
-      accepted = second.HeaderCount() == first.HeaderCount() &&
-                 (second.ActiveFlag() == kMsgActive || second.ActiveFlag() == kMsgKilled) &&
-                 second.MsgNumberText() == first.MsgNumberText();
+      accepted = second.ContinuesGroupOf(first);
     }
     if (accepted) {
       for (int j = 1; j < k; ++j)

@@ -99,6 +99,9 @@ class RbbsMessageHeader {
   bool IsValidHeader() const {
     return (ActiveFlag() == kMsgActive || ActiveFlag() == kMsgKilled) && BlockCount() > 0;
   }
+  // Whether this record is a further header of the group `first` begins:
+  // the same HeaderCount and MsgNumber text, active or killed.
+  bool ContinuesGroupOf(const RbbsMessageHeader& first) const;
   // Private ("*") or password starting with "!".
   bool IsRestricted() const;
   bool IsReceived() const;

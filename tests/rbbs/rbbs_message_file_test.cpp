@@ -330,6 +330,44 @@ TEST(ReadMessageTest, HeaderGroupChoosesTheCallersHeader) {
   }
 }
 
+// Every condition of the group rule on its own: a record that differs from
+// the first header in any one of them starts no group.
+TEST(RbbsMessageHeaderTest, WhatContinuesAHeaderGroup) {
+  Header first;
+  first.number = 5;
+  first.header_count = 2;
+  first.blocks = 4;
+  first.to = "AL";
+  const RbbsMessageHeader head(first.Bytes());
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool continues;
+  };
+  Header killed = first;
+  killed.active = kMsgKilled;
+  killed.to = "BO";
+  Header other_count = first;
+  other_count.header_count = 3;
+  Header no_flag = first;
+  no_flag.active = 0x20;
+  Header other_number = first;
+  other_number.number = 6;
+  std::string same_number_other_text = first.Bytes();
+  rawfile::Put(same_number_other_text, 1, 4, " 5");
+  const Case cases[] = {
+      {"active, other addressee", first.Bytes(), true},
+      {"killed", killed.Bytes(), true},
+      {"other header count", other_count.Bytes(), false},
+      {"neither active nor killed", no_flag.Bytes(), false},
+      {"other message number", other_number.Bytes(), false},
+      {"same number written differently", same_number_other_text, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RbbsMessageHeader(c.bytes).ContinuesGroupOf(head), c.continues) << c.what;
+  }
+}
+
 TEST(ReadMessageTest, MismatchedGroupIsOneHeaderAndTheRestIsText) {
   Header first;
   first.number = 5;

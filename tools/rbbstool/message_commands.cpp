@@ -99,9 +99,7 @@ std::vector<RbbsMessageHeader> HeaderGroup(File& file, int64_t offset) {
   int k = std::max<int>(1, group[0].HeaderCount());
   for (int j = 1; j < k && j < group[0].BlockCount(); ++j) {
     RbbsMessageHeader h;
-    if (ReadMessageHeader(file, offset + j * kRecord, &h) != kOk || h.HeaderCount() != group[0].HeaderCount() ||
-        (h.ActiveFlag() != kMsgActive && h.ActiveFlag() != kMsgKilled) ||
-        h.MsgNumberText() != group[0].MsgNumberText())
+    if (ReadMessageHeader(file, offset + j * kRecord, &h) != kOk || !h.ContinuesGroupOf(group[0]))
       return {group[0]};
     group.push_back(h);
   }
