@@ -257,12 +257,9 @@ bool SetPointer(int conference, int16_t value) {
   Trace("  bitflag " + flag);
   Trace("(back to quickupdate.  Flag:" + flag);
   Trace("  rbbsuser" + Num(user_record));
-  if (CurrentConf().IsMsgDir) {
-    if (!active || user_record <= 0) return false;
-    return SetMsgDirPointer(conference, value);
-  }
   if (!active || user_record <= 0) return false;
-  return SetRbbsPointer(conference, value);
+  return CurrentConf().IsMsgDir ? SetMsgDirPointer(conference, value)
+                                : SetRbbsPointer(conference, value);
 }
 
 void UpdateMsgDirPointer(int conference, int16_t key, bool from_reading) {
