@@ -23,7 +23,7 @@ const std::string kIndentText(kIndent);
 const std::string kDeletedUser = std::string(1, '\0') + "DELETED USER";
 
 bool IsFreeSlot(const RbbsUserRecord& record) {
-  const std::string name = UpperCase(TrimFieldRight(record.record().Raw(0, 31)));
+  const std::string name = record.NameKey();
   return name.empty() || name == kDeletedUser;
 }
 
