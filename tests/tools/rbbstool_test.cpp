@@ -207,6 +207,28 @@ TEST_F(RbbsToolTest, AddUserFollowsTheHashAndKeepsOtherBytes) {
   EXPECT_NE(Run("add-user U AB"), 0);
 }
 
+TEST_F(RbbsToolTest, AddUserRefusesAFullFileAndReusesADeletedUsersRecord) {
+  ASSERT_EQ(Run("create-users U 2"), 0);
+  std::string full = Read("U");
+  full.replace(0, 5, "OTHER");
+  full.replace(128, 5, "THIRD");
+  Write("U", full);
+  EXPECT_NE(Run("add-user U abc"), 0);
+  EXPECT_THAT(err_, HasSubstr("no free record for ABC"));
+  EXPECT_EQ(Read("U"), full);
+  // A deleted user's record is free; its bytes past the changed fields stay.
+  std::string deleted = full;
+  deleted.replace(128, 13, std::string(1, '\0') + "DELETED USER");
+  deleted[127 + 100] = 'k';
+  Write("U", deleted);
+  ASSERT_EQ(Run("add-user U abc"), 0) << err_;
+  EXPECT_EQ(out_, "2\n");
+  const std::string r = Read("U").substr(128, 128);
+  EXPECT_EQ(r.substr(0, 31), "ABC" + std::string(28, ' '));
+  EXPECT_EQ(r[99], 'k');
+  EXPECT_EQ(Read("U").substr(0, 128), full.substr(0, 128));
+}
+
 TEST_F(RbbsToolTest, PreformattedFileKeepsLastRecordAndRefusesOverflow) {
   ASSERT_EQ(Run("create-msgs P.MSG --size 4"), 0);
   ASSERT_EQ(Run("post P.MSG", "a\n"), 0);

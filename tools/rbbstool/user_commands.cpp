@@ -3,6 +3,7 @@
 
 #include "commands.h"
 #include "platform/text.h"
+#include "rbbs/conference_membership.h"
 #include "rbbs/rbbs_user_file.h"
 #include "tool_files.h"
 
@@ -21,11 +22,6 @@ bool OpenUserFile(const std::string& path, bool writable, std::unique_ptr<File>*
   if (CheckUserFile(**file, records, error)) return true;
   *error = path + ": " + *error + "; nothing changed";
   return false;
-}
-
-// A slot the BBS would give a new member: blank, or a deleted user's.
-bool IsFreeSlot(const RbbsUserRecord& record) {
-  return record.IsEmpty() || record.NameKey() == std::string(1, '\0') + "DELETED USER";
 }
 
 }  // namespace
@@ -60,22 +56,18 @@ int AddUser(const Arguments& args) {
   if (SearchUserFile(*file, name, &record).outcome == UserSearchOutcome::kFound)
     return Fail(name + " is already in the file; nothing changed");
 
-  UserHash hash;
-  HashUserName(name, records, &hash);
-  int probe = hash.first;
-  for (int probes = 0; probes < records; ++probes, probe += hash.step) {
-    if (probe > records) probe %= records;
-    if (ReadUserRecord(*file, probe, &record) != kOk) break;
-    if (!IsFreeSlot(record)) continue;
-    record.SetName(name);
-    record.SetSecurity(static_cast<int16_t>(security));
-    record.SetLastMsgRead(static_cast<int16_t>(last_read));
-    record.SetFlags(static_cast<uint16_t>(flags));
-    if (WriteUserRecord(*file, probe, record) != kOk) return Fail(args.positional[0] + ": write failed");
-    std::cout << probe << "\n";
-    return 0;
-  }
-  return Fail("no free record for " + name + " along its hash probes; nothing changed");
+  // The slot the BBS itself would give a new member; its other bytes stay.
+  const FreeSlot slot = FindFreeUserSlot(*file, name);
+  if (slot.outcome != FreeSlotOutcome::kFound || ReadUserRecord(*file, slot.record_number, &record) != kOk)
+    return Fail("no free record for " + name + " along its hash probes; nothing changed");
+  record.SetName(name);
+  record.SetSecurity(static_cast<int16_t>(security));
+  record.SetLastMsgRead(static_cast<int16_t>(last_read));
+  record.SetFlags(static_cast<uint16_t>(flags));
+  if (WriteUserRecord(*file, slot.record_number, record) != kOk)
+    return Fail(args.positional[0] + ": write failed");
+  std::cout << slot.record_number << "\n";
+  return 0;
 }
 
 int ShowUser(const Arguments& args) {
