@@ -18,11 +18,6 @@ namespace {
 
 constexpr int64_t kRecord = kRbbsRecordSize;
 
-int Fail(const std::string& message) {
-  std::cerr << "rbbstool: " << message << "\n";
-  return 1;
-}
-
 bool NeedPositional(const Arguments& args, size_t count, std::string* error) {
   if (args.positional.size() == count) return true;
   *error = "wrong number of arguments (see rbbstool --help)";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <iostream>
 
 namespace lark::rbbstool {
 
@@ -38,6 +39,11 @@ bool ParseArguments(int argc, char** argv, int first, const std::vector<std::str
     args->options.emplace(name, argv[++i]);
   }
   return true;
+}
+
+int Fail(const std::string& message) {
+  std::cerr << "rbbstool: " << message << "\n";
+  return 1;
 }
 
 bool ParseNumber(const std::string& text, long low, long high, long* value) {

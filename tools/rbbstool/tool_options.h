@@ -22,6 +22,10 @@ struct Arguments {
 bool ParseArguments(int argc, char** argv, int first, const std::vector<std::string>& switches,
                     Arguments* args, std::string* error);
 
+// Prints "rbbstool: " and the message on standard error; returns the exit
+// status of a refused command.
+int Fail(const std::string& message);
+
 // A whole decimal number within [low, high]; false otherwise.
 bool ParseNumber(const std::string& text, long low, long high, long* value);
 

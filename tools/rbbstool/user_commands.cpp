@@ -11,11 +11,6 @@ namespace lark::rbbstool {
 
 namespace {
 
-int Fail(const std::string& message) {
-  std::cerr << "rbbstool: " << message << "\n";
-  return 1;
-}
-
 bool OpenUserFile(const std::string& path, bool writable, std::unique_ptr<File>* file, int* records,
                   std::string* error) {
   if (!OpenExisting(path, writable, file, error)) return false;
