@@ -1,5 +1,6 @@
 #include <map>
 
+#include "platform/fixed_record.h"
 #include "platform/text.h"
 #include "session/caller_input.h"
 #include "session/caller_output.h"
@@ -52,10 +53,7 @@ std::string UserRecordBytes(size_t offset, size_t width) {
 }
 
 std::string UserRecordInt16(size_t offset) {
-  std::string bytes = UserRecordBytes(offset, 2);
-  auto value = static_cast<int16_t>(static_cast<uint8_t>(bytes[0]) |
-                                    (static_cast<uint8_t>(bytes[1]) << 8));
-  return std::to_string(value);
+  return std::to_string(FixedRecord(2, UserRecordBytes(offset, 2)).Int16(0));
 }
 
 std::string CodeValue(const std::string& code) {
