@@ -261,6 +261,23 @@ TEST_F(DownloadFlowTest, StoredProtocolNoLongerOfferedIsAskedFor) {
   EXPECT_EQ(Profile().record.Protocol(), 'T');
 }
 
+TEST_F(DownloadFlowTest, StoredBuiltInProtocolIsKeptThoughTheFileLacksIt) {
+  // "z" is not in the protocol file but is a built-in modem: the caller is
+  // not asked, and the packet is offered via DSZ's Zmodem (declined here so
+  // that nothing runs).
+  Profile().record.SetProtocol('z');
+  caller.OptionFlags = kOptionAskBeforeSending;
+  ASSERT_EQ(Run(), ExtractionOutcome::kContinue);
+  h.keyboard.Type("n\r");
+  PacketCaller packet_caller;
+  packet_caller.OptionFlags = caller.OptionFlags;
+  DownloadFlow(packet_caller, PacketExtras{}, false);
+  EXPECT_THAT(Sent(), Not(HasSubstr("Available protocols:")));
+  EXPECT_THAT(Sent(), Not(HasSubstr("Select protocol:")));
+  EXPECT_THAT(Sent(), HasSubstr("via Zmodem...\r\n"));
+  EXPECT_EQ(Profile().record.Protocol(), 'Z');
+}
+
 TEST_F(DownloadFlowTest, ReplyPacketBroughtByTheTransferGoesToTheUpload) {
   int uploads = 0;
   RegisterReplyPacketUnpack([&uploads] { ++uploads; });
