@@ -166,6 +166,9 @@ TEST(DszCommandLineTest, RefusesWhatItDoesNotKnow) {
   } cases[] = {
       {"port x sz F", "port needs a number"},
       {"speed sz F", "speed needs a number"},
+      {"speed 99999999999999999999 sz F", "speed needs a number"},
+      {"port -1 sz F", "port needs a number"},
+      {"port 1x sz F", "port needs a number"},
       {"handshake both sz F", "unknown handshake both"},
       {"estimate 0 38400 sz F", "unknown option estimate"},
       {"sz -w F", "unknown option -w for sz"},

@@ -1,6 +1,7 @@
 #include "dsz_translation.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 
 #include "dos_command_line.h"
@@ -17,13 +18,12 @@ int Refuse(const std::string& reason, std::string* error) {
   return kUsageError;
 }
 
+// Digits only; a number too large for `long` is no number either.
 bool ParseNumber(const std::string& text, long* value) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  }
-  *value = std::stol(text);
-  return true;
+  const char* end = text.data() + text.size();
+  auto [stop, ec] = std::from_chars(text.data(), end, *value);
+  return !text.empty() && std::isdigit(static_cast<unsigned char>(text[0])) && ec == std::errc() &&
+         stop == end;
 }
 
 bool IsTransfer(const std::string& word) {
