@@ -40,9 +40,7 @@ void ReadLineKey(std::string& key) {
 [[noreturn]] void TimeExpired() {
   PrintBlankLine();
   PrintBlankLine();
-  PrintLine("Time expired!");
-  WriteLog(std::string(kIndent) + "Time expired at " + NowText());
-  LeaveDoor(false);
+  EndCallTimeExpired();
 }
 
 void IdleTick(int idle) {
@@ -218,6 +216,12 @@ int UpdateTimeLeft() {
   if (minutes < 1) minutes = 0;
   s.TimeLeft = std::to_string(minutes);
   return minutes;
+}
+
+void EndCallTimeExpired() {
+  PrintLine("Time expired!");
+  WriteLog(std::string(kIndent) + "Time expired at " + NowText());
+  LeaveDoor(false);
 }
 
 int CountdownToExit(int16_t& seconds) {

@@ -40,6 +40,8 @@ void PressAnyKey(Colour colour, std::string_view prompt = "Press any key to cont
 void StartTimeLimit();
 // Recomputes Session().TimeLeft and returns the minutes left.
 int UpdateTimeLeft();
+// Tells the caller the time is up, logs it and leaves the door.
+[[noreturn]] void EndCallTimeExpired();
 
 // The visible countdown before leaving after a transfer, counting `seconds`
 // down in place; returns it (0 = leave now).

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "platform/clock.h"
 #include "platform/text.h"
 #include "session/caller_input.h"
 #include "session/caller_output.h"
@@ -55,12 +54,6 @@ void Dispatch(const std::string& command) {
   run();
 }
 
-[[noreturn]] void TimeExpiredAtPrompt() {
-  PrintLine("Time expired!");
-  WriteLog(std::string(kIndent) + "Time expired at " + TimeText(TheClock().Now()));
-  LeaveDoor(false);
-}
-
 std::string ReadCommand() {
   if (Session().TurboKeys) {
     std::string key = GetKey();
@@ -97,7 +90,7 @@ std::string MainMenuPrompt() {
   if (!s.ExpertMode) ShowTextFile(ResolveDisplayFile(".MNU"));
   KeepStatusRowFree();
   PrintBlankLine();
-  if (UpdateTimeLeft() <= 0) TimeExpiredAtPrompt();
+  if (UpdateTimeLeft() <= 0) EndCallTimeExpired();
   SetColor(Colour::kCyan);
   PrintLine(s.TimeLeft + " min(s) left");
   SetColor(Colour::kGreen);
