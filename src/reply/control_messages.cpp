@@ -13,12 +13,11 @@
 #include "session/caller_output.h"
 #include "session/door_context.h"
 #include "session/door_log.h"
+#include "session/door_session.h"
 
 namespace lark {
 
 namespace {
-
-const char kSeparator = static_cast<char>(0xE3);
 
 // The value of the leading digits, 0 when there are none.
 int64_t LeadingDigits(std::string_view text) {
@@ -99,7 +98,7 @@ ControlRequest ParseControlMessage(const QwkMessageHeader& header, int64_t reply
     return control;
   }
   std::string line = UpperCase(TrimFieldRight(first_block));
-  line = TrimFieldRight(line.substr(0, line.find(kSeparator)));
+  line = TrimFieldRight(line.substr(0, line.find(kLineSeparator)));
   control.request = subject;
   const size_t space = line.find(' ');
   if (space == std::string::npos) return control;

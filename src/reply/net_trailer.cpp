@@ -4,12 +4,12 @@
 
 #include "platform/text.h"
 #include "reply/reply_filters.h"
+#include "session/door_session.h"
 
 namespace lark {
 
 namespace {
 
-constexpr char kSeparator = static_cast<char>(0xE3);
 constexpr int64_t kTrailerBlocks = 50;
 
 }  // namespace
@@ -21,8 +21,9 @@ NetTrailer TrailerOf(std::string_view region, size_t region_offset) {
   trailer.found = true;
   trailer.tear_offset = region_offset + tear;
   trailer.text = TrimFieldRight(region.substr(tear));
-  if (trailer.text.empty() || trailer.text.back() != kSeparator) trailer.text += kSeparator;
-  trailer.lines = static_cast<int>(std::count(trailer.text.begin(), trailer.text.end(), kSeparator));
+  if (trailer.text.empty() || trailer.text.back() != kLineSeparator) trailer.text += kLineSeparator;
+  trailer.lines =
+      static_cast<int>(std::count(trailer.text.begin(), trailer.text.end(), kLineSeparator));
   return trailer;
 }
 

@@ -5,14 +5,9 @@
 #include "session/caller_input.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
+#include "session/door_session.h"
 
 namespace lark {
-
-namespace {
-
-const char kSeparator = static_cast<char>(0xE3);
-
-}  // namespace
 
 UndeliveredReason ReasonFor(const ReplyStanding& s) {
   UndeliveredReason reason = UndeliveredReason::kNone;
@@ -55,10 +50,10 @@ std::string ReasonText(UndeliveredReason reason, std::string_view from,
       return "You must join the " + name + " conference before you may post in it.";
     case UndeliveredReason::kNoConference:
       return "Conference " + Trim(conference_field) +
-             " is not available.  Most likely cause is uploading a REP packet" + kSeparator +
+             " is not available.  Most likely cause is uploading a REP packet" + kLineSeparator +
              "derived from a QWK packet which had a different list of conference numbers." +
-             kSeparator + kSeparator + "Things to check:" + kSeparator +
-             " - are you replying to a QWK from another mail door?" + kSeparator +
+             kLineSeparator + kLineSeparator + "Things to check:" + kLineSeparator +
+             " - are you replying to a QWK from another mail door?" + kLineSeparator +
              " - did sysop renumber conferences in LARKSPR configuration?";
     case UndeliveredReason::kMsgDirectory:
       return "because the " + name +

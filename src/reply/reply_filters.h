@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "session/door_session.h"
+
 // The conference filters that reply text passes on its way into a message
 // base.  Text lines are separated by the byte 0xE3.
 namespace lark {
@@ -20,7 +22,7 @@ void FoldToSevenBit(std::string& text);
 struct TearLineRule {
   // The byte before "---" that makes it a tear line: 0xE3 in RBBS-PC text,
   // CR in *.MSG text.
-  char line_break = static_cast<char>(0xE3);
+  char line_break = kLineSeparator;
   // A QWK network caller's own tear line is kept: the occurrence whose
   // "---" starts at this offset of the text (npos: none is kept).
   size_t keep_offset = std::string::npos;
@@ -32,7 +34,7 @@ struct TearLineRule {
 void NeutraliseTearLines(std::string& text, const TearLineRule& rule = {});
 
 // Offset of the "---" of the last tear line in the text, npos when none.
-size_t LastTearLine(std::string_view text, char line_break = static_cast<char>(0xE3));
+size_t LastTearLine(std::string_view text, char line_break = kLineSeparator);
 
 // The filters of the current conference applied to a stream of reply text
 // cut into chunks.  A tear line cut between two chunks is still found: the

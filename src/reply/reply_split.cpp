@@ -1,19 +1,19 @@
 #include "reply/reply_split.h"
 
 #include "platform/text.h"
+#include "session/door_session.h"
 
 namespace lark {
 
 namespace {
 
-constexpr char kSeparator = static_cast<char>(0xE3);
 constexpr size_t kFlushBytes = 6400;
 
 bool IsPadding(char c) { return c == ' ' || c == '\0'; }
 
 int CountSeparators(std::string_view text) {
   int count = 0;
-  for (char c : text) count += c == kSeparator;
+  for (char c : text) count += c == kLineSeparator;
   return count;
 }
 
@@ -37,7 +37,7 @@ std::string CollectAddresseeLines(std::string_view first_chunk) {
     std::string_view rest = first_chunk.substr(start);
     std::string head = UpperCase(rest.substr(0, 3));
     if (head.rfind("TO:", 0) != 0 && head.rfind("->", 0) != 0) break;
-    size_t end = rest.find(kSeparator);
+    size_t end = rest.find(kLineSeparator);
     if (end == std::string_view::npos) break;
     lines.append(rest.substr(0, end + 1));
     start += end + 1;
@@ -82,7 +82,7 @@ void ReplySplitter::Feed(std::string_view text) {
     }
     pending_ += c;
     if (!IsPadding(c)) pending_kept_ = pending_.size();
-    if (c != kSeparator) continue;
+    if (c != kLineSeparator) continue;
     ++lines_;
     if (limit_ > 0 && lines_ >= limit_ && offset < settings_.no_cut_from) cut_pending_ = true;
   }
@@ -101,7 +101,7 @@ void ReplySplitter::Flush() {
 void ReplySplitter::Cut() {
   cut_pending_ = false;
   if (part_ == 0) part_ = 1;
-  std::string last = pending_ + kContinuedNext + kSeparator;
+  std::string last = pending_ + kContinuedNext + kLineSeparator;
   if (!settings_.trailer.empty()) last += settings_.trailer;
   sink_->FinishPart(last, part_, true);
   pending_.clear();
@@ -112,7 +112,7 @@ void ReplySplitter::Cut() {
   StartPart();
   pending_ += settings_.addressee_lines;
   pending_ += kContinuedFrom;
-  pending_ += kSeparator;
+  pending_ += kLineSeparator;
   lines_ += CountSeparators(settings_.addressee_lines) + 1;
   pending_ += after_cut_;
   after_cut_.clear();

@@ -5,29 +5,26 @@
 #include "reply/rbbs_post.h"
 #include "reply/rbbs_post_header.h"
 #include "reply/reply_report.h"
+#include "session/door_session.h"
 
 namespace lark {
-
-namespace {
-
-const char kSeparator = static_cast<char>(0xE3);
-
-}  // namespace
 
 std::string NoticeText(const QwkMessageHeader& reply, std::string_view first_name,
                        std::string_view conference_name, std::string_view reason_text) {
   const FixedRecord& r = reply.record();
   std::string text = "Sorry, " + std::string(first_name) +
-                     ", I cannot deliver the following message of yours:" + kSeparator + kSeparator;
-  text += "  Date:       " + TrimLeft(reply.Date()) + kSeparator;
-  text += "  Time:       " + TrimLeft(reply.Time()) + kSeparator;
-  text += "  Conference: " + Trim(r.Raw(1, 7)) + " - " + PadRight(conference_name, 7) + kSeparator;
-  text += "  To:         " + reply.To() + kSeparator;
-  text += "  From:       " + reply.From() + kSeparator;
-  text += "  Subject:    " + reply.Subject() + kSeparator + kSeparator;
+                     ", I cannot deliver the following message of yours:" + kLineSeparator +
+                     kLineSeparator;
+  text += "  Date:       " + TrimLeft(reply.Date()) + kLineSeparator;
+  text += "  Time:       " + TrimLeft(reply.Time()) + kLineSeparator;
+  text += "  Conference: " + Trim(r.Raw(1, 7)) + " - " + PadRight(conference_name, 7) +
+          kLineSeparator;
+  text += "  To:         " + reply.To() + kLineSeparator;
+  text += "  From:       " + reply.From() + kLineSeparator;
+  text += "  Subject:    " + reply.Subject() + kLineSeparator + kLineSeparator;
   text += reason_text;
-  text += std::string(2, kSeparator) + "Your original text follows:" + kSeparator +
-          std::string(27, '-') + kSeparator + kSeparator;
+  text += std::string(2, kLineSeparator) + "Your original text follows:" + kLineSeparator +
+          std::string(27, '-') + kLineSeparator + kLineSeparator;
   return text;
 }
 
