@@ -9,6 +9,7 @@
 #include "rbbs/rbbs_message_file.h"
 #include "rbbs/rbbs_pointers.h"
 #include "rbbs/select_conference.h"
+#include "reply/reply_checks.h"
 #include "reply/reply_report.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
@@ -29,11 +30,9 @@ int64_t LeadingDigits(std::string_view text) {
   return value;
 }
 
-bool InRange(int64_t conference) { return conference >= 1 && conference <= Config().ConferenceCount; }
-
 std::string AddConference(int64_t conference) {
   const std::string refused = "Unable to add conference.  Please check with sysop.";
-  if (!InRange(conference)) return refused;
+  if (!IsKnownConference(conference)) return refused;
   const int n = static_cast<int>(conference);
   ProfileState& profile = Profile();
   if (IsConferenceActive(profile.ActiveFlags, n)) return "Conference already active!";
@@ -53,7 +52,7 @@ std::string AddConference(int64_t conference) {
 }
 
 std::string DropConference(int64_t conference) {
-  if (InRange(conference)) {
+  if (IsKnownConference(conference)) {
     SetConferenceActive(Profile().ActiveFlags, static_cast<int>(conference), false);
     SaveDoorUser(false);
   }
@@ -61,7 +60,8 @@ std::string DropConference(int64_t conference) {
 }
 
 std::string ResetPointer(int64_t conference, std::string_view argument, const std::string& summary) {
-  if (!InRange(conference) || !IsConferenceActive(Profile().ActiveFlags, static_cast<int>(conference))) {
+  if (!IsKnownConference(conference) ||
+      !IsConferenceActive(Profile().ActiveFlags, static_cast<int>(conference))) {
     return "Pointer not reset - conference not active in LARKSPUR.";
   }
   const std::string unable = "Unable to update message pointer.  Check with sysop.";
@@ -146,7 +146,8 @@ void HandleControlMessage(ReplyReader& reader, const ReplyEntry& entry) {
   PrintBlankLine();
   ShowSummary(summary);
 
-  SelectConference(InRange(control.conference) ? static_cast<int>(control.conference) : 0);
+  const bool known = IsKnownConference(control.conference);
+  SelectConference(known ? static_cast<int>(control.conference) : 0);
   std::string argument;
   std::string result;
   if (control.request == "ADD") {

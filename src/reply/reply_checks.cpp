@@ -9,6 +9,10 @@
 
 namespace lark {
 
+bool IsKnownConference(int64_t conference) {
+  return conference >= 1 && conference <= Config().ConferenceCount;
+}
+
 UndeliveredReason ReasonFor(const ReplyStanding& s) {
   UndeliveredReason reason = UndeliveredReason::kNone;
   const bool unusable = !s.in_range || s.conf_user_rec == kNotAvailable;

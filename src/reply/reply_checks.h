@@ -35,6 +35,10 @@ struct ReplyStanding {
   bool netmail_area = false;      // NetmailArea "Y"
 };
 
+// Whether a conference number names one of the board's conferences
+// (1..ConferenceCount).
+bool IsKnownConference(int64_t conference);
+
 UndeliveredReason ReasonFor(const ReplyStanding& standing);
 
 // The text a notice gives for the reason.  `from` is the reply's From,

@@ -22,8 +22,6 @@ namespace {
 // A QWK network node may post only where its NetFlags allow.
 constexpr uint8_t kNetFlagNodeMayUse = 0x08;
 
-bool InRange(int64_t conference) { return conference >= 1 && conference <= Config().ConferenceCount; }
-
 // What stays between the replies of one file.
 struct LoopState {
   bool selected = false;        // a reply's conference has been selected
@@ -38,7 +36,7 @@ void SelectReplyConference(LoopState& state, int64_t conference) {
   state.selected = true;
   state.previous = conference;
   state.cache = ActiveCountCache();
-  SelectConference(InRange(conference) ? static_cast<int>(conference) : 0);
+  SelectConference(IsKnownConference(conference) ? static_cast<int>(conference) : 0);
   LookupAlias();
   state.line_limit = LineLimitOf(CurrentConf().Record.MaxLinesCode, state.network_caller);
 }
@@ -47,7 +45,7 @@ ReplyStanding StandingOf(const QwkMessageHeader& header, int64_t conference, boo
   const CurrentConferenceState& current = CurrentConf();
   ReplyStanding s;
   s.network_caller = network_caller;
-  s.in_range = InRange(conference);
+  s.in_range = IsKnownConference(conference);
   s.conf_user_rec = s.in_range ? Conferences().Call(static_cast<int>(conference)).ConfUserRec : 0;
   s.caller_security = Session().Security;
   s.conference_security = Session().ConferenceSecurity;
@@ -98,7 +96,8 @@ ReplyRunSummary ProcessReplyMessages(File& reply_file) {
       continue;
     }
     if (state.network_caller &&
-        (!InRange(entry.conference) || !(CurrentConf().DoorRecord.NetFlags() & kNetFlagNodeMayUse))) {
+        (!IsKnownConference(entry.conference) ||
+         !(CurrentConf().DoorRecord.NetFlags() & kNetFlagNodeMayUse))) {
       ++summary.skipped;
       reader.Skip(entry);
       continue;
