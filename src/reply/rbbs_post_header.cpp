@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/text.h"
 #include "rbbs/conference_state.h"
+#include "reply/reply_reader.h"
 #include "session/door_context.h"
 
 namespace lark {
@@ -51,8 +52,7 @@ std::string CurrentPostDate() {
 std::string CurrentPostTime() { return TimeText(TheClock().Now()); }
 
 RbbsMessageHeader ReplyPostHeader(const QwkMessageHeader& reply) {
-  const bool is_private = reply.Status() == '*' || reply.Status() == '+';
-  RbbsMessageHeader header = BasePostHeader(is_private);
+  RbbsMessageHeader header = BasePostHeader(IsPrivateReply(reply));
   header.SetFrom(SysopAsSysop(reply.From()));
   header.SetTo(SysopAsSysop(reply.To()));
   header.SetSubject(UpperCase(reply.Subject()));
