@@ -20,7 +20,7 @@ std::string PaddedText(const std::vector<std::string>& lines, const TextFilter& 
   std::string text;
   for (const std::string& line : lines) text += line + kLineSeparator;
   if (filters) filters(text);
-  text.resize((text.size() + kRbbsRecordSize - 1) / kRbbsRecordSize * kRbbsRecordSize, ' ');
+  PadToWholeRecords(&text);
   return text;
 }
 
@@ -45,7 +45,7 @@ PostResult PostUnderLock(const std::string& path, RbbsMessageHeader* posted,
   const int32_t next = checkpoint.NextFreeRecord();
   const int64_t text_blocks = static_cast<int64_t>(text.size() / kRbbsRecordSize);
   header.SetMsgNumber(number);
-  header.record().SetText(116, 4, " " + std::to_string(text_blocks + 1));
+  SetBlankLedBlockCount(&header, text_blocks + 1);
 
   PrintLine("done.");
   PrintText("Finding next available message...  ");

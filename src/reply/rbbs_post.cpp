@@ -18,12 +18,6 @@ namespace {
 // The error given for a checkpoint that names no place to post.
 constexpr int kDamagedCheckpoint = kBadFileName;
 
-// The BlockCount written before the real size is known: a blank and the
-// number, in the 4-character field.
-void SetEstimatedBlocks(RbbsMessageHeader* header, int blocks) {
-  header->record().SetText(116, 4, " " + std::to_string(blocks));
-}
-
 bool NumberFits(int32_t number) { return number >= 1 && number <= kHighestMessageNumber; }
 
 void StartPart(RbbsPost* post, const RbbsMessageHeader& header, int32_t number) {
@@ -42,6 +36,13 @@ PostResult Fail(RbbsPost* post, int error) {
 
 }  // namespace
 
+void SetBlankLedBlockCount(RbbsMessageHeader* header, int64_t blocks) {
+  header->record().SetText(116, 4, " " + std::to_string(blocks));
+}
+
+void PadToWholeRecords(std::string* text) {
+  text->resize((text->size() + kRbbsRecordSize - 1) / kRbbsRecordSize * kRbbsRecordSize, ' ');
+}
 
 void ReportPostFailure(const std::string& path, int error) {
   const std::string what = error == kDamagedCheckpoint
@@ -95,7 +96,7 @@ PostResult BeginRbbsPost(RbbsPost* post, ActiveCountCache* cache,
   }
   post->header_record = checkpoint.NextFreeRecord();
   StartPart(post, header, number);
-  SetEstimatedBlocks(&post->header, estimated_blocks);
+  SetBlankLedBlockCount(&post->header, estimated_blocks);
   return PostResult::kPosted;
 }
 
@@ -122,7 +123,7 @@ PostResult FinishRbbsPost(RbbsPost* post, std::string_view last_text, bool netwo
   WriteRbbsText(post, last);
   if (network_caller) WriteRbbsText(post, "SEEN-BY: " + Session().NetNodeId + kLineSeparator);
   std::string& text = post->text;
-  text.resize((text.size() + kRbbsRecordSize - 1) / kRbbsRecordSize * kRbbsRecordSize, ' ');
+  PadToWholeRecords(&text);
 
   const int64_t blocks = 1 + static_cast<int64_t>(text.size() / kRbbsRecordSize);
   const int64_t next_free = post->header_record + blocks;

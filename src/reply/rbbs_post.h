@@ -54,6 +54,12 @@ struct RbbsPost {
 PostResult BeginRbbsPost(RbbsPost* post, ActiveCountCache* cache,
                          const RbbsMessageHeader& header, int estimated_blocks, bool is_notice);
 
+// BlockCount as a blank and the number in the 4-character field: the form
+// written before a reply's real size is known, and an online message's.
+void SetBlankLedBlockCount(RbbsMessageHeader* header, int64_t blocks);
+// Pads the text with blanks to whole 128-byte records.
+void PadToWholeRecords(std::string* text);
+
 // Appends text to the part (no padding).
 void WriteRbbsText(RbbsPost* post, std::string_view text);
 // Takes back the last `count` bytes appended, so that they can be appended
