@@ -1,16 +1,15 @@
 #include "reply/unpack_reply.h"
 
 #include <string>
-#include <vector>
 
 #include "platform/text.h"
 #include "profile/door_user_session.h"
 #include "qwk/archive_type.h"
 #include "qwk/archiver_list.h"
-#include "reply/reply_packet_names.h"
 #include "qwk/transfer_commands.h"
 #include "reply/process_reply_file.h"
 #include "reply/reply_extraction.h"
+#include "reply/reply_packet_names.h"
 #include "session/caller_input.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
@@ -25,10 +24,7 @@ namespace {
 void CleanUp() {
   const std::string packet = ReplyPacketName();
   if (Files().FileExists(packet)) Files().DeleteFile(packet);
-  std::vector<std::string> replies;
-  if (Files().ListMatching("*.MSG", &replies) == kOk && !replies.empty()) {
-    Files().DeleteMatching("*.MSG");
-  }
+  Files().DeleteMatching("*.MSG");  // none matching is no failure here
 }
 
 void LeaveWhenAutomatic() {
