@@ -238,7 +238,6 @@ TEST_F(ReplyRunTest, FiltersOfTheConferenceApply) {
 TEST_F(ReplyRunTest, AFullBaseRefusesTheReplyAndTheNextIsStillRead) {
   rawfile::Checkpoint full;
   full.max_active = 1;
-  h.WriteFile("BBS/MAINM.DEF", full.Bytes() + rawfile::Message(1, 2));
   full.highest = 1;
   full.next_free = 4;
   full.last_record = 3;
