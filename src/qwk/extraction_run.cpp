@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
@@ -72,6 +73,18 @@ void LowerPointer(int conference, int16_t highest) {
                       TrimFieldRight(current.Record.Name)));
 }
 
+// The caller as the scan compares names: the keys are worked out once per
+// conference, not once per message.
+struct ScanCaller {
+  explicit ScanCaller(CallerIdentity who)
+      : identity(std::move(who)),
+        me(NameKey(identity.message_name)),
+        alias(NameKey(identity.alias)) {}
+  const CallerIdentity identity;
+  const std::string me;     // the message name as a key
+  const std::string alias;  // the alias here as a key; empty without one
+};
+
 // The header group of the message at an offset, and which of its records
 // the caller gets.
 struct ChosenHeader {
@@ -83,7 +96,7 @@ struct ChosenHeader {
 };
 
 ChosenHeader ChooseHeader(File& file, const RbbsMessageHeader& first, int64_t offset,
-                          const CallerIdentity& caller) {
+                          const ScanCaller& caller) {
   ChosenHeader chosen;
   std::vector<RbbsMessageHeader> group{first};
   int h = std::max<int>(1, first.HeaderCount());
@@ -105,15 +118,13 @@ ChosenHeader ChooseHeader(File& file, const RbbsMessageHeader& first, int64_t of
     }
   }
   chosen.group_size = h;
-  const std::string alias = NameKey(caller.alias);
-  const std::string me = NameKey(caller.message_name);
   int used = -1;
   for (int j = 0; j < h; ++j) {
     RbbsMessageHeader& record = group[j];
     if (!record.IsActive()) continue;
-    if (!alias.empty() && NameKey(record.To()) == alias) record.SetTo(me);
+    if (!caller.alias.empty() && NameKey(record.To()) == caller.alias) record.SetTo(caller.me);
     if (used < 0) used = j;
-    if (IsAddressedToCaller(record.To(), caller)) {
+    if (IsAddressedToCaller(record.To(), caller.identity)) {
       used = j;
       chosen.personal = true;
       break;
@@ -141,7 +152,7 @@ class ConferenceScan {
         name_(TrimFieldRight(current_.Record.Name)),
         network_(Session().NetUserType != 0),
         net_flags_(current_.DoorRecord.NetFlags()),
-        identity_(SessionCaller()) {}
+        who_(SessionCaller()) {}
 
   void Run();
 
@@ -172,7 +183,7 @@ class ConferenceScan {
   const std::string name_;
   const bool network_;
   const uint8_t net_flags_;
-  const CallerIdentity identity_;
+  const ScanCaller who_;
 
   std::unique_ptr<File> opened_file_;
   // The message file as the scan reads it, a window at a time.
@@ -225,9 +236,8 @@ bool ConferenceScan::IncludeOwn() const {
 
 bool ConferenceScan::SkipAsOwn(const std::string& author) const {
   if (network_ || IncludeOwn()) return false;
-  const std::string me = NameKey(identity_.message_name);
-  if (author == me) return true;
-  return me == "SYSOP" &&
+  if (author == who_.me) return true;
+  return who_.me == "SYSOP" &&
          (author == NameKey(Session().FullName) || author == NameKey(Config().SysopMsgName));
 }
 
@@ -236,8 +246,7 @@ bool ConferenceScan::Allowed(const ChosenHeader& chosen, const std::string& auth
   if (chosen.header.Security() > security) return false;
   if (!chosen.header.IsRestricted()) return true;
   if (network_) return (net_flags_ & kNetFlagRestrictedOk) != 0;
-  return author == NameKey(identity_.message_name) || chosen.personal ||
-         security >= Config().SysopSecurity;
+  return author == who_.me || chosen.personal || security >= Config().SysopSecurity;
 }
 
 bool ConferenceScan::PersonalOnlyHere() const {
@@ -312,10 +321,9 @@ void ConferenceScan::MessageLoop(int64_t first_offset) {
       next = position + header.BlockCount() * kRecord;
       const int16_t examined_before = call.ConfPacketHigh;
       call.ConfPacketHigh = static_cast<int16_t>(header.MsgNumber());
-      ChosenHeader chosen = ChooseHeader(*messages_file_, header, position, identity_);
+      ChosenHeader chosen = ChooseHeader(*messages_file_, header, position, who_);
       std::string author = NameKey(header.From());
-      if (!identity_.alias.empty() && author == NameKey(identity_.alias))
-        author = NameKey(identity_.message_name);
+      if (!who_.identity.alias.empty() && author == who_.alias) author = who_.me;
       if (chosen.readable && !SkipAsOwn(author) && Allowed(chosen, author) &&
           TakeMessage(chosen, position) == Take::kWriteError) {
         // The packet cannot take it (disk full): the pointer must not pass it.
