@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "qwk/qwk_message_writer.h"
 #include "rbbs/conference_state.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
@@ -14,7 +16,7 @@ namespace lark {
 namespace {
 
 constexpr uint8_t kNetAccess = 0x08;
-constexpr int kBlockSize = 128;
+constexpr int kBlockSize = static_cast<int>(kQwkBlockSize);
 
 // One flag block: byte i for conference first + i.
 std::string FlagBlock(const std::vector<bool>& network, int first) {
@@ -55,10 +57,10 @@ int WriteNetFlags() {
   if (count >= kBlockSize) blocks += FlagBlock(network, kBlockSize);
   blocks += FlagBlock(network, 0);
   std::unique_ptr<File> messages;
-  int error = OpenByMode("MESSAGES.DAT", "A", &messages);
+  int error = OpenByMode(kMessagesFileName, "A", &messages);
   if (error == kOk) error = messages->Append(blocks);
   messages.reset();
-  if (error != kOk) return Report(error, "MESSAGES.DAT");
+  if (error != kOk) return Report(error, std::string(kMessagesFileName));
 
   if (Files().FileExists("NETFLAGS.DAT")) Files().DeleteFile("NETFLAGS.DAT");
   std::string flags;
