@@ -17,8 +17,6 @@ constexpr int kMaxIdleLimit = 360;
 constexpr int32_t kTicksPerDeadlineMinute = 1092;
 constexpr int32_t kTicksPerSecond = 18;
 
-std::string NowText() { return TimeText(TheClock().Now()); }
-
 LocalKeyboard& Keyboard() { return *Door().platform.keyboard; }
 
 // The caller's next byte, with the own driver's habit of discarding whatever
@@ -72,6 +70,8 @@ void IdleTick(int idle) {
 void Backspace() { PrintText("\b \b"); }
 
 }  // namespace
+
+std::string NowText() { return TimeText(TheClock().Now()); }
 
 std::string GetKey() {
   DoorSession& s = Session();

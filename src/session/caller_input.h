@@ -37,6 +37,9 @@ void FlushInput();
 // redrawn.
 void PressAnyKey(Colour colour, std::string_view prompt = "Press any key to continue...");
 
+// The clock's time of day, "HH:MM:SS".
+std::string NowText();
+
 void StartTimeLimit();
 // Recomputes Session().TimeLeft and returns the minutes left.
 int UpdateTimeLeft();

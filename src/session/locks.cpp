@@ -90,11 +90,11 @@ bool SysopPressedEsc() {
 // Retries the slot until it is held, turning the spinner once per second.
 void WaitForSlot(const LockSlot& slot) {
   bool spinner_shown = false;
-  std::string last_second = TimeText(TheClock().Now());
+  std::string last_second = NowText();
   for (;;) {
     int error = TryLockSlot(slot);
     if (error == kOk) break;
-    std::string second = TimeText(TheClock().Now());
+    std::string second = NowText();
     if (second != last_second) {
       last_second = second;
       ShowSpinner();

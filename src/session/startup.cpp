@@ -116,7 +116,7 @@ void GreetNewCaller() {
     PrintLine("As a new user of LARKSPUR, " + s.FirstName + ", please select");
     PrintLine("the conferences you wish to scan.");
     PrintBlankLine();
-    WriteLog(kIndentText + "NEW USER at " + TimeText(TheClock().Now()));
+    WriteLog(kIndentText + "NEW USER at " + NowText());
   }
   s.ExitCountdown = s.ExpertMode ? s.CountdownExpert : s.CountdownNormal;
 }

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "session/caller_input.h"
 #include "session/caller_output.h"
@@ -14,8 +13,6 @@ namespace lark {
 namespace {
 
 constexpr int kChatLineLength = 72;
-
-std::string NowText() { return TimeText(TheClock().Now()); }
 
 }  // namespace
 

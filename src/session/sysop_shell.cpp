@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/clock.h"
+#include "session/caller_input.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
 #include "session/door_log.h"
@@ -13,8 +13,6 @@ namespace lark {
 namespace {
 
 constexpr char kDoubleLine = static_cast<char>(205);
-
-std::string NowText() { return TimeText(TheClock().Now()); }
 
 // The current directory of the home drive, without leaving the current one.
 std::string HomeDriveDirectory() {
