@@ -8,6 +8,7 @@
 #include "session/door_context.h"
 #include "session/door_log.h"
 #include "session/locks.h"
+#include "session/status_line.h"
 
 namespace lark {
 
@@ -39,11 +40,6 @@ void RestoreHomeDirectory() {
   if (s.HomeDir.empty() || EqualsIgnoreCase(Files().CurrentDirectory(), s.HomeDir)) return;
   Files().ChangeDirectory(s.HomeDrive + ":");
   Files().ChangeDirectory(s.HomeDir);
-}
-
-void BlankStatusLine() {
-  LocalScreen& screen = *Door().platform.screen;
-  screen.PutText(LocalScreen::kStatusRow, 1, std::string(79, ' '), 0x07);
 }
 
 // HHMM of a "HH:MM" (or "hh:mm:ss") text: the parts around the first ":"
@@ -85,14 +81,14 @@ void LeaveDoor(bool hang_up, int exit_status) {
   UnlockAllResources();
   CloseFlagsFiles();
   CloseTroubleshootLog();
-  BlankStatusLine();
+  ClearStatusLine();
   EndCall(exit_status);
 }
 
 void CheckTimeLock() {
   int start = ClockNumber(Config().TimeLockStart);
   int end = ClockNumber(Config().TimeLockEnd);
-  int now = ClockNumber(TimeText(TheClock().Now()));
+  int now = ClockNumber(NowText());
   bool locked = false;
   if (start < end) locked = start <= now && now <= end;
   if (start > end) locked = now >= start || now <= end;

@@ -16,12 +16,6 @@ namespace lark {
 
 namespace {
 
-constexpr uint8_t kBlankAttr = 0x07;
-
-void ClearStatusRow() {
-  Door().platform.screen->PutText(LocalScreen::kStatusRow, 1, std::string(79, ' '), kBlankAttr);
-}
-
 // The drive the swap directory names, or the current one.
 char SwapDrive() {
   const std::string& dir = Session().SwapDir;
@@ -91,7 +85,7 @@ void ReopenSessionFiles() {
 int RunChild(std::string_view command, bool interactive,
              const std::vector<std::string>& environment) {
   UnlockAllResources();
-  ClearStatusRow();
+  ClearStatusLine();
   PrintLocalLine("");
   CheckSwapRoom();
 

@@ -9,6 +9,7 @@ namespace lark {
 namespace {
 
 constexpr int kStatusWidth = 79;
+constexpr uint8_t kBlankAttr = 0x07;
 
 }  // namespace
 
@@ -32,6 +33,11 @@ void DrawStatusLine() {
   std::string text = StatusLineText();
   if (text.size() < static_cast<size_t>(kStatusWidth)) text.resize(kStatusWidth, ' ');
   Door().platform.screen->PutText(LocalScreen::kStatusRow, 1, text, attr);
+}
+
+void ClearStatusLine() {
+  Door().platform.screen->PutText(LocalScreen::kStatusRow, 1, std::string(kStatusWidth, ' '),
+                                  kBlankAttr);
 }
 
 }  // namespace lark

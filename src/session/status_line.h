@@ -18,5 +18,7 @@ std::string StatusLineText();
 // Rewrites row 25 of the sysop's screen (never sent to the caller), after
 // recomputing the minutes left.  The cursor does not move.
 void DrawStatusLine();
+// Blanks row 25 of the sysop's screen (grey on black).
+void ClearStatusLine();
 
 }  // namespace lark

@@ -67,11 +67,15 @@ TEST_F(LeaveDoorTest, LocalModeSendsNothingAndRestoresTheHomeDirectory) {
   ASSERT_EQ(Files().ChangeDirectory("LOCAL"), 0);
   int last_logons = 0;
   Door().hooks.update_last_logon = [&] { ++last_logons; };
+  door.screen.PutText(LocalScreen::kStatusRow, 1, "John Smith - Mins: 60", 0x1F);
   EXPECT_EQ(Leave(true), 0);
   EXPECT_EQ(door.line->output, "");
   EXPECT_EQ(Files().CurrentDirectory(), "C:\\DOOR");
   EXPECT_EQ(last_logons, 1);
-  EXPECT_EQ(door.screen.RowText(25), "");
+  // The status line is gone, in the screen's plain colours.
+  EXPECT_EQ(door.screen.RowText(LocalScreen::kStatusRow), "");
+  EXPECT_EQ(door.screen.AttributeAt(LocalScreen::kStatusRow, 1), 0x07);
+  EXPECT_EQ(door.screen.AttributeAt(LocalScreen::kStatusRow, 79), 0x07);
 }
 
 TEST_F(LeaveDoorTest, TimeLockAcrossMidnight) {
