@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "profile/door_user_record.h"
 #include "qwk/packet_list.h"
 
 // The extraction run: the first half of a mail download.  It deletes the
@@ -14,9 +15,9 @@ namespace lark {
 
 // What the run needs of the caller's door user record.
 struct ExtractionCaller {
-  static constexpr uint8_t kNoOwnMessages = 0x01;
-  static constexpr uint8_t kAbandonIfEmpty = 0x08;
-  static constexpr uint8_t kPersonalOnly = 0x20;
+  static constexpr uint8_t kNoOwnMessages = kOptionNoOwnMessages;
+  static constexpr uint8_t kAbandonIfEmpty = kOptionAbortIfEmpty;
+  static constexpr uint8_t kPersonalOnly = kOptionPersonalOnly;
 
   uint8_t OptionFlags = 0;
   char PacketFormat = 'Q';  // 'Q' QWK packets, 'T' text packets

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "profile/door_user_record.h"
 #include "session/door_context.h"
 
 namespace lark {
@@ -18,9 +19,9 @@ namespace lark {
 // conference definitions (Door().conferences) and NetUserType (the session).
 struct PacketCaller {
   // OptionFlags bits used here.
-  static constexpr uint8_t kNoBulletins = 0x02;
-  static constexpr uint8_t kNoNewFileLists = 0x04;
-  static constexpr uint8_t kOnlyActiveInControl = 0x80;
+  static constexpr uint8_t kNoBulletins = kOptionNoBulletins;
+  static constexpr uint8_t kNoNewFileLists = kOptionNoNewFileLists;
+  static constexpr uint8_t kOnlyActiveInControl = kOptionOnlyActiveInControl;
 
   uint8_t OptionFlags = 0;
   // The caller's last call as yymmdd.
