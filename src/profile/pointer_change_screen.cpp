@@ -72,8 +72,10 @@ int32_t HighestNumber(int conference) {
   return highest_key ? NumberForKey(conference, static_cast<int16_t>(highest_key(conference))) : 0;
 }
 
-int32_t LowestNumber(int conference) {
-  if (CurrentConf().IsMsgDir && HighestNumber(conference) <= 0) return 0;
+// The lowest message number of the current conference, whose highest is
+// `highest`; a message-directory conference holding none has no lowest.
+int32_t LowestNumber(int conference, int32_t highest) {
+  if (CurrentConf().IsMsgDir && highest <= 0) return 0;
   return GetLowestMsgNumber(conference);
 }
 
@@ -292,7 +294,7 @@ void AskForPointer(int conference) {
   SetColor(Colour::kCyan);
   PrintText(" conference has Msgs numbered ");
   SetColor(Colour::kYellow);
-  PrintText(Num(LowestNumber(conference)) + " - " + Num(facts.highest));
+  PrintText(Num(LowestNumber(conference, facts.highest)) + " - " + Num(facts.highest));
   SetColor(Colour::kCyan);
   PrintLine(".");
   PrintLine(kIndentText + "You may enter new last msg read setting as message number, as increment");
