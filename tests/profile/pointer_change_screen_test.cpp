@@ -293,7 +293,11 @@ TEST_F(PointerScreenTest, SingleConferenceAnswersSetThePointer) {
     ASSERT_FALSE(keys.shots.empty());
     const LocalScreen& shown = keys.shots.back();
     const std::string text = shown.Text();
-    EXPECT_EQ(text.find("Sorry.  Outside allowable range.") != std::string::npos, c.out_of_range);
+    const int refusal = RowOf(shown, "Sorry.  Outside allowable range.");
+    EXPECT_EQ(refusal != 0, c.out_of_range);
+    if (refusal != 0) {
+      EXPECT_EQ(Colours(shown, refusal), AllIn('r', shown, refusal));
+    }
     EXPECT_EQ(text.find("Conf. is set to extract"), std::string::npos);
     EXPECT_EQ(text.find("Sorry, unable to update!"), std::string::npos);
     if (c.written) {
@@ -404,14 +408,6 @@ TEST_F(PointerScreenTest, ExtractionChoicesFollowTheStoredBitsAndTheDefaults) {
   }
 }
 
-// The first row of a screen showing the text, 0 none.
-int RowIn(const LocalScreen& screen, const std::string& text) {
-  for (int row = 1; row <= LocalScreen::kRows; ++row) {
-    if (screen.RowText(row).find(text) != std::string::npos) return row;
-  }
-  return 0;
-}
-
 TEST_F(PointerScreenTest, ChangeAllLeavesTheChosenNumberUnread) {
   Conf tech{"TECH"};
   tech.last_read = tech.copy = 39;
@@ -440,7 +436,7 @@ TEST_F(PointerScreenTest, ChangeAllLeavesTheChosenNumberUnread) {
   ASSERT_EQ(keys.shots.size(), 3u);
 
   const LocalScreen& asked = keys.shots[0];
-  const int title = RowIn(asked, "CHANGE ALL CONFERENCE POINTERS");
+  const int title = RowOf(asked, "CHANGE ALL CONFERENCE POINTERS");
   ASSERT_NE(title, 0) << asked.Text();
   EXPECT_EQ(Rows(asked, title - 1, title + 2),
             "\n"
@@ -626,7 +622,7 @@ TEST_F(PointerScreenTest, PointerThatCannotBeWrittenIsReportedAndLogged) {
   caller.Type("Q\r");
   Screen();
   EXPECT_EQ(caller.pending(), 0u);
-  const int row = RowIn(shown, "Sorry, unable to update!");
+  const int row = RowOf(shown, "Sorry, unable to update!");
   ASSERT_NE(row, 0) << shown.Text();
   EXPECT_EQ(Rows(shown, row - 1, row + 1),
             "      (Just press <Enter> to leave last msg at 5.) --> 500\n"

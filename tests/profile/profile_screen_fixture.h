@@ -133,13 +133,14 @@ class ProfileScreenTest : public ::testing::Test {
     for (int row = first; row <= last; ++row) text += screen.RowText(row) + "\n";
     return text;
   }
-  // The first row showing the text, 0 none.
-  int RowOf(const std::string& text) const {
+  // The first row of the screen showing the text, 0 none.
+  static int RowOf(const LocalScreen& screen, const std::string& text) {
     for (int row = 1; row <= LocalScreen::kRows; ++row) {
-      if (h.screen.RowText(row).find(text) != std::string::npos) return row;
+      if (screen.RowText(row).find(text) != std::string::npos) return row;
     }
     return 0;
   }
+  int RowOf(const std::string& text) const { return RowOf(h.screen, text); }
   uint8_t Attr(int row, int column) const { return h.screen.AttributeAt(row, column); }
 
   bool Active(int conference) const { return IsConferenceActive(Profile().ActiveFlags, conference); }
