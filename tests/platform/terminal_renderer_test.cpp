@@ -23,7 +23,7 @@ class RendererTest : public ::testing::Test {
   void ExpectSameAsShown(const LocalScreen& shown) {
     LocalScreen terminal = Replay();
     for (int r = 1; r <= 24; ++r) {
-      EXPECT_EQ(terminal.RowText(r), screen_.RowText(r)) << "row " << r;
+      EXPECT_EQ(terminal.RowText(r), shown.RowText(r)) << "row " << r;
       for (int c = 1; c <= 80; ++c) {
         ASSERT_EQ(terminal.AttributeAt(r, c), shown.AttributeAt(r, c) & 0x7F)
             << "row " << r << " column " << c;
