@@ -231,6 +231,29 @@ TEST_F(PointerTest, MessageDirectoryPointerNeedsItsLookups) {
   EXPECT_NE(h.screen.Text().find("Last read:  Changing    3 to    9"), std::string::npos);
 }
 
+TEST_F(PointerTest, SetPointerOfAMessageDirectoryStoresTheKeyForTheCallersOwnRecord) {
+  setups[2] = {"FIDO", "", "C:\\BBS\\TECHU.LKS", 1, 1, 8, true};
+  const std::string before = h.ReadFile("BBS/TECHU.LKS");
+  // Without the key lookups the pointer cannot be set.
+  EXPECT_FALSE(SetPointer(2, 0x0555));
+  EXPECT_EQ(h.ReadFile("BBS/TECHU.LKS"), before);
+
+  Conferences().msg_dir.number_for_key = [](int, int16_t key) { return key == 0x0555 ? 2 : 7; };
+  // A record that names someone else is left alone.
+  Session().UserName = PadRight("SOMEONE ELSE", 31);
+  EXPECT_FALSE(SetPointer(2, 0x0555));
+  EXPECT_EQ(h.ReadFile("BBS/TECHU.LKS"), before);
+
+  Session().UserName = PadRight("JANE ROE", 31);
+  EXPECT_TRUE(SetPointer(2, 0x0555));  // down as well as up
+  DoorConfUser door;
+  door.name = "JANE ROE";
+  door.last_read = 0x0555;
+  door.prev_last_read = 8;
+  EXPECT_EQ(h.ReadFile("BBS/TECHU.LKS"), door.Bytes());
+  EXPECT_EQ(CurrentConf().CurrentLastRead, 2);
+}
+
 // Two nodes change the same record at once under shared-file locking: one
 // moves the read pointer up, the other stamps the new-files date.  Without
 // the lock one node's rewrite of the whole record would undo the other's.
