@@ -1,7 +1,5 @@
 #include "reply/rbbs_post.h"
 
-#include <algorithm>
-
 #include "platform/text.h"
 #include "rbbs/conference_state.h"
 #include "reply/rbbs_message_commit.h"
@@ -109,10 +107,6 @@ void WriteRbbsText(RbbsPost* post, std::string_view text) {
     return;
   }
   post->text.append(text);
-}
-
-void RewindRbbsText(RbbsPost* post, size_t count) {
-  post->text.resize(post->text.size() - std::min(count, post->text.size()));
 }
 
 PostResult FinishRbbsPost(RbbsPost* post, std::string_view last_text, bool network_caller,

@@ -62,9 +62,6 @@ void PadToWholeRecords(std::string* text);
 
 // Appends text to the part (no padding).
 void WriteRbbsText(RbbsPost* post, std::string_view text);
-// Takes back the last `count` bytes appended, so that they can be appended
-// again changed (a tear line cut by a chunk boundary).
-void RewindRbbsText(RbbsPost* post, size_t count);
 
 // Ends the part: the last text without trailing blanks and NULs and ending
 // with 0xE3, the "SEEN-BY: " line for a network caller, blank padding to

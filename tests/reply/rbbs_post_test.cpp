@@ -212,16 +212,6 @@ TEST_F(PostTest, NetworkCallersGetASeenByLineAndTextEndsOnRecordBoundaries) {
   EXPECT_EQ(CheckpointOf(Base()).next_free, 10);
 }
 
-TEST_F(PostTest, RewoundTextIsReplaced) {
-  ASSERT_EQ(BeginRbbsPost(&post, &cache, ReplyPostHeader(Reply()), 2, false), PostResult::kPosted);
-  WriteRbbsText(&post, "Sig" + kSep + "---");
-  RewindRbbsText(&post, 3);
-  WriteRbbsText(&post, "...");
-  ASSERT_EQ(FinishRbbsPost(&post, kSep + "end", false, false), PostResult::kPosted);
-  CloseRbbsPost(&post);
-  EXPECT_EQ(postcheck::Unpadded(Base().substr(7 * 128)), "Sig" + kSep + "..." + kSep + "end" + kSep);
-}
-
 TEST_F(PostTest, ASplitReplyPostsConsecutivePartsUnderOneLock) {
   std::filesystem::create_directories(h.HostPath("BBS"));
   Session().NetworkType = 6;
