@@ -7,9 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -583,45 +581,22 @@ TEST_F(PointerScreenTest, NumbersOutsideTheListAreRefused) {
   EXPECT_FALSE(Active(2));
 }
 
-// The sysop's keyboard, which can also run an action at the moment the door
-// reads its next key.
-class ActingKeyboard : public testing::ScriptedKeyboard {
- public:
-  void Act(std::function<void()> action) {
-    actions_.push_back(std::move(action));
-    Press(kMarker);
-  }
-  std::string ReadKey() override {
-    std::string key = ScriptedKeyboard::ReadKey();
-    if (key != kMarker) return key;
-    actions_.front()();
-    actions_.pop_front();
-    return {};
-  }
-
- private:
-  static constexpr const char* kMarker = "\x01" "act";
-  std::deque<std::function<void()>> actions_;
-};
-
 TEST_F(PointerScreenTest, PointerThatCannotBeWrittenIsReportedAndLogged) {
   Build({Conf{"MAIN"}});
-  ActingKeyboard caller;
-  Door().platform.keyboard = &caller;
-  caller.Type("1\r");
+  keys.Type("1\r");
   // The user file cannot be opened any more when the answer comes.
-  caller.Act([this] {
+  keys.Act([this] {
     std::filesystem::remove(h.HostPath("BBS/MAINU.DEF"));
     std::filesystem::create_directory(h.HostPath("BBS/MAINU.DEF"));
   });
-  caller.Type("500\r");
-  caller.Type("\r\r");
-  LocalScreen shown;
-  caller.Act([&] { shown = h.screen; });
-  caller.Type("x");
-  caller.Type("Q\r");
+  keys.Type("500\r");
+  keys.Type("\r\r");
+  keys.Snap();
+  EndWait();
+  keys.Type("Q\r");
   Screen();
-  EXPECT_EQ(caller.pending(), 0u);
+  ASSERT_EQ(keys.shots.size(), 1u);
+  const LocalScreen& shown = keys.shots[0];
   const int row = RowOf(shown, "Sorry, unable to update!");
   ASSERT_NE(row, 0) << shown.Text();
   EXPECT_EQ(Rows(shown, row - 1, row + 1),

@@ -5,6 +5,7 @@
 // sysop's keyboard, the screens read from the local screen.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,23 +39,33 @@ inline constexpr uint8_t kWhiteAttr = 0x0F;
 inline constexpr uint8_t kBrightRedAttr = 0x0C;
 inline constexpr uint8_t kBrightCyanAttr = 0x0B;
 
-// The sysop's keyboard, which can also take a picture of the screen at the
-// moment the door reads its next key.
-class SnappingKeyboard : public testing::ScriptedKeyboard {
+// The sysop's keyboard, which can also run an action at the moment the door
+// reads its next key: take a picture of the screen, or change the files
+// under the door.
+class ActingKeyboard : public testing::ScriptedKeyboard {
  public:
-  explicit SnappingKeyboard(const LocalScreen* screen) : screen_(screen) {}
-  void Snap() { Press(kMarker); }
+  explicit ActingKeyboard(const LocalScreen* screen) : screen_(screen) {}
+  void Act(std::function<void()> action) {
+    actions_.push_back(std::move(action));
+    Press(kMarker);
+  }
+  void Snap() {
+    Act([this] { shots.push_back(*screen_); });
+  }
   std::string ReadKey() override {
     std::string key = ScriptedKeyboard::ReadKey();
     if (key != kMarker) return key;
-    shots.push_back(*screen_);
+    const std::function<void()> action = std::move(actions_.front());
+    actions_.pop_front();
+    action();
     return {};
   }
   std::vector<LocalScreen> shots;
 
  private:
-  static constexpr const char* kMarker = "\x01snap";
+  static constexpr const char* kMarker = "\x01" "act";
   const LocalScreen* screen_;
+  std::deque<std::function<void()>> actions_;
 };
 
 class ProfileScreenTest : public ::testing::Test {
@@ -149,7 +160,7 @@ class ProfileScreenTest : public ::testing::Test {
   std::string Log() const { return h.ReadFile("DOOR/LKSP1.LOG"); }
 
   testing::DoorHarness h;
-  SnappingKeyboard keys{&h.screen};
+  ActingKeyboard keys{&h.screen};
 };
 
 }  // namespace lark::profiletest
