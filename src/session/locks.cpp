@@ -169,6 +169,11 @@ void OpenFlagsFile(std::string_view path) {
   OpenFlags(DirectoryOf(path) + "IBMFLAGS", 6, &res.rbbs_flags);
 }
 
+void OpenSessionFlagsFiles() {
+  OpenFlagsFile(kDoorFlagsTag);
+  if (!Door().conferences.empty()) OpenFlagsFile(TrimRight(Door().conferences[0].MsgFile));
+}
+
 void CloseFlagsFiles() {
   SessionResources& res = Door().resources;
   res.door_flags.reset();

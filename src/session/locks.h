@@ -18,6 +18,8 @@ void UnlockAllResources();
 // Network type 6 only: opens LKFLAGS (path = kDoorFlagsTag) or the IBMFLAGS
 // file in the directory of the message file `path`, creating it when missing.
 void OpenFlagsFile(std::string_view path);
+// Opens both: LKFLAGS and the IBMFLAGS beside conference 1's message file.
+void OpenSessionFlagsFiles();
 // Closes both flags files (sysop's shell, leaving the door).
 void CloseFlagsFiles();
 

@@ -75,8 +75,7 @@ void ConnectChild(bool interactive, ChildProgram* child) {
 }
 
 void ReopenSessionFiles() {
-  OpenFlagsFile(kDoorFlagsTag);
-  if (!Door().conferences.empty()) OpenFlagsFile(TrimRight(Door().conferences[0].MsgFile));
+  OpenSessionFlagsFiles();
   if (Session().TroubleshootLog) OpenTroubleshootLog(false);
 }
 

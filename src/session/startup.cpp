@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "platform/text.h"
 #include "session/caller_input.h"
 #include "session/caller_output.h"
 #include "session/command_line.h"
@@ -102,8 +101,7 @@ void GreetCaller() {
 void SelectFirstConference() {
   DoorHooks& hooks = Door().hooks;
   if (hooks.select_first_conference) hooks.select_first_conference();
-  OpenFlagsFile(kDoorFlagsTag);
-  if (!Door().conferences.empty()) OpenFlagsFile(TrimRight(Door().conferences[0].MsgFile));
+  OpenSessionFlagsFiles();
   if (Session().HomeConference > Config().ConferenceCount) Session().HomeConference = 1;
 }
 
