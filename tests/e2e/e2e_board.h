@@ -21,31 +21,13 @@
 
 #include "caller_line.h"
 #include "platform/temp_dir.h"
+#include "tools/doscmds_test_util.h"
 
 namespace lark::e2e {
 
-inline bool OnPath(const std::string& program) {
-  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-inline std::string Quoted(const std::string& text) {
-  std::string q = "'";
-  for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-// Runs a shell command and returns what it printed (standard error too).
-inline std::string Capture(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  int rc = pclose(pipe);
-  if (status) *status = rc;
-  return out;
-}
+using testing::Capture;
+using testing::HaveProgram;
+using testing::Quoted;
 
 inline std::string BuiltProgram(const std::string& relative) {
   return std::string(LARK_BINARY_DIR) + "/" + relative;
@@ -101,7 +83,7 @@ class Board {
 
   std::string Tool(const std::string& program, const std::string& arguments) const {
     int status = 0;
-    std::string out = Capture(Quoted(BuiltProgram(program)) + " " + arguments, &status);
+    std::string out = Capture(Quoted(BuiltProgram(program)) + " " + arguments + " 2>&1", &status);
     EXPECT_EQ(status, 0) << program << " " << arguments << ": " << out;
     return out;
   }

@@ -94,7 +94,7 @@ class UploadE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* program : {"sz", "rz", "zip", "unzip"}) {
-      if (!OnPath(program)) GTEST_SKIP() << program << " is not installed (packages lrzsz, zip, unzip)";
+      if (!HaveProgram(program)) GTEST_SKIP() << program << " is not installed (packages lrzsz, zip, unzip)";
     }
     const std::string missing = MissingBuiltPrograms();
     ASSERT_EQ(missing, "") << "build the larkspur, rbbstool, larkcfg and doscmds targets first";
@@ -119,7 +119,7 @@ class UploadE2eTest : public ::testing::Test {
     utimbuf times{mktime(&t), mktime(&t)};
     ASSERT_EQ(utime(board.dir.Sub("CALLER/TESTBBS.MSG").c_str(), &times), 0);
     int status = 0;
-    std::string out = Capture("cd " + board.Host("CALLER") + " && rm -f TESTBBS.REP && zip -q -j TESTBBS.REP TESTBBS.MSG", &status);
+    std::string out = Capture("cd " + board.Host("CALLER") + " && rm -f TESTBBS.REP && zip -q -j TESTBBS.REP TESTBBS.MSG 2>&1", &status);
     ASSERT_EQ(status, 0) << out;
   }
 

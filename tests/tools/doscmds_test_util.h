@@ -27,15 +27,17 @@ inline std::string Quoted(const std::string& text) {
   return q + "'";
 }
 
-// Runs a shell command and returns what it wrote on standard output.
-inline std::string Capture(const std::string& command) {
+// Runs a shell command and returns what it wrote on standard output; its
+// wait status in `status` when asked.
+inline std::string Capture(const std::string& command, int* status = nullptr) {
   std::string out;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return out;
   char buffer[4096];
   size_t n;
   while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  pclose(pipe);
+  const int rc = pclose(pipe);
+  if (status) *status = rc;
   return out;
 }
 
