@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "e2e_board.h"
+#include "multimail_reader.h"
+#include "platform/text.h"
 #include "reply/post_test_support.h"
 
 namespace lark::e2e {
@@ -41,49 +43,12 @@ int AreaIndex(const std::string& screen, const std::string& area) {
   return -1;
 }
 
-// One multimail on its own tmux server.
-class Reader {
- public:
-  Reader(const std::string& home, const std::string& arguments)
-      : socket_("larkmmr" + std::to_string(getpid())) {
-    Tmux("new-session -d -x 100 -y 40 -s mm " +
-         Quoted("env HOME=" + Quoted(home) + " TERM=xterm mm " + arguments));
-  }
-  ~Reader() { Tmux("kill-server"); }
-
-  std::string Screen() { return Tmux("capture-pane -p -t mm"); }
-  void Keys(const std::string& keys) {
-    Tmux("send-keys -t mm " + keys);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
-
-  // Waits until the screen shows the text; returns the screen.
-  std::string WaitFor(const std::string& text, int seconds = 10) {
-    std::string screen;
-    for (int i = 0; i < seconds * 10; ++i) {
-      screen = Screen();
-      if (screen.find(text) != std::string::npos) return screen;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ADD_FAILURE() << "timed out waiting for \"" << text << "\"; the screen shows:\n" << screen;
-    return screen;
-  }
-  // Puts the cursor on the area's row: up to the top first (the reader
-  // takes a lone Esc, as Home arrives, for leaving).
-  void ToArea(const std::string& screen, const std::string& area) {
-    for (int k = 0; k < 12; ++k) Keys("Up");
-    for (int k = 0; k < AreaIndex(screen, area); ++k) Keys("Down");
-  }
-  bool Running() {
-    int status = 0;
-    Capture("tmux -L " + socket_ + " has-session -t mm", &status);
-    return status == 0;
-  }
-
- private:
-  std::string Tmux(const std::string& args) { return Capture("tmux -L " + socket_ + " " + args); }
-  std::string socket_;
-};
+// Puts the reader's cursor on the area's row: up to the top first (the
+// reader takes a lone Esc, as Home arrives, for leaving).
+void ToArea(MultimailReader& reader, const std::string& screen, const std::string& area) {
+  for (int k = 0; k < 12; ++k) reader.Keys("Up");
+  for (int k = 0; k < AreaIndex(screen, area); ++k) reader.Keys("Down");
+}
 
 // The reply blocks of a reply file: header and text of each reply.
 struct QwkReply {
@@ -103,20 +68,12 @@ std::vector<QwkReply> RepliesOf(const std::string& file) {
 }
 
 std::string Field(const std::string& block, size_t offset, size_t width) {
-  std::string f = block.substr(offset, width);
-  return f.substr(0, f.find_last_not_of(' ') + 1);
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return text;
+  return TrimRight(block.substr(offset, width));
 }
 
 TEST(MultimailReplyTest, AReplyAndAreaChangesMadeInMultimailReachTheBoard) {
   for (const char* program : {"mm", "tmux", "sz", "rz", "zip", "unzip"}) {
-    if (!OnPath(program)) {
+    if (!HaveProgram(program)) {
       GTEST_SKIP() << program << " is not installed (packages multimail, tmux, lrzsz, zip, unzip)";
     }
   }
@@ -148,7 +105,7 @@ TEST(MultimailReplyTest, AReplyAndAreaChangesMadeInMultimailReachTheBoard) {
                   "#!/bin/sh\nsleep 1\nprintf 'Thanks Mary, about 1 KB each.\\nJohn\\n' > \"$1\"\n");
   ASSERT_EQ(chmod(board.dir.Sub("MMHOME/edit.sh").c_str(), 0755), 0);
   {
-    Reader first(home, "");
+    MultimailReader first(home, "");
     first.WaitFor("Edit .mmailrc now?");
     first.Keys("n");
     first.Keys("Enter");
@@ -164,10 +121,10 @@ TEST(MultimailReplyTest, AReplyAndAreaChangesMadeInMultimailReachTheBoard) {
   ASSERT_EQ(status, 0);
 
   {
-    Reader reader(home, Quoted(board.dir.Sub("CALLER/TESTBBS.QWK")));
+    MultimailReader reader(home, Quoted(board.dir.Sub("CALLER/TESTBBS.QWK")));
     std::string screen = reader.WaitFor("Active Areas");
     // The letter to the caller, from the personal area.
-    reader.ToArea(screen, "PERS");
+    ToArea(reader, screen, "PERS");
     reader.Keys("Enter");
     reader.WaitFor("PACKET SIZES");
     reader.Keys("Enter");
@@ -189,10 +146,10 @@ TEST(MultimailReplyTest, AReplyAndAreaChangesMadeInMultimailReachTheBoard) {
       screen = reader.Screen();
     }
     ASSERT_GE(AreaIndex(screen, "CHAT"), 0) << screen;
-    reader.ToArea(screen, "CHAT");
+    ToArea(reader, screen, "CHAT");
     reader.Keys("s");
     screen = reader.Screen();
-    reader.ToArea(screen, "TECH");
+    ToArea(reader, screen, "TECH");
     reader.Keys("u");
     screen = reader.Screen();
     reader.Keys("q");
@@ -203,7 +160,7 @@ TEST(MultimailReplyTest, AReplyAndAreaChangesMadeInMultimailReachTheBoard) {
     }
   }
   const std::string rep = home + "/mmail/up/testbbs.rep";
-  ASSERT_TRUE(board.dir.Exists("MMHOME/mmail/up/testbbs.rep")) << Capture("ls -lR " + Quoted(home + "/mmail"));
+  ASSERT_TRUE(board.dir.Exists("MMHOME/mmail/up/testbbs.rep")) << Capture("ls -lR " + Quoted(home + "/mmail") + " 2>&1");
   const std::string reply_file = Capture("unzip -p " + Quoted(rep));
   const std::vector<QwkReply> replies = RepliesOf(reply_file);
   ASSERT_FALSE(replies.empty());
@@ -237,7 +194,7 @@ TEST(MultimailReplyTest, AReplyAndAreaChangesMadeInMultimailReachTheBoard) {
   EXPECT_EQ(postcheck::Number(header, 1, 4), 2);
   EXPECT_EQ(Field(header, 5, 31), "JOHN SMITH");
   EXPECT_EQ(Field(header, 36, 22), "MARY JONES");
-  EXPECT_EQ(Field(header, 75, 25), Upper(Field(reply->header, 71, 25)));
+  EXPECT_EQ(Field(header, 75, 25), UpperCase(Field(reply->header, 71, 25)));
   EXPECT_EQ(Field(header, 75, 25), "RE: PACKET SIZES");
   EXPECT_EQ(header.substr(67, 8), reply->header.substr(8, 8));
   EXPECT_EQ(header.substr(58, 8), reply->header.substr(16, 5) + ":00");

@@ -15,8 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "e2e_board.h"
+#include "multimail_reader.h"
 #include "platform/temp_dir.h"
+#include "platform/text.h"
 #include "qwk/extraction_fixture.h"
 #include "qwk/extraction_run.h"
 #include "qwk/packet_caller.h"
@@ -28,46 +29,6 @@ namespace lark::testing {
 namespace {
 
 using ::testing::HasSubstr;
-
-using e2e::Capture;
-using e2e::OnPath;
-using e2e::Quoted;
-
-// One multimail on its own tmux server, with its own home directory.
-class Reader {
- public:
-  Reader(const std::string& home, const std::string& packet)
-      : socket_("larkmm" + std::to_string(getpid())), home_(home) {
-    Tmux("new-session -d -x 100 -y 40 -s mm " +
-         Quoted("env HOME=" + Quoted(home_) + " TERM=xterm mm " + Quoted(packet)));
-  }
-  ~Reader() { Tmux("kill-server"); }
-
-  std::string Screen() { return Tmux("capture-pane -p -t mm"); }
-  void Keys(const std::string& keys) { Tmux("send-keys -t mm " + keys); }
-  void Type(const std::string& text) { Tmux("send-keys -t mm -l " + Quoted(text)); }
-
-  // Waits until the screen shows one of the texts; returns the screen.
-  std::string WaitFor(const std::vector<std::string>& texts, int seconds = 10) {
-    std::string screen;
-    for (int i = 0; i < seconds * 10; ++i) {
-      screen = Screen();
-      for (const std::string& text : texts)
-        if (screen.find(text) != std::string::npos) return screen;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ADD_FAILURE() << "timed out waiting for \"" << texts.front() << "\"; the screen shows:\n" << screen;
-    return screen;
-  }
-  std::string WaitFor(const std::string& text) { return WaitFor(std::vector<std::string>{text}); }
-
- private:
-  std::string Tmux(const std::string& args) {
-    return Capture("tmux -L " + socket_ + " " + args);
-  }
-  std::string socket_;
-  std::string home_;
-};
 
 class MultimailTest : public ExtractionTest {
  public:
@@ -127,19 +88,13 @@ std::vector<std::string> ScreenLines(const std::string& screen) {
   return lines;
 }
 
-std::string Trimmed(const std::string& text) {
-  size_t b = text.find_first_not_of(' ');
-  if (b == std::string::npos) return "";
-  return text.substr(b, text.find_last_not_of(' ') - b + 1);
-}
-
 // The value after a label, up to the next column (two or more blanks).
 std::string Field(const std::string& line, const std::string& label) {
   size_t at = line.find(label);
   if (at == std::string::npos) return "";
   std::string rest = line.substr(at + label.size());
   size_t gap = rest.find("  ");
-  return Trimmed(gap == std::string::npos ? rest : rest.substr(0, gap));
+  return Trim(gap == std::string::npos ? rest : rest.substr(0, gap));
 }
 
 // The letter on a letter screen: header lines, then the text up to the
@@ -157,14 +112,14 @@ Letter ParseLetter(const std::string& screen) {
     if (line.find("  From: ") != std::string::npos) letter.from = Field(line, "From: ");
     if (line.find("    To: ") != std::string::npos) letter.to = Field(line, "To: ");
     if (line.find("  Subj: ") != std::string::npos) {
-      letter.subject = Trimmed(line.substr(line.find("Subj: ") + 6));
+      letter.subject = Trim(line.substr(line.find("Subj: ") + 6));
       body = i + 1;
       break;
     }
   }
   for (size_t i = body; i < lines.size(); ++i) {
     if (lines[i].find(" | ") != std::string::npos && lines[i].find("Help") != std::string::npos) break;
-    std::string text = Trimmed(lines[i]);
+    std::string text = Trim(lines[i]);
     if (!text.empty()) letter.text.push_back(text);
   }
   return letter;
@@ -180,7 +135,7 @@ std::string AreaRow(const std::string& screen, const std::string& name) {
       if (c == ' ' && (squeezed.empty() || squeezed.back() == ' ')) continue;
       squeezed += c;
     }
-    squeezed = Trimmed(squeezed);
+    squeezed = Trim(squeezed);
     if (squeezed.rfind(name + " ", 0) == 0) return squeezed;
   }
   return "";
@@ -193,7 +148,7 @@ Letter Expected(const std::string& number, const std::string& from, const std::s
 
 TEST_F(MultimailTest, ReaderShowsTheExtractedMail) {
   for (const char* program : {"mm", "tmux", "zip"}) {
-    if (!OnPath(program)) GTEST_SKIP() << program << " is not installed (packages multimail, tmux, zip)";
+    if (!HaveProgram(program)) GTEST_SKIP() << program << " is not installed (packages multimail, tmux, zip)";
   }
   BuildBoard();
   ASSERT_EQ(Run(), ExtractionOutcome::kContinue);
@@ -205,12 +160,12 @@ TEST_F(MultimailTest, ReaderShowsTheExtractedMail) {
   const std::string work = h.HostPath("DOOR");
   int status = 0;
   std::string zipped = Capture("cd " + Quoted(work) +
-                                   " && zip -q -j TESTBBS.QWK MESSAGES.DAT *.NDX CONTROL.DAT DOOR.ID",
+                                   " && zip -q -j TESTBBS.QWK MESSAGES.DAT *.NDX CONTROL.DAT DOOR.ID 2>&1",
                                &status);
   ASSERT_EQ(status, 0) << zipped;
 
   TempDir home;
-  Reader reader(home.path(), work + "/TESTBBS.QWK");
+  e2e::MultimailReader reader(home.path(), Quoted(work + "/TESTBBS.QWK"));
   std::string screen = reader.WaitFor(std::vector<std::string>{"Active Areas", "Edit .mmailrc now?"});
   // A first start writes the reader's settings and offers to edit them.
   if (screen.find("Edit .mmailrc now?") != std::string::npos) {

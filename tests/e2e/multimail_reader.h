@@ -1,0 +1,72 @@
+#pragma once
+
+// The offline reader multimail on its own tmux server with its own home
+// directory: keys sent as a person presses them, the screen read back.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/doscmds_test_util.h"
+
+namespace lark::e2e {
+
+class MultimailReader {
+ public:
+  // `arguments` go to mm as they are: quote them for the shell.
+  MultimailReader(const std::string& home, const std::string& arguments)
+      : socket_("larkmm" + std::to_string(getpid())) {
+    Tmux("new-session -d -x 100 -y 40 -s mm " +
+         testing::Quoted("env HOME=" + testing::Quoted(home) + " TERM=xterm mm " + arguments));
+  }
+  ~MultimailReader() { Tmux("kill-server"); }
+  MultimailReader(const MultimailReader&) = delete;
+  MultimailReader& operator=(const MultimailReader&) = delete;
+
+  std::string Screen() { return Tmux("capture-pane -p -t mm"); }
+
+  // Named keys ("Enter", "Up", "q"), with a moment for the reader to act on
+  // them before the next.
+  void Keys(const std::string& keys) {
+    Tmux("send-keys -t mm " + keys);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  // Text typed literally.
+  void Type(const std::string& text) { Tmux("send-keys -t mm -l " + testing::Quoted(text)); }
+
+  // Waits until the screen shows one of the texts; returns the screen.
+  std::string WaitFor(const std::vector<std::string>& texts, int seconds = 10) {
+    std::string screen;
+    for (int i = 0; i < seconds * 10; ++i) {
+      screen = Screen();
+      for (const std::string& text : texts) {
+        if (screen.find(text) != std::string::npos) return screen;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ADD_FAILURE() << "timed out waiting for \"" << texts.front() << "\"; the screen shows:\n"
+                  << screen;
+    return screen;
+  }
+  std::string WaitFor(const std::string& text, int seconds = 10) {
+    return WaitFor(std::vector<std::string>{text}, seconds);
+  }
+
+  bool Running() {
+    int status = 0;
+    Tmux("has-session -t mm", &status);
+    return status == 0;
+  }
+
+ private:
+  std::string Tmux(const std::string& args, int* status = nullptr) {
+    return testing::Capture("tmux -L " + socket_ + " " + args + " 2>&1", status);
+  }
+
+  std::string socket_;
+};
+
+}  // namespace lark::e2e
