@@ -1,10 +1,10 @@
 #include "platform/dos_wildcard.h"
 
+#include "platform/text.h"
+
 namespace lark {
 
 namespace {
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 // Splits at the last dot; without a dot the extension is empty.
 void SplitExtension(std::string_view text, std::string_view* stem,
@@ -29,7 +29,7 @@ bool MatchesPart(std::string_view pattern, std::string_view text) {
       if (p != '?') return false;
       continue;
     }
-    if (p != '?' && Upper(p) != Upper(text[i])) return false;
+    if (p != '?' && UpperChar(p) != UpperChar(text[i])) return false;
   }
   return i >= text.size();
 }

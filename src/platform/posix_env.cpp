@@ -27,7 +27,6 @@ namespace {
 constexpr int kFileAlreadyExists = 58;
 constexpr int kRenameAcrossDisks = 74;
 
-char UpperLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 bool IsDriveLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
 std::string JoinHost(const std::string& dir, std::string_view name) {
@@ -514,7 +513,7 @@ std::string PosixEnv::GetEnvVar(std::string_view name) {
 }  // namespace
 
 const DriveMap::Drive* DriveMap::Find(char letter) const {
-  char upper = UpperLetter(letter);
+  char upper = UpperChar(letter);
   for (const Drive& drive : drives) {
     if (drive.letter == upper) return &drive;
   }
@@ -541,12 +540,12 @@ int ParseDriveMap(std::string_view text, DriveMap* map, std::string* message) {
       return kBadFileName;
     };
     if (equals == std::string::npos) return fail("expected <letter>=<directory>");
-    if (letter.size() != 1 || !IsDriveLetter(UpperLetter(letter[0]))) {
+    if (letter.size() != 1 || !IsDriveLetter(UpperChar(letter[0]))) {
       return fail("\"" + letter + "\" is not a drive letter A-Z");
     }
     if (root.empty() || root[0] != '/') return fail("the directory must be an absolute path");
     if (parsed.Find(letter[0]) != nullptr) return fail("drive " + letter + " is given twice");
-    parsed.drives.push_back({UpperLetter(letter[0]), NormalizeHostPath(root)});
+    parsed.drives.push_back({UpperChar(letter[0]), NormalizeHostPath(root)});
   }
   if (parsed.drives.empty()) {
     *message = "LARKSPUR_DRIVES names no drive";

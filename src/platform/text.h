@@ -8,6 +8,8 @@
 // bytes in code page 437; case changes touch only the ASCII letters.
 namespace lark {
 
+// One byte upper-cased: only the ASCII letters change.
+char UpperChar(char c);
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
 

@@ -1,6 +1,5 @@
 #include "qwk/transfer_choice.h"
 
-#include <cctype>
 #include <string_view>
 #include <vector>
 
@@ -21,8 +20,6 @@ constexpr int kAnswerLength = 3;
 constexpr int kItemsToJudge = 11;
 constexpr int kBuiltInAnswerLength = 72;
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
 // With TurboKeys one key, upper-cased and echoed; otherwise a line, its first
 // character upper-cased.  0 for an empty line, CR or a sysop's key.
 char ReadAnswer(int max_length) {
@@ -32,13 +29,13 @@ char ReadAnswer(int max_length) {
       PrintBlankLine();
       return 0;
     }
-    char c = Upper(key[0]);
+    char c = UpperChar(key[0]);
     PrintLine(std::string(1, c));
     return c;
   }
   std::string typed = InputLine("", max_length).text;
   PrintBlankLine();
-  return typed.empty() ? 0 : Upper(typed[0]);
+  return typed.empty() ? 0 : UpperChar(typed[0]);
 }
 
 std::string DefaultArchiver() { return UpperCase(Trim(Config().DefaultArchiver)); }
@@ -94,7 +91,7 @@ char BuiltInProtocolChoice() {
         std::string key = GetKey();
         if (Session().Redisplay) return 0;
         if (key.size() != 1) continue;
-        char c = Upper(key[0]);
+        char c = UpperChar(key[0]);
         if (kBuiltInProtocolLetters.find(c) == std::string_view::npos) continue;
         PrintLine(std::string(1, c));
         return c;
@@ -103,8 +100,8 @@ char BuiltInProtocolChoice() {
     std::string typed = InputLine("", kBuiltInAnswerLength).text;
     PrintBlankLine();
     if (Session().Redisplay) return 0;
-    if (!typed.empty() && kBuiltInProtocolLetters.find(Upper(typed[0])) != std::string_view::npos)
-      return Upper(typed[0]);
+    if (!typed.empty() && kBuiltInProtocolLetters.find(UpperChar(typed[0])) != std::string_view::npos)
+      return UpperChar(typed[0]);
   }
 }
 

@@ -1,6 +1,5 @@
 #include "qwk/transfer_plan.h"
 
-#include <cctype>
 #include <vector>
 
 #include "platform/serial_line.h"
@@ -25,8 +24,6 @@ namespace {
 // The variable DSZ writes its result line to.
 constexpr const char* kDszLogVariable = "DSZLOG";
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
 bool IsBuiltInLetter(char letter) {
   return kBuiltInProtocolLetters.find(letter) != std::string_view::npos;
 }
@@ -36,9 +33,9 @@ bool IsBlank(char letter) { return letter == ' ' || letter == '\0'; }
 // The caller's protocol for this transfer, stored in the caller's record.
 char SettleProtocol() {
   DoorUserRecord& record = Profile().record;
-  char letter = Upper(record.Protocol());
+  char letter = UpperChar(record.Protocol());
   if (!IsBlank(letter) && !CheckProtocol(letter).Usable && !IsBuiltInLetter(letter)) letter = 'N';
-  if (IsBlank(letter) || letter == 'N') letter = Upper(SelectTransferProtocol());
+  if (IsBlank(letter) || letter == 'N') letter = UpperChar(SelectTransferProtocol());
   record.SetProtocol(letter);
   return letter;
 }
