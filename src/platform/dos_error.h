@@ -10,6 +10,7 @@ enum DosError : int {
   kFileNotFound = 53,
   kBadFileMode = 54,
   kDiskFull = 61,
+  kReadPastEnd = 62,        // input past end: a read met the end of the file
   kTooManyFiles = 67,
   kDeviceUnavailable = 68,
   kPathFileAccess = 75,     // no permission, a directory where a file is wanted, ...

@@ -16,9 +16,6 @@ inline constexpr size_t kRbbsRecordSize = 128;
 // The search for new messages reads this many records per disk access.
 inline constexpr int kScanChunkRecords = 50;
 
-// A record read that met the end of the file ("input past end").
-inline constexpr int kReadPastEnd = 62;
-
 // Reads exactly n bytes at offset: the end of the file met first is
 // kReadPastEnd.  Every record reader of the BBS files goes through it.
 int ReadExact(File& file, int64_t offset, size_t n, std::string* out);

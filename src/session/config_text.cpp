@@ -580,7 +580,7 @@ std::string DumpConfig(std::string_view cfg_bytes, int* error,
     return std::string();
   };
   if (cfg_bytes.size() < kDoorConfigSize) {
-    return refuse(kConfigInputPastEnd,
+    return refuse(kReadPastEnd,
                   "the file is " + std::to_string(cfg_bytes.size()) +
                       " bytes long, shorter than the 640-byte head");
   }
@@ -593,7 +593,7 @@ std::string DumpConfig(std::string_view cfg_bytes, int* error,
   size_t records_end = kDoorConfigSize + size_t(count) * kConferenceRecordSize;
   if (cfg_bytes.size() < records_end) {
     size_t whole = (cfg_bytes.size() - kDoorConfigSize) / kConferenceRecordSize;
-    return refuse(kConfigInputPastEnd,
+    return refuse(kReadPastEnd,
                   "ConferenceCount is " + std::to_string(count) +
                       " but the file holds only " + std::to_string(whole) +
                       " whole conference records");

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos_error.h"
+
 namespace lark {
 
 // The text form of the configuration file, kept by the configuration program.
@@ -14,8 +16,6 @@ namespace lark {
 // Returned when the text or the stored file is refused; `error`/`message`
 // then says which line or which part and why.
 inline constexpr int kConfigRefused = 5;
-// Returned by DumpConfig when the file is shorter than its head says.
-inline constexpr int kConfigInputPastEnd = 62;
 
 // Builds the whole configuration file from its text form.  On success returns
 // 0 and fills *cfg_bytes; on refusal returns kConfigRefused, leaves
@@ -25,7 +25,7 @@ int CompileConfigText(std::string_view text, std::string_view file_name,
 
 // The text form of a stored configuration file; compiling the result gives
 // the same bytes back.  On a damaged file returns "" with *error set to
-// kConfigRefused or kConfigInputPastEnd and the reason in *message;
+// kConfigRefused or kReadPastEnd and the reason in *message;
 // otherwise *error is 0.
 std::string DumpConfig(std::string_view cfg_bytes, int* error,
                        std::string* message);

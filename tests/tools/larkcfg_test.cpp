@@ -365,11 +365,11 @@ TEST(LarkcfgDump, RefusesDamagedFiles) {
   std::string negative = Compile("[door]\n");
   negative[164] = '\xFF';
   const std::vector<Case> cases = {
-      {"empty", "", kConfigInputPastEnd, "is 0 bytes long"},
-      {"short head", std::string(639, ' '), kConfigInputPastEnd,
+      {"empty", "", kReadPastEnd, "is 0 bytes long"},
+      {"short head", std::string(639, ' '), kReadPastEnd,
        "shorter than the 640-byte head"},
       {"record cut short", one_record.substr(0, kHead + kRecord - 1),
-       kConfigInputPastEnd,
+       kReadPastEnd,
        "ConferenceCount is 1 but the file holds only 0 whole"},
       {"negative count", negative, kConfigRefused, "ConferenceCount is -"},
   };
