@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "rbbs/door_conf_user_record.h"
+
 // What the caller's answers on the message pointer change screen ask for: a
 // new last-read pointer for one conference, and the conference's extraction
 // choices kept in the NetFlags byte of the caller's U.LKS record.  Pure
@@ -36,10 +38,6 @@ struct PointerChange {
 // a number that number.  Pointers are 16-bit, so one above 32767 is out of
 // range whatever the highest number says.
 PointerChange NewPointerFromAnswer(std::string_view answer, const PointerFacts& facts);
-
-// NetFlags bits of the two extraction choices.
-inline constexpr uint8_t kMailChoiceBits = 0x06;  // 0 all, 4 personal, 2 or 6 default
-inline constexpr uint8_t kOwnChoiceBits = 0x30;   // 0x30 send, 0x10 don't, else default
 
 // What follows "Conf. is set to extract " for the mail choice; the caller's
 // default is personal mail only when `personal_default`.

@@ -31,13 +31,6 @@ namespace lark {
 
 namespace {
 
-// NetFlags bits of the caller's U.LKS record for a conference.
-constexpr uint8_t kNetPersonalByOption = 0x02;
-constexpr uint8_t kNetPersonalOnly = 0x04;
-constexpr uint8_t kNetMayUse = 0x08;
-constexpr uint8_t kNetOwnRuleHere = 0x10;
-constexpr uint8_t kNetSendOwn = 0x20;
-
 constexpr int64_t kRecord = static_cast<int64_t>(kRbbsRecordSize);
 constexpr uint16_t kTwoBlanks = 0x2020;
 
@@ -245,7 +238,7 @@ bool ConferenceScan::Allowed(const ChosenHeader& chosen, const std::string& auth
   const int16_t security = Session().ConferenceSecurity;
   if (chosen.header.Security() > security) return false;
   if (!chosen.header.IsRestricted()) return true;
-  if (network_) return (net_flags_ & kNetFlagRestrictedOk) != 0;
+  if (network_) return (net_flags_ & kNetRestrictedOk) != 0;
   return author == who_.me || chosen.personal || security >= Config().SysopSecurity;
 }
 
@@ -377,7 +370,7 @@ void ConferenceScan::Run() {
   }
   messages_file_ = std::make_unique<ReadAheadFile>(opened_file_.get());
   if (!OpenPacketFiles()) return;
-  if (network_ && !(net_flags_ & kNetMayUse)) {
+  if (network_ && !(net_flags_ & kNetNodeMayUse)) {
     PrintLine(" No net access");
     ClosePacketFiles(false);
     return;

@@ -15,7 +15,6 @@ namespace lark {
 
 namespace {
 
-constexpr uint8_t kNetAccess = 0x08;
 constexpr int kBlockSize = static_cast<int>(kQwkBlockSize);
 
 // One flag block: byte i for conference first + i.
@@ -44,7 +43,7 @@ std::vector<bool> NetworkConferences() {
     if (!IsConferenceActiveViaHook(n)) continue;
     SelectConferenceViaHook(n);
     if (Conferences().Call(n).ConfUserRec < 1) continue;
-    network[n] = (CurrentConf().DoorRecord.NetFlags() & kNetAccess) != 0;
+    network[n] = (CurrentConf().DoorRecord.NetFlags() & kNetNodeMayUse) != 0;
   }
   return network;
 }

@@ -38,4 +38,18 @@ class DoorConfUserRecord {
   FixedRecord record_;
 };
 
+// NetFlags bits.  Which mail to extract here (kMailChoiceBits): 0 all mail,
+// kNetPersonalOnly personal mail only, kNetPersonalByOption (alone or with
+// it) the caller's default.  The caller's own messages (kOwnChoiceBits):
+// kNetOwnRuleHere with kNetSendOwn send them, kNetOwnRuleHere alone do not,
+// otherwise the caller's default.
+inline constexpr uint8_t kNetPersonalByOption = 0x02;
+inline constexpr uint8_t kNetPersonalOnly = 0x04;
+inline constexpr uint8_t kMailChoiceBits = kNetPersonalByOption | kNetPersonalOnly;
+inline constexpr uint8_t kNetNodeMayUse = 0x08;  // a network node may use the conference
+inline constexpr uint8_t kNetOwnRuleHere = 0x10;
+inline constexpr uint8_t kNetSendOwn = 0x20;
+inline constexpr uint8_t kOwnChoiceBits = kNetOwnRuleHere | kNetSendOwn;
+inline constexpr uint8_t kNetRestrictedOk = 0x40;  // a network node may see restricted messages
+
 }  // namespace lark

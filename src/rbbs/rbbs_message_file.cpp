@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "rbbs/door_conf_user_record.h"
 
 namespace lark {
 
@@ -210,7 +211,7 @@ int ReadMessage(File& file, int64_t offset, const CallerIdentity& caller, RbbsMe
 bool IsVisibleToCaller(const RbbsMessage& message, const Viewer& viewer) {
   if (message.header.Security() > viewer.conference_security) return false;
   if (!message.header.IsRestricted()) return true;
-  if (viewer.network_user) return (viewer.conference_net_flags & kNetFlagRestrictedOk) != 0;
+  if (viewer.network_user) return (viewer.conference_net_flags & kNetRestrictedOk) != 0;
   return NameKey(message.author) == NameKey(viewer.caller.message_name) || message.personal ||
          viewer.conference_security >= viewer.sysop_security;
 }

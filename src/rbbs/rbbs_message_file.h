@@ -196,7 +196,6 @@ struct Viewer {
   bool network_user = false;           // NetUserType not 0
   uint8_t conference_net_flags = 0;    // NetFlags of the caller's U.LKS record here
 };
-inline constexpr uint8_t kNetFlagRestrictedOk = 0x40;
 
 bool IsVisibleToCaller(const RbbsMessage& message, const Viewer& viewer);
 

@@ -19,9 +19,6 @@ namespace lark {
 
 namespace {
 
-// A QWK network node may post only where its NetFlags allow.
-constexpr uint8_t kNetFlagNodeMayUse = 0x08;
-
 // What stays between the replies of one file.
 struct LoopState {
   bool selected = false;        // a reply's conference has been selected
@@ -95,9 +92,10 @@ ReplyRunSummary ProcessReplyMessages(File& reply_file) {
       ++summary.skipped;
       continue;
     }
+    // A QWK network node may post only where its NetFlags allow.
     if (state.network_caller &&
         (!IsKnownConference(entry.conference) ||
-         !(CurrentConf().DoorRecord.NetFlags() & kNetFlagNodeMayUse))) {
+         !(CurrentConf().DoorRecord.NetFlags() & kNetNodeMayUse))) {
       ++summary.skipped;
       reader.Skip(entry);
       continue;
