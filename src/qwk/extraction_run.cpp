@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "platform/clock.h"
 #include "platform/text.h"
@@ -66,70 +64,6 @@ void LowerPointer(int conference, int16_t highest) {
                       TrimFieldRight(current.Record.Name)));
 }
 
-// The caller as the scan compares names: the keys are worked out once per
-// conference, not once per message.
-struct ScanCaller {
-  explicit ScanCaller(CallerIdentity who)
-      : identity(std::move(who)),
-        me(NameKey(identity.message_name)),
-        alias(NameKey(identity.alias)) {}
-  const CallerIdentity identity;
-  const std::string me;     // the message name as a key
-  const std::string alias;  // the alias here as a key; empty without one
-};
-
-// The header group of the message at an offset, and which of its records
-// the caller gets.
-struct ChosenHeader {
-  bool readable = false;  // at least one active record
-  bool personal = false;
-  int group_size = 1;
-  RbbsMessageHeader header;
-  int64_t offset = 0;
-};
-
-ChosenHeader ChooseHeader(File& file, const RbbsMessageHeader& first, int64_t offset,
-                          const ScanCaller& caller) {
-  ChosenHeader chosen;
-  std::vector<RbbsMessageHeader> group{first};
-  int h = std::max<int>(1, first.HeaderCount());
-  if (h > 1) {
-    std::string rest;
-    bool accepted = h <= first.BlockCount() &&
-                    file.ReadAt(offset + kRecord, static_cast<size_t>((h - 1) * kRecord), &rest) == kOk &&
-                    rest.size() == static_cast<size_t>((h - 1) * kRecord);
-    if (accepted) {
-      RbbsMessageHeader second(std::string_view(rest).substr(0, kRecord));
-      accepted = second.HeaderCount() == first.HeaderCount() &&
-                 (second.ActiveFlag() == kMsgActive || second.ActiveFlag() == kMsgKilled) &&
-                 second.MsgNumberText() == first.MsgNumberText();
-    }
-    if (accepted) {
-      for (int j = 1; j < h; ++j) group.emplace_back(std::string_view(rest).substr((j - 1) * kRecord, kRecord));
-    } else {
-      h = 1;
-    }
-  }
-  chosen.group_size = h;
-  int used = -1;
-  for (int j = 0; j < h; ++j) {
-    RbbsMessageHeader& record = group[j];
-    if (!record.IsActive()) continue;
-    if (!caller.alias.empty() && NameKey(record.To()) == caller.alias) record.SetTo(caller.me);
-    if (used < 0) used = j;
-    if (IsAddressedToCaller(record.To(), caller.identity)) {
-      used = j;
-      chosen.personal = true;
-      break;
-    }
-  }
-  if (used < 0) return chosen;
-  chosen.readable = true;
-  chosen.header = group[used];
-  chosen.offset = offset + used * kRecord;
-  return chosen;
-}
-
 // One conference's scan of its RBBS-PC message file.
 class ConferenceScan {
  public:
@@ -145,7 +79,8 @@ class ConferenceScan {
         name_(TrimFieldRight(current_.Record.Name)),
         network_(Session().NetUserType != 0),
         net_flags_(current_.DoorRecord.NetFlags()),
-        who_(SessionCaller()) {}
+        viewer_(SessionViewer()),
+        me_(NameKey(viewer_.caller.message_name)) {}
 
   void Run();
 
@@ -156,9 +91,8 @@ class ConferenceScan {
   void ClosePacketFiles(bool keep_empty_index);
   bool IncludeOwn() const;
   bool SkipAsOwn(const std::string& author) const;
-  bool Allowed(const ChosenHeader& chosen, const std::string& author) const;
   bool PersonalOnlyHere() const;
-  Take TakeMessage(const ChosenHeader& chosen, int64_t message_offset);
+  Take TakeMessage(const RbbsMessage& message);
   void MessageLoop(int64_t first_offset);
   void Summary();
   bool LimitReached() const {
@@ -176,7 +110,8 @@ class ConferenceScan {
   const std::string name_;
   const bool network_;
   const uint8_t net_flags_;
-  const ScanCaller who_;
+  const Viewer viewer_;  // the caller and his rights in this conference
+  const std::string me_;  // his message name as the own-message rule compares it
 
   std::unique_ptr<File> opened_file_;
   // The message file as the scan reads it, a window at a time.
@@ -229,17 +164,9 @@ bool ConferenceScan::IncludeOwn() const {
 
 bool ConferenceScan::SkipAsOwn(const std::string& author) const {
   if (network_ || IncludeOwn()) return false;
-  if (author == who_.me) return true;
-  return who_.me == "SYSOP" &&
+  if (author == me_) return true;
+  return me_ == "SYSOP" &&
          (author == NameKey(Session().FullName) || author == NameKey(Config().SysopMsgName));
-}
-
-bool ConferenceScan::Allowed(const ChosenHeader& chosen, const std::string& author) const {
-  const int16_t security = Session().ConferenceSecurity;
-  if (chosen.header.Security() > security) return false;
-  if (!chosen.header.IsRestricted()) return true;
-  if (network_) return (net_flags_ & kNetRestrictedOk) != 0;
-  return author == who_.me || chosen.personal || security >= Config().SysopSecurity;
 }
 
 bool ConferenceScan::PersonalOnlyHere() const {
@@ -247,40 +174,35 @@ bool ConferenceScan::PersonalOnlyHere() const {
   return (net_flags_ & kNetPersonalOnly) != 0;
 }
 
-ConferenceScan::Take ConferenceScan::TakeMessage(const ChosenHeader& chosen,
-                                                 int64_t message_offset) {
-  if (!chosen.personal && !network_ && PersonalOnlyHere()) return Take::kSkip;
-  if (!state_.List.Add(chosen.offset, conference_, chosen.personal)) return Take::kSkip;
+ConferenceScan::Take ConferenceScan::TakeMessage(const RbbsMessage& message) {
+  if (!message.personal && !network_ && PersonalOnlyHere()) return Take::kSkip;
+  if (!state_.List.Add(message.header_offset, conference_, message.personal)) return Take::kSkip;
   ++state_.TotalExtracted;
-  if (chosen.personal) ++state_.PersonalTotal;
+  if (message.personal) ++state_.PersonalTotal;
 
-  QwkMessageSource source;
-  source.file = messages_file_.get();
-  source.text_offset = message_offset + chosen.group_size * kRecord;
-  source.text_blocks = std::max(0, chosen.header.BlockCount() - chosen.group_size);
-
+  const QwkMessageSource source = SourceOf(*messages_file_, message);
   int err = kOk;
   bool written = true;
   if (caller_.QwkForm()) {
-    QwkMessageHeader header = FillQwkHeader(chosen.header, conference_, chosen.group_size,
-                                            chosen.personal, state_.TotalExtracted);
+    QwkMessageHeader header = FillQwkHeader(message.header, conference_, message.header_count,
+                                            message.personal, state_.TotalExtracted);
     QwkWriteResult result;
     err = WriteQwkMessage(*packet_file_, write_offset_, &header, source, write_settings_, &result);
     written = err == kOk && !result.skipped;
-    if (written) err = AddIndexEntry(&indexes_, conference_, result.header_offset, chosen.personal);
+    if (written) err = AddIndexEntry(&indexes_, conference_, result.header_offset, message.personal);
   } else {
-    err = WriteTextMessage(*packet_file_, chosen.header, chosen.group_size, chosen.personal, source,
-                           text_settings_);
+    err = WriteTextMessage(*packet_file_, message.header, message.header_count, message.personal,
+                           source, text_settings_);
     written = err == kOk;
   }
   if (!written) {
     --state_.TotalExtracted;
-    if (chosen.personal) --state_.PersonalTotal;
+    if (message.personal) --state_.PersonalTotal;
     state_.List.RemoveLast();
     return err == kOk ? Take::kSkip : Take::kWriteError;
   }
   ++count_;
-  if (chosen.personal) ++personal_count_;
+  if (message.personal) ++personal_count_;
   return Take::kTaken;
 }
 
@@ -314,11 +236,10 @@ void ConferenceScan::MessageLoop(int64_t first_offset) {
       next = position + header.BlockCount() * kRecord;
       const int16_t examined_before = call.ConfPacketHigh;
       call.ConfPacketHigh = static_cast<int16_t>(header.MsgNumber());
-      ChosenHeader chosen = ChooseHeader(*messages_file_, header, position, who_);
-      std::string author = NameKey(header.From());
-      if (!who_.identity.alias.empty() && author == who_.alias) author = who_.me;
-      if (chosen.readable && !SkipAsOwn(author) && Allowed(chosen, author) &&
-          TakeMessage(chosen, position) == Take::kWriteError) {
+      RbbsMessage message;
+      ReadHeaderGroup(*messages_file_, position, header, viewer_.caller, &message);
+      if (message.state == MessageState::kReadable && !SkipAsOwn(NameKey(message.author)) &&
+          IsVisibleToCaller(message, viewer_) && TakeMessage(message) == Take::kWriteError) {
         // The packet cannot take it (disk full): the pointer must not pass it.
         call.ConfPacketHigh = examined_before;
         PrintText("\b");

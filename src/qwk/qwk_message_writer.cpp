@@ -51,11 +51,10 @@ int OpenMessagesFile(std::unique_ptr<File>* file) {
 }
 
 QwkMessageSource SourceOf(File& file, const RbbsMessage& message) {
-  const int32_t blocks = message.header.BlockCount();
   QwkMessageSource source;
   source.file = &file;
-  source.text_blocks = std::max(0, blocks - message.header_count);
-  source.text_offset = message.next_offset - static_cast<int64_t>(source.text_blocks) * kBlock;
+  source.text_offset = message.text_offset;
+  source.text_blocks = message.text_blocks;
   return source;
 }
 

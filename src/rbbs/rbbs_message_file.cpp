@@ -140,17 +140,13 @@ bool IsAddressedToCaller(std::string_view name, const CallerIdentity& caller) {
   return false;
 }
 
-int ReadMessage(File& file, int64_t offset, const CallerIdentity& caller, RbbsMessage* message) {
+void ReadHeaderGroup(File& file, int64_t offset, const RbbsMessageHeader& first,
+                     const CallerIdentity& caller, RbbsMessage* message) {
   const int64_t record = kRbbsRecordSize;
   *message = RbbsMessage();
-  message->header_offset = offset;
-  RbbsMessageHeader first;
-  int err = ReadMessageHeader(file, offset, &first);
-  if (err != kOk) return err;
   message->header = first;
+  message->header_offset = offset;
   const int32_t blocks = first.BlockCount();
-  // A block count below 1 would make the next message start on this one.
-  if (first.MsgNumber() == 0 || blocks < 1) return kOk;
   message->next_offset = offset + blocks * record;
 
   // The header group: accepted only when the second record matches the first.
@@ -172,6 +168,8 @@ int ReadMessage(File& file, int64_t offset, const CallerIdentity& caller, RbbsMe
     }
   }
   message->header_count = k;
+  message->text_offset = offset + k * record;
+  message->text_blocks = std::max(0, blocks - k);
 
   const std::string alias = NameKey(caller.alias);
   const std::string my_name = TrimFieldRight(caller.message_name);
@@ -192,19 +190,35 @@ int ReadMessage(File& file, int64_t offset, const CallerIdentity& caller, RbbsMe
   }
   if (used < 0) {
     message->state = MessageState::kKilled;
-    return kOk;
+    return;
   }
   message->header = group[used];
   message->header_offset = offset + used * record;
   message->addressee = message->header.To() + (k > 1 ? " et al" : "");
+  message->state = MessageState::kReadable;
+}
 
+int ReadMessage(File& file, int64_t offset, const CallerIdentity& caller, RbbsMessage* message) {
+  *message = RbbsMessage();
+  message->header_offset = offset;
+  RbbsMessageHeader first;
+  int err = ReadMessageHeader(file, offset, &first);
+  if (err != kOk) return err;
+  message->header = first;
+  // A block count below 1 would make the next message start on this one.
+  if (first.MsgNumber() == 0 || first.BlockCount() < 1) return kOk;
+  ReadHeaderGroup(file, offset, first, caller, message);
+  if (message->state != MessageState::kReadable) return kOk;
   std::string text;
-  if (blocks > k) {
-    err = file.ReadAt(offset + k * record, static_cast<size_t>((blocks - k) * record), &text);
-    if (err != kOk) return err;
+  if (message->text_blocks > 0) {
+    err = file.ReadAt(message->text_offset, static_cast<size_t>(message->text_blocks) * kRbbsRecordSize,
+                      &text);
+    if (err != kOk) {
+      message->state = MessageState::kDamaged;
+      return err;
+    }
   }
   message->text = TrimFieldRight(text);
-  message->state = MessageState::kReadable;
   return kOk;
 }
 

@@ -181,12 +181,21 @@ struct RbbsMessage {
   std::string addressee;       // To of the header used, plus " et al" for a group
   std::string text;            // lines separated by 0xE3, padding removed
   int64_t next_offset = 0;     // where the following message begins
+  int64_t text_offset = 0;     // where the text begins: right after the group
+  int32_t text_blocks = 0;     // records of text: BlockCount minus the group
 };
 
 // Reads the message whose first header is at `offset`: the group, the header
 // to use, the text in one read.  Returns 0 or the read error; a damaged
 // message is reported in message->state.
 int ReadMessage(File& file, int64_t offset, const CallerIdentity& caller, RbbsMessage* message);
+
+// The same without the text, for a scan that has read the first header
+// (`first`, valid: MsgNumber above 0, BlockCount at least 1) and streams the
+// text elsewhere.  State is kReadable or kKilled; a group record that cannot
+// be read makes the message a single-header one.
+void ReadHeaderGroup(File& file, int64_t offset, const RbbsMessageHeader& first,
+                     const CallerIdentity& caller, RbbsMessage* message);
 
 // What decides whether a message may be shown to the caller.
 struct Viewer {

@@ -391,6 +391,29 @@ TEST(ReadMessageTest, MismatchedGroupIsOneHeaderAndTheRestIsText) {
   EXPECT_EQ(m.next_offset, 128 * 5);
 }
 
+// The text lies between the group and the next message, as the first header
+// counts it, even when the header used claims another length.
+TEST(ReadMessageTest, TheTextEndsWhereTheNextMessageBegins) {
+  std::string group = Group({{"AL", 0xE1}, {"JANE ROE", 0xE1}});
+  rawfile::Put(group, 128 + 116, 4, "9");  // the second header overstates the length
+  MemoryFile file(std::string(128, 'c') + group + rawfile::Message(6, 2));
+  RbbsMessage m;
+  ASSERT_EQ(ReadMessage(file, 128, Caller("JANE ROE"), &m), 0);
+  ASSERT_EQ(m.header_offset, 256);
+  EXPECT_EQ(m.text_offset, 384);
+  EXPECT_EQ(m.text_blocks, 1);
+  EXPECT_EQ(m.text, "line one\xE3line two\xE3");
+
+  RbbsMessage scanned;
+  ReadHeaderGroup(file, 128, RbbsMessageHeader(group.substr(0, 128)), Caller("JANE ROE"), &scanned);
+  EXPECT_EQ(scanned.state, MessageState::kReadable);
+  EXPECT_EQ(scanned.header_offset, m.header_offset);
+  EXPECT_EQ(scanned.text_offset, m.text_offset);
+  EXPECT_EQ(scanned.text_blocks, m.text_blocks);
+  EXPECT_EQ(scanned.next_offset, m.next_offset);
+  EXPECT_TRUE(scanned.text.empty());
+}
+
 TEST(ReadMessageTest, AliasReplacesAuthorAndAddressee) {
   Header h;
   h.from = "NIGHTOWL";
