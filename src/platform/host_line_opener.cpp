@@ -24,21 +24,35 @@ int OpenSocket(std::string_view number, std::unique_ptr<LineTransport>* transpor
 
 int OpenPort(const std::function<std::string(std::string_view)>& getenv,
              std::string_view com_port, std::unique_ptr<LineTransport>* transport) {
-  const std::string port = UpperCase(Trim(com_port));
-  if (!IsComPortName(port)) return kBadFileName;
-  const std::string setting = Trim(getenv("LARKSPUR_" + port));
-  if (setting.empty() || EqualsIgnoreCase(setting, "stdio")) {
-    if (!IsOpenDescriptor(0) || !IsOpenDescriptor(1)) return kDeviceUnavailable;
-    *transport = std::make_unique<StdioTransport>(0, 1);
-    return kOk;
+  if (!IsComPortName(UpperCase(Trim(com_port)))) return kBadFileName;
+  const LineSetting setting = ParseLineSetting(getenv(LineSettingName(com_port)));
+  switch (setting.kind) {
+    case LineSetting::Kind::kStdio:
+      if (!IsOpenDescriptor(0) || !IsOpenDescriptor(1)) return kDeviceUnavailable;
+      *transport = std::make_unique<StdioTransport>(0, 1);
+      return kOk;
+    case LineSetting::Kind::kSocket:
+      return OpenSocket(setting.target, transport);
+    case LineSetting::Kind::kDevice:
+      break;
   }
-  if (EqualsIgnoreCase(Left(setting, 7), "socket:")) {
-    return OpenSocket(std::string_view(setting).substr(7), transport);
-  }
-  return SerialDeviceTransport::Open(setting, transport);
+  return SerialDeviceTransport::Open(setting.target, transport);
 }
 
 }  // namespace
+
+LineSetting ParseLineSetting(std::string_view setting) {
+  const std::string text = Trim(setting);
+  constexpr std::string_view kSocketPrefix = "socket:";
+  if (text.empty() || EqualsIgnoreCase(text, "stdio")) return {LineSetting::Kind::kStdio, ""};
+  if (EqualsIgnoreCase(Left(text, static_cast<int64_t>(kSocketPrefix.size())), kSocketPrefix))
+    return {LineSetting::Kind::kSocket, text.substr(kSocketPrefix.size())};
+  return {LineSetting::Kind::kDevice, text};
+}
+
+std::string LineSettingName(std::string_view com_port) {
+  return "LARKSPUR_" + UpperCase(Trim(com_port));
+}
 
 LineOpener MakeHostLineOpener(std::function<std::string(std::string_view)> getenv) {
   return [getenv = std::move(getenv)](std::string_view com_port,

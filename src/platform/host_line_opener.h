@@ -8,6 +8,20 @@
 
 namespace lark {
 
+// What a LARKSPUR_COM<n> setting names (blanks around it do not count):
+// blank or "stdio" in any case the standard input and output, "socket:<fd>"
+// (the prefix in any case) an inherited connected socket, anything else the
+// path of a serial device.
+struct LineSetting {
+  enum class Kind { kStdio, kSocket, kDevice };
+  Kind kind = Kind::kStdio;
+  std::string target;  // the socket's number as written, or the device path
+};
+LineSetting ParseLineSetting(std::string_view setting);
+
+// The host setting for a port name such as "com1": "LARKSPUR_COM1".
+std::string LineSettingName(std::string_view com_port);
+
 // The LineOpener of this host.  Port "COM<n>" is what the setting
 // LARKSPUR_COM<n> names: "stdio" (also when unset) for the door's standard
 // input and output, "socket:<fd>" for an inherited connected socket, or the

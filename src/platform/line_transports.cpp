@@ -55,9 +55,9 @@ constexpr SpeedCode kSpeeds[] = {
     {115200, B115200}, {230400, B230400}, {460800, B460800}, {921600, B921600},
 };
 
-// The termios speed for a line speed: the exact one, or else the next faster
-// standard speed (a modem's 14400 runs the port at 19200).
-bool SpeedFor(int32_t baud, speed_t* code) {
+}  // namespace
+
+bool TermiosSpeedFor(int32_t baud, speed_t* code) {
   if (baud <= 0) return false;
   for (const SpeedCode& speed : kSpeeds) {
     if (speed.baud >= baud) {
@@ -68,8 +68,6 @@ bool SpeedFor(int32_t baud, speed_t* code) {
   *code = std::prev(std::end(kSpeeds))->code;
   return true;
 }
-
-}  // namespace
 
 int StreamTransport::Configure(const LineSettings&) { return kOk; }
 
@@ -181,7 +179,7 @@ SerialDeviceTransport::~SerialDeviceTransport() { Close(); }
 
 bool ApplyLineSettings(const LineSettings& settings, termios* t) {
   speed_t speed;
-  if (!SpeedFor(settings.baud, &speed)) return false;
+  if (!TermiosSpeedFor(settings.baud, &speed)) return false;
   cfmakeraw(t);
   // The door watches DCD itself; the port must not hang up the process.
   t->c_cflag |= CLOCAL | CREAD;

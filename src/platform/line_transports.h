@@ -58,6 +58,11 @@ class SocketTransport : public StreamTransport {
   void Close() override;
 };
 
+// The termios speed for a line speed: the exact one, or else the next faster
+// standard speed (a modem's 14400 runs the port at 19200).  False when the
+// speed is not above 0.
+bool TermiosSpeedFor(int32_t baud, speed_t* code);
+
 // Sets up a serial port's termios for the line settings: raw bytes, the
 // speed (the exact one or else the next faster standard speed), data bits,
 // parity, stop bits and flow control, modem lines watched by the door rather

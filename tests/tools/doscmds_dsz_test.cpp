@@ -44,7 +44,7 @@ class DszTransferTest : public ::testing::Test {
   }
 
   std::vector<std::string> Vars(const std::string& log) const {
-    return {"LARKSPUR_DRIVES=C=" + dir_.path(), "DSZLOG=" + log};
+    return {"LARKSPUR_DRIVES=C=" + dir_.path(), "DSZLOG=" + log, "LARKSPUR_COM1=" + line_setting_};
   }
 
   // Runs both sides at once and returns their exit statuses.
@@ -62,6 +62,7 @@ class DszTransferTest : public ::testing::Test {
 
   TempDir dir_;
   int line_[2] = {-1, -1};
+  std::string line_setting_;  // LARKSPUR_COM1 of both sides
 };
 
 struct DszProtocol {
@@ -119,6 +120,17 @@ TEST_F(DszTransferTest, ZmodemToTheCallersOwnRz) {
   EXPECT_EQ(dir_.Read("CALLER/MYBBS.QWK"), dir_.Read("NODE1/MYBBS.QWK"));
   std::string log = dir_.Read("NODE1/DSZLOG.TXT");
   EXPECT_EQ(log.substr(0, 2), "z ");
+}
+
+// The door accepts its line setting in any case; so does the transfer.
+TEST_F(DszTransferTest, TheLineSettingIsReadAsTheDoorReadsIt) {
+  line_setting_ = " STDIO ";
+  dir_.Write("NODE1/MYBBS.QWK", RandomBytes(3000));
+  auto [door, caller] = Transfer("DSZ port 1 speed 2400 sz MYBBS.QWK", "C:\\NODE1\\DSZLOG.TXT",
+                                 "rz -q 2>/dev/null", "CALLER", "unused");
+  EXPECT_EQ(door, 0);
+  EXPECT_EQ(caller, 0);
+  EXPECT_EQ(dir_.Read("CALLER/MYBBS.QWK"), dir_.Read("NODE1/MYBBS.QWK"));
 }
 
 TEST_F(DszTransferTest, UploadArrivesUnderItsOwnNameInTheDoorsDirectory) {

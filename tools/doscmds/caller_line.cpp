@@ -7,50 +7,39 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
+#include <cstdint>
+#include <limits>
 #include <cstring>
 
+#include "platform/host_line_opener.h"
+#include "platform/line_transports.h"
+
 namespace lark::doscmds {
-
-namespace {
-
-speed_t TermiosSpeed(long speed) {
-  switch (speed) {
-    case 300: return B300;
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    default: return B0;
-  }
-}
-
-}  // namespace
 
 CallerLine::~CallerLine() {
   if (device >= 0) close(device);
 }
 
-int OpenCallerLine(int port, long speed, CallerLine* line, std::string* error) {
-  std::string name = "LARKSPUR_COM" + std::to_string(port);
-  const char* value = std::getenv(name.c_str());
-  std::string setting = value ? value : "";
-  if (setting.empty() || setting == "stdio" || setting.rfind("socket:", 0) == 0) return 0;
-  int fd = open(setting.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+int OpenCallerLine(int port, long speed, const HostSettings& getenv, CallerLine* line,
+                   std::string* error) {
+  const std::string name = LineSettingName("COM" + std::to_string(port));
+  const LineSetting setting = ParseLineSetting(getenv(name));
+  if (setting.kind != LineSetting::Kind::kDevice) return 0;
+  const std::string& path = setting.target;
+  int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    *error = "cannot open " + setting + " (" + name + "): " + std::strerror(errno);
+    *error = "cannot open " + path + " (" + name + "): " + std::strerror(errno);
     return 1;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   termios tio{};
-  if (speed > 0 && TermiosSpeed(speed) != B0 && tcgetattr(fd, &tio) == 0) {
-    cfsetispeed(&tio, TermiosSpeed(speed));
-    cfsetospeed(&tio, TermiosSpeed(speed));
+  speed_t code;
+  const long baud = std::min<long>(speed, std::numeric_limits<int32_t>::max());
+  if (TermiosSpeedFor(static_cast<int32_t>(baud), &code) && tcgetattr(fd, &tio) == 0) {
+    cfsetispeed(&tio, code);
+    cfsetospeed(&tio, code);
     tcsetattr(fd, TCSANOW, &tio);
   }
   line->device = line->input = line->output = fd;

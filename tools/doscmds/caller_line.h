@@ -1,12 +1,16 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace lark::doscmds {
 
-// The caller's line as DSZ reaches it for "port n": LARKSPUR_COM<n> unset,
-// "stdio" or "socket:<fd>" mean the standard input and output that the door
-// handed its child; a device path is opened (and set to the speed given).
+// The caller's line as DSZ reaches it for "port n": the host setting
+// LARKSPUR_COM<n> as the door reads it.  Standard input and output, and a
+// socket (which the door handed its child as standard input and output),
+// are used as they are; a device path is opened and set to the speed given
+// (the exact one or else the next faster standard speed).
 struct CallerLine {
   int input = 0;
   int output = 1;
@@ -14,7 +18,9 @@ struct CallerLine {
   ~CallerLine();
 };
 
-int OpenCallerLine(int port, long speed, CallerLine* line, std::string* error);
+using HostSettings = std::function<std::string(std::string_view)>;
+int OpenCallerLine(int port, long speed, const HostSettings& getenv, CallerLine* line,
+                   std::string* error);
 
 // True when the line shows that the caller has gone: carrier dropped on a
 // device, hang-up, error or end of file on a stream.

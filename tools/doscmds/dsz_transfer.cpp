@@ -80,7 +80,11 @@ int RunDsz(const std::vector<std::string>& args) {
     return kUsageError;
   }
   CallerLine line;
-  if (OpenCallerLine(request.port, request.speed, &line, &error) != 0) {
+  const HostSettings host_settings = [](std::string_view name) {
+    const char* value = std::getenv(std::string(name).c_str());
+    return std::string(value ? value : "");
+  };
+  if (OpenCallerLine(request.port, request.speed, host_settings, &line, &error) != 0) {
     std::fprintf(stderr, "DSZ: %s\n", error.c_str());
     return kUsageError;
   }
