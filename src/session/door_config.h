@@ -68,6 +68,9 @@ struct DoorConfig {
   std::string NewFilesFormat;
   int16_t MaxNewFiles = 0;
   std::string AllowRestorePrevious;
+  // Name case of a new n.MSG in a *.MSG directory that holds none yet:
+  // "L" lower case, anything else upper case.
+  std::string MsgFileCase;
 };
 
 // One conference definition (368 bytes), as stored.

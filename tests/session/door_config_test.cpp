@@ -52,9 +52,9 @@ void ExpectWellFormed(const std::vector<FieldLayout>& layout, size_t size) {
 
 TEST(DoorConfigLayout, FieldsInFileOrderLeavingOnlyTheUnreadBytes) {
   ExpectWellFormed(DoorConfigLayout(), kDoorConfigSize);
-  EXPECT_EQ(DoorConfigLayout().size(), 33u);
+  EXPECT_EQ(DoorConfigLayout().size(), 34u);
   EXPECT_EQ(Uncovered(DoorConfigLayout(), kDoorConfigSize),
-            (std::vector<Span>{{218, 219}, {221, 259}, {400, 439}, {500, 639}}));
+            (std::vector<Span>{{218, 219}, {221, 259}, {400, 439}, {500, 638}}));
 
   ExpectWellFormed(ConferenceRecordLayout(), kConferenceRecordSize);
   EXPECT_EQ(ConferenceRecordLayout().size(), 23u);

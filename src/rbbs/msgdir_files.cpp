@@ -1,0 +1,70 @@
+#include "rbbs/msgdir_files.h"
+
+#include <vector>
+
+#include "platform/text.h"
+#include "session/door_context.h"
+
+namespace lark {
+
+namespace {
+
+// The number of a message file name "n.MSG" in any case, 0 for other names.
+int NumberOfName(std::string_view name) {
+  const size_t dot = name.find('.');
+  if (dot == 0 || dot == std::string_view::npos || !EqualsIgnoreCase(name.substr(dot), ".MSG"))
+    return 0;
+  const std::string_view stem = name.substr(0, dot);
+  if (!IsPlainNumber(stem)) return 0;
+  return static_cast<int>(DecimalValue(stem));
+}
+
+// Whether new message files in `dir` are named in lower case: as the
+// highest-numbered message file there is, or as the setting says.
+bool NamesInLowerCase(std::string_view dir) {
+  std::vector<std::string> names;
+  int highest = 0;
+  bool lower = EqualsIgnoreCase(Trim(Config().MsgFileCase), "L");
+  if (Files().ListMatching(std::string(dir) + "*.MSG", &names) != kOk) return lower;
+  for (const std::string& name : names) {
+    const int n = NumberOfName(name);
+    if (n > highest) {
+      highest = n;
+      lower = name.substr(name.find('.')) == ".msg";
+    }
+  }
+  return lower;
+}
+
+}  // namespace
+
+std::string MsgDirectoryOf(const ConferenceRecord& conference) {
+  std::string dir = UpperCase(TrimFieldRight(conference.MsgFile));
+  if (dir.empty() || dir.back() != '\\') dir += '\\';
+  return dir;
+}
+
+std::string MsgFilePath(std::string_view dir, int number) {
+  return std::string(dir) + std::to_string(number) + ".MSG";
+}
+
+int ReadMsgHeader(std::string_view dir, int number, MsgHeader* header, int64_t* length) {
+  std::unique_ptr<File> file;
+  int rc = Files().OpenFile(MsgFilePath(dir, number), OpenMode::kInput, &file);
+  if (rc != kOk) return rc;
+  std::string bytes;
+  rc = file->ReadAt(0, kMsgHeaderSize, &bytes);
+  if (rc != kOk) return rc;
+  *header = MsgHeader(bytes);
+  if (length) return file->Size(length);
+  return kOk;
+}
+
+int CreateMsgFile(std::string_view dir, int* number, std::unique_ptr<File>* file, std::string* path) {
+  while (Files().FileExists(MsgFilePath(dir, *number))) ++*number;
+  const std::string name = std::to_string(*number) + (NamesInLowerCase(dir) ? ".msg" : ".MSG");
+  *path = std::string(dir) + name;
+  return Files().OpenFile(*path, OpenMode::kOutput, file);
+}
+
+}  // namespace lark
