@@ -327,8 +327,9 @@ void SettleNetworkType(int local_network_type) {
       WriteLog(kIndentText + "SHARE not loaded.  Program terminated.");
       Fail();
     }
-    OpenFlagsFile(kDoorFlagsTag);
   }
+  // The named locks are taken whatever the network type.
+  OpenFlagsFile(kDoorFlagsTag);
   s.OpStatus = OpStatusFor(s.NetworkType);
 }
 

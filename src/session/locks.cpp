@@ -16,9 +16,6 @@ namespace lark {
 
 namespace {
 
-// Network type under which locks are byte ranges of the two flags files.
-constexpr int16_t kNetworkShared = 6;
-
 // The error a region lock reports when another process holds the region.
 constexpr int kRegionLocked = 70;
 
@@ -61,9 +58,11 @@ File* FlagsFileOf(const LockSlot& slot) {
 }
 
 // One attempt at the slot's bytes: 0 when held, else the error of the lock.
+// Before its flags file is opened (early in start-up) a slot has nothing to
+// lock.
 int TryLockSlot(const LockSlot& slot) {
   File* file = FlagsFileOf(slot);
-  if (file == nullptr) return kBadFileName;
+  if (file == nullptr) return kOk;
   return file->TryLock(slot.offset, slot.length) ? kOk : kRegionLocked;
 }
 
@@ -135,16 +134,17 @@ void LockResource(std::string_view name) {
   std::string saved_status = session.OpStatus;
   if (slot != nullptr) session.OpStatus = slot->op_status;
   DrawStatusLine();
-  // DESQview (type 4) never answers on this host, so its semaphores are never
-  // in use; every type other than 6 locks nothing.
-  if (session.NetworkType == kNetworkShared && slot != nullptr) WaitForSlot(*slot);
+  // Several door processes can always run at once on this host (local calls,
+  // mailer events, other nodes), so the byte ranges are taken whatever the
+  // network type says.
+  if (slot != nullptr) WaitForSlot(*slot);
   session.OpStatus = saved_status;
   DrawStatusLine();
 }
 
 void UnlockResource(std::string_view name) {
   const LockSlot* slot = FindSlot(name);
-  if (Session().NetworkType == kNetworkShared && slot != nullptr) {
+  if (slot != nullptr) {
     if (File* file = FlagsFileOf(*slot)) file->Unlock(slot->offset, slot->length);
   }
   DrawStatusLine();
@@ -155,7 +155,6 @@ void UnlockAllResources() {
 }
 
 void OpenFlagsFile(std::string_view path) {
-  if (Session().NetworkType != kNetworkShared) return;
   SessionResources& res = Door().resources;
   if (EqualsIgnoreCase(path, kDoorFlagsTag)) {
     // At start the current directory is HomeDir; later calls (after a shell)

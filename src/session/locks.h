@@ -8,14 +8,14 @@ namespace lark {
 inline constexpr std::string_view kDoorFlagsTag = "LKSP";
 
 // Named locks between nodes: "MESSAGE", "USER", "MISC", "LKFILES", "LKCFG",
-// "LKUSER" (any case).  LockResource returns when the resource is held (or
-// locking is not in use); it may end the call on a sysop abort or a lost
-// carrier while waiting.
+// "LKUSER" (any case).  They are taken under every network type.
+// LockResource returns when the resource is held; it may end the call on a
+// sysop abort or a lost carrier while waiting.
 void LockResource(std::string_view name);
 void UnlockResource(std::string_view name);
 void UnlockAllResources();
 
-// Network type 6 only: opens LKFLAGS (path = kDoorFlagsTag) or the IBMFLAGS
+// Opens LKFLAGS (path = kDoorFlagsTag) or the IBMFLAGS
 // file in the directory of the message file `path`, creating it when missing.
 void OpenFlagsFile(std::string_view path);
 // Opens both: LKFLAGS and the IBMFLAGS beside conference 1's message file.

@@ -1,6 +1,6 @@
-// Several door processes posting into one message file at once under
-// network type 6 (byte-range locks on the flags files), and posting
-// processes killed at random moments.
+// Several door processes posting into one message file at once (the
+// byte-range locks on the flags files are taken under every network type),
+// and posting processes killed at random moments.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -50,7 +50,8 @@ class NodeClock : public FakeClock {
 
 // Runs `work` as one node in a child process with its own Env, door context
 // and flags files; the exit status is work's result (9: the call ended).
-pid_t StartNode(const std::string& root, bool preformatted, const std::function<int()>& work) {
+pid_t StartNode(const std::string& root, bool preformatted, int16_t network_type,
+                const std::function<int()>& work) {
   std::fflush(nullptr);
   pid_t pid = fork();
   if (pid != 0) return pid;
@@ -74,7 +75,7 @@ pid_t StartNode(const std::string& root, bool preformatted, const std::function<
       ResetConferenceState();
       DoorSession& s = Session();
       s.LocalMode = true;
-      s.NetworkType = 6;
+      s.NetworkType = network_type;
       s.HomeDir = "C:\\DOOR";
       s.FirstName = "JANE";
       s.LastName = "ROE";
@@ -147,7 +148,12 @@ class MultiNodePostTest : public ::testing::Test {
   testing::DoorHarness h;
 };
 
-TEST_F(MultiNodePostTest, EightNodesPostingAtOnceLoseAndMixNothing) {
+// Plain DOS (0) as well as NetBIOS (6): local calls, mailer events and other
+// nodes run at once on this host whatever the network type says.
+class NetworkTypePostTest : public MultiNodePostTest,
+                            public ::testing::WithParamInterface<int16_t> {};
+
+TEST_P(NetworkTypePostTest, EightNodesPostingAtOnceLoseAndMixNothing) {
   constexpr int kNodes = 8;
   constexpr int kReplies = 200;
   WriteBase(1, false);
@@ -159,7 +165,7 @@ TEST_F(MultiNodePostTest, EightNodesPostingAtOnceLoseAndMixNothing) {
 
   std::vector<pid_t> nodes;
   for (int node = 0; node < kNodes; ++node) {
-    nodes.push_back(StartNode(h.root(), false, [&, node] {
+    nodes.push_back(StartNode(h.root(), false, GetParam(), [&, node] {
       ActiveCountCache cache;
       for (int reply = 0; reply < kReplies; ++reply) {
         int rc = PostOneReply(&cache, tag_of(node, reply), lines_of(node, reply), reply % 10 == 0);
@@ -200,6 +206,8 @@ TEST_F(MultiNodePostTest, EightNodesPostingAtOnceLoseAndMixNothing) {
   EXPECT_EQ(rawfile::Int16At(h.ReadFile("BBS/USERS"), 56) & 0x0200, 0x0200);
 }
 
+INSTANTIATE_TEST_SUITE_P(DosAndNetBios, NetworkTypePostTest, ::testing::Values(0, 6));
+
 class KilledPosterTest : public MultiNodePostTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(KilledPosterTest, KillingAPosterAtRandomNeverLeavesAMisreadFile) {
@@ -215,7 +223,7 @@ TEST_P(KilledPosterTest, KillingAPosterAtRandomNeverLeavesAMisreadFile) {
   constexpr int kMostPerRound = 200;
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    pid_t victim = StartNode(h.root(), preformatted, [round, kMostPerRound] {
+    pid_t victim = StartNode(h.root(), preformatted, 6, [round, kMostPerRound] {
       ActiveCountCache cache;
       for (int reply = 0; reply < kMostPerRound; ++reply) {
         const int lines = 1 + (reply * 37) % 200;  // up to about 45 records
@@ -237,7 +245,7 @@ TEST_P(KilledPosterTest, KillingAPosterAtRandomNeverLeavesAMisreadFile) {
     seen_before = seen.walked;
   }
   // A last poster takes the file over from whatever the last kill left.
-  pid_t last = StartNode(h.root(), preformatted, [] {
+  pid_t last = StartNode(h.root(), preformatted, 6, [] {
     ActiveCountCache cache;
     return PostOneReply(&cache, Tag("LAST", 3), 3, false);
   });

@@ -71,8 +71,8 @@ std::string LockedBytes(Env* env) {
   return map;
 }
 
-// The door context of one node on the test's drive C, with the flags files of
-// network type 6 open.
+// The door context of one node on the test's drive C, with its flags files
+// open.
 void BecomeNode(Env* env, Clock* clock, LocalScreen* screen, LocalKeyboard* keyboard) {
   Platform platform;
   platform.env = env;
@@ -144,36 +144,40 @@ TEST_F(LocksTest, UnlockAllReleasesEverySlot) {
   UnlockResource("MESSAGE");  // releasing a free lock is harmless
 }
 
-TEST_F(LocksTest, WithoutANetworkNothingIsLockedButTheStatusLineShowsTheCode) {
+TEST_F(LocksTest, EveryNetworkTypeTakesTheLocks) {
   for (int16_t type : {0, 4, 3}) {
     SCOPED_TRACE(type);
+    CloseFlagsFiles();
+    std::filesystem::remove(h.HostPath("BBS/IBMFLAGS"));
+    std::filesystem::remove(h.HostPath("DOOR/LKFLAGS"));
     Session().NetworkType = type;
     Session().OpStatus = "DOS";
+    OpenFlagsFile(kDoorFlagsTag);
+    OpenFlagsFile(kMessageFile);
+    EXPECT_EQ(h.ReadFile("BBS/IBMFLAGS"), "      ");
+    EXPECT_EQ(h.ReadFile("DOOR/LKFLAGS"), "   ");
     statuses.clear();
-    // Another node holds the bytes: without locking that does not matter.
-    std::unique_ptr<File> other;
-    ASSERT_EQ(h.env()->OpenFile(kRbbsFlags, OpenMode::kBinary, &other), kOk);
-    ASSERT_TRUE(other->TryLock(0, 2));
     LockResource("MESSAGE");
-    EXPECT_EQ(statuses, (std::vector<std::string>{"LRM", "DOS"}));
-    EXPECT_EQ(Session().OpStatus, "DOS");
-    EXPECT_EQ(clock.idle_calls(), 0);
-    UnlockResource("MESSAGE");
-    EXPECT_TRUE(HeldByOther(h.env(), kRbbsFlags, 0, 2)) << "the other node's lock is untouched";
+    LockResource("LKCFG");
+    EXPECT_EQ(LockedBytes(h.env()), "rbbs:LL.... door:.L.");
+    EXPECT_EQ(statuses, (std::vector<std::string>{"LRM", "DOS", "LMC", "DOS"}));
+    UnlockAllResources();
+    EXPECT_EQ(LockedBytes(h.env()), "rbbs:...... door:...");
   }
 }
 
-TEST_F(LocksTest, FlagsFilesAreOnlyOpenedUnderNetworkType6) {
-  std::filesystem::remove(h.HostPath("BBS/IBMFLAGS"));
-  std::filesystem::remove(h.HostPath("DOOR/LKFLAGS"));
-  CloseFlagsFiles();
+TEST_F(LocksTest, UnderPlainDosAWaiterWaitsForTheOtherNode) {
   Session().NetworkType = 0;
-  OpenFlagsFile(kDoorFlagsTag);
-  OpenFlagsFile(kMessageFile);
-  EXPECT_FALSE(h.Exists("BBS/IBMFLAGS"));
-  EXPECT_FALSE(h.Exists("DOOR/LKFLAGS"));
-  EXPECT_EQ(Door().resources.door_flags, nullptr);
-  EXPECT_EQ(Door().resources.rbbs_flags, nullptr);
+  std::unique_ptr<File> other;
+  ASSERT_EQ(h.env()->OpenFile(kRbbsFlags, OpenMode::kBinary, &other), kOk);
+  ASSERT_TRUE(other->TryLock(0, 2));
+  clock.on_idle = [&](int64_t calls) {
+    if (calls == 3) other->Unlock(0, 2);
+  };
+  LockResource("MESSAGE");
+  EXPECT_GE(clock.idle_calls(), 3) << "it waited until the other node let go";
+  EXPECT_TRUE(HeldByOther(h.env(), kRbbsFlags, 0, 2));
+  UnlockResource("MESSAGE");
 }
 
 TEST_F(LocksTest, MissingFlagsFilesAreCreatedWithBlanks) {
