@@ -4,9 +4,10 @@
 
 namespace lark {
 
-bool CheckpointAllowsPosting(const RbbsCheckpoint& checkpoint) {
+bool CheckpointAllowsPosting(const RbbsCheckpoint& checkpoint, int64_t file_length) {
   return checkpoint.FirstHeaderRecord() >= 2 &&
-         checkpoint.NextFreeRecord() >= checkpoint.FirstHeaderRecord();
+         checkpoint.NextFreeRecord() >= checkpoint.FirstHeaderRecord() &&
+         RecordOffset(checkpoint.NextFreeRecord()) <= file_length;
 }
 
 int RecoverUnfinishedPost(File& file, RbbsCheckpoint* checkpoint, bool preformatted) {

@@ -41,10 +41,15 @@ namespace lark {
 // A message number fills a 4-character field; BlockCount the same.
 inline constexpr int32_t kHighestMessageNumber = 9999;
 inline constexpr int32_t kMostMessageBlocks = 9999;
+// NextFreeRecord and LastRecord fill 7-character fields.
+inline constexpr int64_t kHighestRecordNumber = 9999999;
 
-// Whether the checkpoint gives a place to write: the first header record
-// and the next free record are record 2 or later, in that order.
-bool CheckpointAllowsPosting(const RbbsCheckpoint& checkpoint);
+// Whether the checkpoint of a file of file_length bytes gives a place to
+// write: the first header record and the next free record are record 2 or
+// later, in that order, and the next free record lies within the file or
+// just after its end (a number past that would post into a hole no reader
+// reaches).
+bool CheckpointAllowsPosting(const RbbsCheckpoint& checkpoint, int64_t file_length);
 
 // Step 1 for a file that is not preformatted; the checkpoint is rewritten
 // when a finished message is taken in.  Returns 0 or the error.

@@ -54,8 +54,10 @@ void ReportPostFailure(const std::string& path, int error) {
 int OpenBaseForPosting(const std::string& path, std::unique_ptr<File>* file,
                        RbbsCheckpoint* checkpoint) {
   int err = Files().FileExists(path) ? OpenByMode(path, "B", file) : kFileNotFound;
+  int64_t length = 0;
+  if (err == kOk) err = (*file)->Size(&length);
   if (err == kOk) err = ReadCheckpoint(**file, checkpoint);
-  if (err == kOk && !CheckpointAllowsPosting(*checkpoint)) err = kDamagedCheckpoint;
+  if (err == kOk && !CheckpointAllowsPosting(*checkpoint, length)) err = kDamagedCheckpoint;
   if (err != kOk) {
     file->reset();
     ReportPostFailure(path, err);
@@ -122,7 +124,7 @@ PostResult FinishRbbsPost(RbbsPost* post, std::string_view last_text, bool netwo
   const int64_t blocks = 1 + static_cast<int64_t>(text.size() / kRbbsRecordSize);
   const int64_t next_free = post->header_record + blocks;
   const RbbsCheckpoint& checkpoint = post->checkpoint;
-  if (post->text_overflow || blocks > kMostMessageBlocks ||
+  if (post->text_overflow || blocks > kMostMessageBlocks || next_free > kHighestRecordNumber ||
       (post->preformatted && next_free - 1 > checkpoint.LastRecord())) {
     return PostResult::kFull;
   }

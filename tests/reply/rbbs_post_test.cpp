@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -376,12 +377,42 @@ TEST_F(PostTest, AMissingOrDamagedBaseIsReportedAndLeftAlone) {
             std::string::npos);
 
   CurrentConf().Record.MsgFile = kMessagePath;
-  checkpoint.next_free = 0;
+  // Records 2-3 hold message 9; NextFreeRecord 4 is just past the end.
+  struct Damage {
+    int next_free;
+    const char* base_type;
+  };
+  for (const Damage& d : {Damage{0, "N"}, Damage{-5, "N"}, Damage{5, "N"}, Damage{99999, "N"},
+                          Damage{9999999, "N"}, Damage{5, "Y"}, Damage{99999, "Y"}}) {
+    SCOPED_TRACE(std::to_string(d.next_free) + " " + d.base_type);
+    checkpoint.next_free = d.next_free;
+    checkpoint.last_record = 99999;
+    CurrentConf().Record.BaseType = d.base_type;
+    WriteBase(Message(9, 2));
+    const std::string before = Base();
+    EXPECT_EQ(PostReply(ReplyPostHeader(Reply()), 2, {}, "x"), PostResult::kFailed);
+    EXPECT_EQ(Base(), before) << "nothing written, nothing grown";
+    EXPECT_NE(h.screen.Text().find("Message base error!  Message not posted."), std::string::npos);
+    EXPECT_NE(h.ReadFile("DOOR/LKSP.LOG").find("     *** Damaged checkpoint record in C:\\BBS\\MESSAGES."),
+              std::string::npos);
+  }
+}
+
+TEST_F(PostTest, ARecordNumberPastItsSevenDigitsIsAFullBase) {
+  // A sparse file reaching record 9,999,998: the next post would end at
+  // 10,000,001, which the checkpoint's fields cannot hold.
+  checkpoint.next_free = 9999998;
+  checkpoint.last_record = 9999997;
   WriteBase(Message(9, 2));
-  const std::string before = Base();
-  EXPECT_EQ(PostReply(ReplyPostHeader(Reply()), 2, {}, "x"), PostResult::kFailed);
-  EXPECT_EQ(Base(), before);
-  EXPECT_NE(h.screen.Text().find("Message base error!  Message not posted."), std::string::npos);
+  const std::string head = Base().substr(0, 128);
+  std::filesystem::resize_file(h.HostPath("BBS/MESSAGES"), RecordOffset(9999998));
+  EXPECT_EQ(PostReply(ReplyPostHeader(Reply()), 2, {}, "x"), PostResult::kFull);
+  std::ifstream file(h.HostPath("BBS/MESSAGES"), std::ios::binary);
+  std::string now(128, '\0');
+  file.read(now.data(), 128);
+  EXPECT_EQ(now, head);
+  EXPECT_EQ(static_cast<int64_t>(std::filesystem::file_size(h.HostPath("BBS/MESSAGES"))),
+            RecordOffset(9999998));
 }
 
 TEST_F(PostTest, WhatAnInterruptedWriterLeftIsTakenInOrCleared) {
