@@ -9,6 +9,8 @@
 #include "qwk/transfer_choice.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/rbbs_message_file.h"
+#include "reader/post_message_command.h"
+#include "reader/read_messages_command.h"
 #include "reply/unpack_reply.h"
 #include "reply/upload_flow.h"
 #include "session/door_context.h"
@@ -31,7 +33,9 @@ void RegisterMenuCommands() {
   RegisterCommand('D', [] { MailPacketCommand(false); });
   RegisterCommand('E', [] { MailPacketCommand(true); });
   RegisterCommand('I', [] { SysopInformation(Session().OsVersionText); });
+  RegisterCommand('P', [] { PostMessageCommand(); });
   RegisterCommand('Q', [] { LeaveDoor(false); });
+  RegisterCommand('R', [] { ReadMessagesCommand(); });
   RegisterCommand('U', [] { ReceiveReplyPacket(); });
   RegisterCommand('W', [] { WhoIsOnline(); });
   RegisterCommand('X', [] { ToggleExpertMode(); });

@@ -1,5 +1,8 @@
 #include "reply/reply_filters.h"
 
+#include "platform/text.h"
+#include "rbbs/conference_state.h"
+
 namespace lark {
 
 namespace {
@@ -80,6 +83,16 @@ std::string ReplyTextFilter::Finish() {
   rest.swap(carry_);
   carry_start_ += rest.size();
   return rest;
+}
+
+ReplyTextFilter::Settings CurrentConferenceFilterSettings(size_t keep_tear_offset) {
+  const ConferenceRecord& record = CurrentConf().Record;
+  ReplyTextFilter::Settings settings;
+  settings.strip_escapes = IsYes(record.StripAnsi);
+  settings.seven_bit = IsYes(record.SevenBitText);
+  settings.fix_tear_lines = UpperCase(Trim(record.FixTearLines)) != "N";
+  settings.keep_tear_offset = keep_tear_offset;
+  return settings;
 }
 
 }  // namespace lark

@@ -64,4 +64,8 @@ class ReplyTextFilter {
   uint64_t carry_start_ = 0;  // offset of carry_ in the whole text
 };
 
+// The current conference's filters (StripAnsi, SevenBitText, FixTearLines),
+// keeping the tear line at `keep_tear_offset` (npos: none).
+ReplyTextFilter::Settings CurrentConferenceFilterSettings(size_t keep_tear_offset = std::string::npos);
+
 }  // namespace lark

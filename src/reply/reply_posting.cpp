@@ -18,16 +18,6 @@ namespace lark {
 
 namespace {
 
-ReplyTextFilter::Settings FilterSettings(size_t keep_tear_offset) {
-  const ConferenceRecord& record = CurrentConf().Record;
-  ReplyTextFilter::Settings settings;
-  settings.strip_escapes = IsYes(record.StripAnsi);
-  settings.seven_bit = IsYes(record.SevenBitText);
-  settings.fix_tear_lines = UpperCase(Trim(record.FixTearLines)) != "N";
-  settings.keep_tear_offset = keep_tear_offset;
-  return settings;
-}
-
 // Hands the parts of the split reply to the posting, one message each.
 class PostPartSink : public ReplyPartSink {
  public:
@@ -88,7 +78,7 @@ ReplyPostOutcome PostReply(ReplyReader& reader, const ReplyEntry& entry, const Q
     trailer = ExtractNetTrailer(reader, entry);
     tagged = trailer.found;
   }
-  ReplyTextFilter filter(FilterSettings(tagged && context.network_caller ? trailer.tear_offset
+  ReplyTextFilter filter(CurrentConferenceFilterSettings(tagged && context.network_caller ? trailer.tear_offset
                                                                          : std::string::npos));
   SplitSettings split;
   split.line_limit = context.line_limit;

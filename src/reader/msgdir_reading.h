@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+#include "reader/reading_run.h"
+
+// Online reading of a message-directory (*.MSG) conference.
+namespace lark {
+
+// The lowest and highest message file numbers the start question offers.
+struct MsgDirRange {
+  int32_t lowest = 0;
+  int32_t highest = 0;
+};
+MsgDirRange MsgDirReadingRange(int conference);
+
+// Shows the conference's messages from file number `start` on, recording
+// each one shown in `run` and setting HighestRead to the key of the last.
+// Not available yet: tells the caller so and shows nothing.
+void ReadMsgDirConference(int conference, int32_t start, bool personal_only, ReadingRun* run);
+
+}  // namespace lark

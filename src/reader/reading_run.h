@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// What one use of the reader has shown, for the pointer update and the
+// received stamps afterwards.
+namespace lark {
+
+struct ShownEntry {
+  // The header's offset in the message file (RBBS-PC) or the message file
+  // number (message-directory).
+  int64_t where = 0;
+  bool personal = false;
+};
+
+struct ReadingRun {
+  std::vector<ShownEntry> shown;
+  int personal_shown = 0;
+};
+
+}  // namespace lark
