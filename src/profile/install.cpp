@@ -5,7 +5,9 @@
 #include "profile/door_user_session.h"
 #include "profile/new_caller.h"
 #include "profile/pointer_change_screen.h"
+#include "rbbs/conference_membership.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/msgdir_index.h"
 #include "rbbs/select_conference.h"
 #include "session/door_context.h"
 #include "session/main_menu.h"
@@ -42,6 +44,14 @@ void InstallConferenceAndProfileParts() {
   conference.is_conference_active = [](int n) { return IsConferenceActive(Profile().ActiveFlags, n); };
   conference.more_flags = [] { return Profile().record.MoreFlags(); };
   conference.deactivate_conference = [](int n) { DeactivateIfActive(n); };
+
+  MsgDirHooks& msg_dir = Conferences().msg_dir;
+  msg_dir.refresh_and_join = [](int n) {
+    RefreshMsgDirIndex(n);
+    AddMsgDirMember(n);
+  };
+  msg_dir.number_for_key = [](int n, int16_t key) { return static_cast<int16_t>(NumberForKey(n, key)); };
+  msg_dir.highest_key = [](int n) { return KeyForNumber(n, HighestMsgFileNumber(n)); };
 
   DoorHooks& door = Door().hooks;
   door.select_first_conference = [] { SelectFirstConference(); };

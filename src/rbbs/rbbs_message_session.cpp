@@ -6,6 +6,7 @@
 
 #include "platform/text.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/msgdir_index.h"
 #include "rbbs/rbbs_message_file.h"
 #include "session/caller_input.h"
 #include "session/caller_output.h"
@@ -73,13 +74,7 @@ int32_t GetHighestMsgNumber(int conference) {
 
 int32_t GetLowestMsgNumber(int conference) {
   if (!IsConferenceActiveViaHook(conference) || MessageFilePath().empty()) return 0;
-  if (CurrentConf().IsMsgDir) {
-    std::string dir = MessageFilePath();
-    if (dir.back() != '\\') dir += '\\';
-    for (int n = 1; n <= 4096; ++n)
-      if (Files().FileExists(dir + std::to_string(n) + ".MSG")) return n;
-    return 0;
-  }
+  if (CurrentConf().IsMsgDir) return LowestMsgFileNumber(conference);
   int32_t lowest = 0;
   WithCheckpointAccess([&](File& file) {
     RbbsCheckpoint checkpoint;

@@ -1,0 +1,205 @@
+#include "rbbs/msgdir_index.h"
+
+#include <memory>
+#include <set>
+
+#include "platform/fixed_record.h"
+#include "platform/text.h"
+#include "rbbs/conference_membership.h"
+#include "rbbs/conference_state.h"
+#include "rbbs/fido_message.h"
+#include "rbbs/msgdir_files.h"
+#include "session/caller_output.h"
+#include "session/door_context.h"
+#include "session/locks.h"
+
+namespace lark {
+
+namespace {
+
+// A rebuild stops at the tenth number without a file, counted over the
+// whole directory.
+constexpr int kMissesEndRebuild = 10;
+
+std::string EntryBytes(const MsgDirEntry& entry) {
+  FixedRecord record(kMsgDirIndexEntrySize);
+  record.SetInt16(0, static_cast<int16_t>(entry.number));
+  record.SetInt16(2, entry.key);
+  return record.bytes();
+}
+
+// The key of n.MSG; false when the file cannot be read.
+bool KeyOfFile(const MsgDirPlace& place, int number, int16_t* key) {
+  MsgHeader header;
+  if (ReadMsgHeader(place.dir, number, &header) != kOk) return false;
+  *key = MessageKey(header);
+  return true;
+}
+
+void DeleteIndexLocked(const MsgDirPlace& place) {
+  LockResource("LKFILES");
+  Files().DeleteFile(place.index_path);
+  UnlockResource("LKFILES");
+}
+
+// The numbers of the directory's message files, from one listing, so that the
+// rebuild opens only files that exist.
+std::set<int> MessageFileNumbers(const MsgDirPlace& place) {
+  std::vector<std::string> names;
+  std::set<int> numbers;
+  if (Files().ListMatching(place.dir + "*.MSG", &names) != kOk) return numbers;
+  for (const std::string& name : names) {
+    const std::string stem = name.substr(0, name.find('.'));
+    if (IsPlainNumber(stem)) numbers.insert(static_cast<int>(DecimalValue(stem)));
+  }
+  return numbers;
+}
+
+void RebuildIndex(const MsgDirPlace& place) {
+  std::unique_ptr<File> index;
+  if (Files().OpenFile(place.index_path, OpenMode::kOutput, &index) != kOk) return;
+  LockResource("LKFILES");
+  PrintText("I> ");
+  const std::set<int> existing = MessageFileNumbers(place);
+  std::string entries;
+  int misses = 0;
+  for (int n = 1; n <= kMaxMsgFileNumber && misses < kMissesEndRebuild; ++n) {
+    ShowSpinner();
+    int16_t key = 0;
+    if (!existing.count(n) || !KeyOfFile(place, n, &key)) {
+      ++misses;
+      continue;
+    }
+    entries += EntryBytes({n, key});
+  }
+  index->Append(entries);
+  PrintText("\b\b\b");
+  UnlockResource("LKFILES");
+  index.reset();
+  if (entries.empty()) DeleteIndexLocked(place);
+}
+
+bool LastEntryMatches(const MsgDirPlace& place, const std::vector<MsgDirEntry>& entries) {
+  int16_t key = 0;
+  return KeyOfFile(place, entries.back().number, &key) && key == entries.back().key;
+}
+
+// The number when its file still exists, else 0.
+int IfFileExists(const MsgDirPlace& place, int number) {
+  return Files().FileExists(MsgFilePath(place.dir, number)) ? number : 0;
+}
+
+}  // namespace
+
+MsgDirPlace MsgDirPlaceOf(const ConferenceRecord& conference) {
+  MsgDirPlace place;
+  place.dir = MsgDirectoryOf(conference);
+  place.index_path = place.dir + UpperCase(Trim(conference.Name)) + "U.NDX";
+  place.netmail = IsYes(conference.NetmailArea);
+  return place;
+}
+
+MsgDirPlace MsgDirPlaceOf(int conference) {
+  return MsgDirPlaceOf(Door().conferences.at(static_cast<size_t>(conference) - 1));
+}
+
+std::vector<MsgDirEntry> ReadMsgDirIndex(const MsgDirPlace& place) {
+  std::vector<MsgDirEntry> entries;
+  std::unique_ptr<File> file;
+  int64_t size = 0;
+  if (Files().OpenFile(place.index_path, OpenMode::kInput, &file) != kOk || file->Size(&size) != kOk)
+    return entries;
+  std::string bytes;
+  if (file->ReadAt(0, static_cast<size_t>(size), &bytes) != kOk) return entries;
+  for (size_t at = 0; at + kMsgDirIndexEntrySize <= bytes.size(); at += kMsgDirIndexEntrySize) {
+    const FixedRecord entry(kMsgDirIndexEntrySize, std::string_view(bytes).substr(at, kMsgDirIndexEntrySize));
+    entries.push_back({static_cast<uint16_t>(entry.Int16(0)), entry.Int16(2)});
+  }
+  return entries;
+}
+
+void BuildMsgDirIndex(const MsgDirPlace& place) {
+  // A second rebuild only happens when the directory changed under the first;
+  // a third would mean it keeps changing, and the next call catches up.
+  for (int pass = 0; pass < 2; ++pass) {
+    FileInfo info;
+    if (Files().GetFileInfo(place.index_path, &info) != kOk || info.size < 5) RebuildIndex(place);
+    const std::vector<MsgDirEntry> entries = ReadMsgDirIndex(place);
+    if (entries.empty() || LastEntryMatches(place, entries)) return;
+    DeleteIndexLocked(place);
+  }
+}
+
+void RefreshMsgDirIndex(const MsgDirPlace& place) {
+  std::vector<MsgDirEntry> entries = ReadMsgDirIndex(place);
+  if (entries.empty()) {
+    DeleteIndexLocked(place);
+    BuildMsgDirIndex(place);
+    return;
+  }
+  LockResource("LKFILES");
+  entries = ReadMsgDirIndex(place);  // as it stands under the lock
+  if (!entries.empty() && LastEntryMatches(place, entries)) {
+    std::string appended;
+    for (int n = entries.back().number + 1; n <= kMaxMsgFileNumber; ++n) {
+      int16_t key = 0;
+      if (!KeyOfFile(place, n, &key)) break;
+      appended += EntryBytes({n, key});
+    }
+    std::unique_ptr<File> index;
+    if (!appended.empty() && Files().OpenFile(place.index_path, OpenMode::kBinary, &index) == kOk)
+      index->Append(appended);
+    UnlockResource("LKFILES");
+    return;
+  }
+  Files().DeleteFile(place.index_path);
+  UnlockResource("LKFILES");
+  BuildMsgDirIndex(place);
+}
+
+int HighestMsgFileNumber(const MsgDirPlace& place) {
+  RefreshMsgDirIndex(place);
+  const std::vector<MsgDirEntry> entries = ReadMsgDirIndex(place);
+  return entries.empty() ? 0 : IfFileExists(place, entries.back().number);
+}
+
+int LowestMsgFileNumber(const MsgDirPlace& place) {
+  RefreshMsgDirIndex(place);
+  for (const MsgDirEntry& entry : ReadMsgDirIndex(place))
+    if (place.netmail || entry.number != 1) return IfFileExists(place, entry.number);
+  return 0;
+}
+
+int NumberForKey(const MsgDirPlace& place, int16_t key) {
+  if (key == 0) return 0;
+  const std::vector<MsgDirEntry> entries = ReadMsgDirIndex(place);
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+    if (it->key == key) return it->number;
+  return 0;
+}
+
+int16_t KeyForNumber(const MsgDirPlace& place, int number) {
+  RefreshMsgDirIndex(place);
+  for (const MsgDirEntry& entry : ReadMsgDirIndex(place))
+    if (entry.number == number) return entry.key;
+  return 0;
+}
+
+void BuildMsgDirIndex(int conference) {
+  BuildMsgDirIndex(MsgDirPlaceOf(conference));
+  AddMsgDirMember(conference);
+}
+
+void RefreshMsgDirIndex(int conference) { RefreshMsgDirIndex(MsgDirPlaceOf(conference)); }
+int HighestMsgFileNumber(int conference) { return HighestMsgFileNumber(MsgDirPlaceOf(conference)); }
+int LowestMsgFileNumber(int conference) { return LowestMsgFileNumber(MsgDirPlaceOf(conference)); }
+int NumberForKey(int conference, int16_t key) { return NumberForKey(MsgDirPlaceOf(conference), key); }
+int16_t KeyForNumber(int conference, int number) { return KeyForNumber(MsgDirPlaceOf(conference), number); }
+
+int CurrentPointerNumber(int conference) {
+  RefreshMsgDirIndex(conference);
+  AddMsgDirMember(conference);
+  return NumberForKey(conference, CurrentConf().DoorRecord.LastRead());
+}
+
+}  // namespace lark

@@ -1,0 +1,122 @@
+#include "rbbs/msgdir_index.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "msgdir_fixture.h"
+#include "rbbs/fido_message.h"
+#include "support/door_harness.h"
+
+namespace lark {
+namespace {
+
+using msgdir::Message;
+
+class MsgDirIndexTest : public ::testing::Test {
+ protected:
+  MsgDirIndexTest() {
+    place.dir = "C:\\ECHO\\";
+    place.index_path = "C:\\ECHO\\ECHOU.NDX";
+    h.WriteFile("ECHO/.keep", "");
+  }
+  // n.msg with a subject naming it, so every file has its own key.
+  void Put(int n, const std::string& subject = "") {
+    Message m;
+    m.subject = subject.empty() ? "Message " + std::to_string(n) : subject;
+    h.WriteFile("ECHO/" + std::to_string(n) + ".msg", m.Bytes());
+  }
+  int16_t KeyOf(int n) {
+    return MessageKey(MsgHeader(h.ReadFile("ECHO/" + std::to_string(n) + ".msg")));
+  }
+  std::vector<int> Numbers() {
+    std::vector<int> out;
+    for (const MsgDirEntry& e : ReadMsgDirIndex(place)) out.push_back(e.number);
+    return out;
+  }
+
+  testing::DoorHarness h;
+  MsgDirPlace place;
+};
+
+TEST_F(MsgDirIndexTest, BuildListsTheFilesUntilTheTenthMissingNumber) {
+  for (int n : {1, 2, 5, 16}) Put(n);
+  BuildMsgDirIndex(place);
+  EXPECT_EQ(Numbers(), (std::vector<int>{1, 2, 5}));
+  const std::string index = h.ReadFile("ECHO/ECHOU.NDX");
+  ASSERT_EQ(index.size(), 12u);
+  // Number little-endian, then the CRC high byte first.
+  const uint16_t crc = static_cast<uint16_t>(KeyOf(5));
+  EXPECT_EQ(index.substr(8, 2), std::string("\x05\x00", 2));
+  EXPECT_EQ(static_cast<uint8_t>(index[10]), crc & 0xFF);
+  EXPECT_EQ(static_cast<uint8_t>(index[11]), crc >> 8);
+  EXPECT_EQ(HighestMsgFileNumber(place), 5);
+}
+
+TEST_F(MsgDirIndexTest, RefreshAppendsNewFilesAndRebuildsAfterRenumbering) {
+  for (int n = 1; n <= 4; ++n) Put(n);
+  BuildMsgDirIndex(place);
+  const int16_t pointer = KeyOf(4);
+  Put(5);
+  Put(6);
+  EXPECT_EQ(HighestMsgFileNumber(place), 6);
+  EXPECT_EQ(Numbers(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+
+  // Another program purges 2 and 3 and renumbers: 4 becomes 2.
+  const std::string four = h.ReadFile("ECHO/4.msg"), five = h.ReadFile("ECHO/5.msg"),
+                    six = h.ReadFile("ECHO/6.msg");
+  for (int n = 2; n <= 6; ++n) std::remove(h.HostPath("ECHO/" + std::to_string(n) + ".msg").c_str());
+  h.WriteFile("ECHO/2.msg", four);
+  h.WriteFile("ECHO/3.msg", five);
+  h.WriteFile("ECHO/4.msg", six);
+  EXPECT_EQ(HighestMsgFileNumber(place), 4);
+  EXPECT_EQ(NumberForKey(place, pointer), 2);
+  EXPECT_EQ(KeyForNumber(place, 2), pointer);
+}
+
+TEST_F(MsgDirIndexTest, AOneEntryIndexIsRebuiltEveryTime) {
+  Put(1);
+  Put(2);
+  std::string one(4, '\0');
+  one[0] = 1;
+  h.WriteFile("ECHO/ECHOU.NDX", one);  // a stale one-entry index
+  BuildMsgDirIndex(place);
+  EXPECT_EQ(Numbers(), (std::vector<int>{1, 2}));
+}
+
+TEST_F(MsgDirIndexTest, KeysAndNumbers) {
+  for (int n : {1, 2, 3}) Put(n, n == 1 ? "Other" : "Same subject");
+  BuildMsgDirIndex(place);
+  EXPECT_EQ(KeyOf(2), KeyOf(3));
+  EXPECT_EQ(NumberForKey(place, KeyOf(2)), 3);  // the later of two equal keys
+  EXPECT_EQ(NumberForKey(place, 0), 0);
+  EXPECT_EQ(NumberForKey(place, static_cast<int16_t>(KeyOf(1) + 1)), 0);
+  EXPECT_EQ(KeyForNumber(place, 1), KeyOf(1));
+  EXPECT_EQ(KeyForNumber(place, 9), 0);
+}
+
+TEST_F(MsgDirIndexTest, LowestSkipsTheEchoAreasHighWaterMark) {
+  for (int n : {1, 3, 4}) Put(n);
+  EXPECT_EQ(LowestMsgFileNumber(place), 3);
+  place.netmail = true;
+  EXPECT_EQ(LowestMsgFileNumber(place), 1);
+
+  // An echo area whose tosser keeps no 1.MSG starts at its first file.
+  std::remove(h.HostPath("ECHO/1.msg").c_str());
+  place.netmail = false;
+  EXPECT_EQ(LowestMsgFileNumber(place), 3);
+}
+
+TEST_F(MsgDirIndexTest, NoMessagesLeavesNoIndex) {
+  BuildMsgDirIndex(place);
+  EXPECT_FALSE(h.Exists("ECHO/ECHOU.NDX"));
+  EXPECT_EQ(HighestMsgFileNumber(place), 0);
+  EXPECT_EQ(LowestMsgFileNumber(place), 0);
+
+  MsgDirPlace missing{"C:\\NOWHERE\\", "C:\\NOWHERE\\XU.NDX", false};
+  EXPECT_EQ(HighestMsgFileNumber(missing), 0);
+}
+
+}  // namespace
+}  // namespace lark
