@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,18 +10,15 @@
 #include "profile/door_user_session.h"
 #include "profile/input_words.h"
 #include "profile/pointer_answers.h"
+#include "rbbs/callers_record_update.h"
 #include "rbbs/conference_state.h"
-#include "rbbs/door_conf_user_file.h"
 #include "rbbs/rbbs_message_file.h"
 #include "rbbs/rbbs_pointers.h"
-#include "rbbs/rbbs_user_file.h"
 #include "rbbs/select_conference.h"
 #include "session/caller_input.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
 #include "session/door_log.h"
-#include "session/file_open.h"
-#include "session/locks.h"
 
 namespace lark {
 
@@ -51,10 +46,6 @@ std::string ConferenceName() { return TrimFieldRight(CurrentConf().Record.Name);
 std::string UserFilePath() { return TrimFieldRight(CurrentConf().Record.UserFile); }
 
 bool IsActive(int conference) { return IsConferenceActive(Profile().ActiveFlags, conference); }
-
-bool IsCallersName(std::string_view name) {
-  return UpperCase(TrimFieldRight(name)) == UpperCase(TrimFieldRight(Session().UserName));
-}
 
 // The message number a message-directory key designates; 0 while the door
 // has no message-directory index.
@@ -95,52 +86,6 @@ bool PointerValueFor(int32_t number, int16_t* value) {
   if (CurrentConf().IsMsgDir && number != 0) return false;
   *value = static_cast<int16_t>(number);
   return true;
-}
-
-// The caller's U.LKS record `record_number` of the current conference, read
-// whole under "LKFILES", changed by `change` and written back whole.  False
-// when it cannot be read or written, or is not the caller's.
-bool RewriteDoorConfRecord(int record_number, const std::function<void(DoorConfUserRecord&)>& change) {
-  CurrentConferenceState& current = CurrentConf();
-  if (record_number < 1 || !Files().FileExists(current.DoorConfFilePath)) return false;
-  bool done = false;
-  LockResource("LKFILES");
-  std::unique_ptr<File> file;
-  DoorConfUserRecord record;
-  if (OpenByMode(current.DoorConfFilePath, "B", &file) == kOk &&
-      ReadDoorConfUserRecord(*file, record_number, &record) == kOk && IsCallersName(record.Name())) {
-    change(record);
-    if (WriteDoorConfUserRecord(*file, record_number, record) == kOk) {
-      current.DoorRecord = record;
-      done = true;
-    }
-  }
-  file.reset();
-  UnlockResource("LKFILES");
-  return done;
-}
-
-// The same for the caller's record in the current conference's RBBS-PC user
-// file, under "USER".
-bool RewriteRbbsUserRecord(int record_number, const std::function<void(RbbsUserRecord&)>& change) {
-  CurrentConferenceState& current = CurrentConf();
-  const std::string path = UserFilePath();
-  if (record_number < 1 || path.empty() || !Files().FileExists(path)) return false;
-  bool done = false;
-  LockResource("USER");
-  std::unique_ptr<File> file;
-  RbbsUserRecord record;
-  if (OpenByMode(path, "B", &file) == kOk && ReadUserRecord(*file, record_number, &record) == kOk &&
-      IsCallersName(record.Name())) {
-    change(record);
-    if (WriteUserRecord(*file, record_number, record) == kOk) {
-      current.UserRecord = record;
-      done = true;
-    }
-  }
-  file.reset();
-  UnlockResource("USER");
-  return done;
 }
 
 // The caller's active conferences in which he is a member.
@@ -264,8 +209,9 @@ void AskExtractionChoices(int conference) {
 
   const ConferenceCallState& call = Conferences().Call(conference);
   const uint8_t chosen = flags & (kMailChoiceBits | kOwnChoiceBits);
-  RewriteDoorConfRecord(current.IsMsgDir ? call.ConfUserRec : call.ConfDoorRec, [&](DoorConfUserRecord& r) {
+  UpdateCallersDoorConfRecord(current.IsMsgDir ? call.ConfUserRec : call.ConfDoorRec, [&](DoorConfUserRecord& r) {
     r.SetNetFlags(static_cast<uint8_t>((r.NetFlags() & ~(kMailChoiceBits | kOwnChoiceBits)) | chosen));
+    return true;
   });
 }
 
@@ -388,11 +334,12 @@ void RestorePrevious(int conference) {
   CurrentConferenceState& current = CurrentConf();
   const ConferenceCallState& call = Conferences().Call(conference);
   if (current.IsMsgDir) {
-    if (RewriteDoorConfRecord(call.ConfUserRec, [](DoorConfUserRecord& r) {
+    if (UpdateCallersDoorConfRecord(call.ConfUserRec, [](DoorConfUserRecord& r) {
           const int16_t previous = r.PrevLastRead();
           r.SetPrevLastRead(r.LastRead());
           r.SetLastRead(previous);
-        })) {
+          return true;
+        }).written()) {
       current.CurrentLastRead = static_cast<int16_t>(NumberForKey(conference, current.DoorRecord.LastRead()));
     }
     return;
@@ -400,16 +347,18 @@ void RestorePrevious(int conference) {
   if (call.ConfUserRec < 1 || call.ConfDoorRec < 1) return;
   const int16_t previous = current.DoorRecord.PrevLastRead();
   int16_t pointer = 0;
-  if (!RewriteRbbsUserRecord(call.ConfUserRec, [&](RbbsUserRecord& r) {
-        pointer = r.LastMsgRead();
-        r.SetLastMsgRead(previous);
-      })) {
+  if (!UpdateCallersUserRecord(call.ConfUserRec, [&](RbbsUserRecord& r) {
+         pointer = r.LastMsgRead();
+         r.SetLastMsgRead(previous);
+         return true;
+       }).written()) {
     return;
   }
   current.CurrentLastRead = previous;
-  RewriteDoorConfRecord(call.ConfDoorRec, [&](DoorConfUserRecord& r) {
+  UpdateCallersDoorConfRecord(call.ConfDoorRec, [&](DoorConfUserRecord& r) {
     r.SetPrevLastRead(pointer);
     r.SetLastRead(previous);
+    return true;
   });
 }
 

@@ -13,17 +13,16 @@
 #include "qwk/read_ahead_file.h"
 #include "qwk/text_packet.h"
 #include "rbbs/alias_lookup.h"
+#include "rbbs/callers_record_update.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/rbbs_message_file.h"
 #include "rbbs/rbbs_pointers.h"
-#include "rbbs/rbbs_user_file.h"
 #include "session/caller_input.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
 #include "session/door_log.h"
 #include "session/file_open.h"
 #include "session/leave_door.h"
-#include "session/locks.h"
 
 namespace lark {
 
@@ -48,19 +47,12 @@ void LowerPointer(int conference, int16_t highest) {
   current.UserRecord.SetLastMsgRead(highest);
   const int record_number = Conferences().Call(conference).ConfUserRec;
   if (record_number < 1) return;
-  LockResource("USER");
-  std::unique_ptr<File> file;
-  int err = OpenByMode(TrimFieldRight(current.Record.UserFile), "B", &file);
-  RbbsUserRecord record;
-  if (err == kOk) err = ReadUserRecord(*file, record_number, &record);
-  if (err == kOk) {
+  const RecordUpdateResult result = UpdateCallersUserRecord(record_number, [&](RbbsUserRecord& record) {
     record.SetLastMsgRead(highest);
-    err = WriteUserRecord(*file, record_number, record);
-  }
-  file.reset();
-  UnlockResource("USER");
-  if (err != kOk)
-    WriteLog(Indented("Error " + std::to_string(err) + " lowering last msg read in " +
+    return true;
+  });
+  if (result.outcome == RecordUpdate::kFailed)
+    WriteLog(Indented("Error " + std::to_string(result.error) + " lowering last msg read in " +
                       TrimFieldRight(current.Record.Name)));
 }
 

@@ -5,15 +5,12 @@
 
 #include "platform/clock.h"
 #include "platform/text.h"
+#include "rbbs/callers_record_update.h"
 #include "rbbs/conference_state.h"
-#include "rbbs/door_conf_user_file.h"
-#include "rbbs/rbbs_user_file.h"
 #include "session/caller_input.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
 #include "session/door_log.h"
-#include "session/file_open.h"
-#include "session/locks.h"
 
 namespace lark {
 
@@ -51,21 +48,13 @@ std::string DownloadLabel(int conference) {
   return PadLeft(Num(conference), 5) + " " + ConferenceName() + ": ";
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  return UpperCase(TrimFieldRight(a)) == UpperCase(TrimFieldRight(b));
-}
-
 void Trace(const std::string& line) {
   if (Session().TroubleshootLog) WriteTroubleshootLine(line);
 }
 
 // Brings the U.LKS copy of an RBBS-PC pointer in line after a download.
 void UpdateDoorCopyAfterDownload(int conference, int16_t old) {
-  std::unique_ptr<File> file;
-  if (OpenByMode(CurrentConf().DoorConfFilePath, "B", &file) != kOk) return;
-  LockResource("LKFILES");
-  DoorConfUserRecord record;
-  if (ReadDoorConfUserRecord(*file, Conferences().Call(conference).ConfDoorRec, &record) == kOk) {
+  UpdateCallersDoorConfRecord(Conferences().Call(conference).ConfDoorRec, [&](DoorConfUserRecord& record) {
     LocalDateTime now = TheClock().Now();
     record.SetDateStamp(now.year % 100, now.month, now.day);
     const int16_t pointer = CurrentConf().UserRecord.LastMsgRead();
@@ -73,39 +62,29 @@ void UpdateDoorCopyAfterDownload(int conference, int16_t old) {
       record.SetPrevLastRead(old);
       record.SetLastRead(pointer);
     }
-    if (WriteDoorConfUserRecord(*file, Conferences().Call(conference).ConfDoorRec, record) == kOk)
-      CurrentConf().DoorRecord = record;
-  }
-  UnlockResource("LKFILES");
+    return true;
+  });
 }
 
 // Returns false when the user file could not be opened.
 bool UpdateRbbsPointerAfterDownload(int conference, int16_t* old) {
-  ConferenceCallState& call = Conferences().Call(conference);
+  const ConferenceCallState& call = Conferences().Call(conference);
   CurrentConferenceState& current = CurrentConf();
-  std::unique_ptr<File> file;
-  int err = OpenByMode(UserFilePath(), "B", &file);
-  if (err != kOk) {
-    ReportOpenFailure(err, ", file:", UserFilePath());
-    return false;
-  }
-  LockResource("USER");
-  // Read afresh under the lock so that changes other nodes made since the
-  // selection survive; the loaded copy stands in if the read fails.
-  RbbsUserRecord record = current.UserRecord;
-  ReadUserRecord(*file, call.ConfUserRec, &record);
-  StampLastDate(record);
   *old = current.CurrentLastRead;
-  if (current.CurrentLastRead < call.ConfPacketHigh) {
-    ShowChange(DownloadLabel(conference), PadLeft(Num(record.LastMsgRead()), 4),
-               PadLeft(Num(call.ConfPacketHigh), 4));
-    record.SetLastMsgRead(call.ConfPacketHigh);
-    record.SetMailWaiting(false);
-    current.CurrentLastRead = call.ConfPacketHigh;
-  }
-  if (WriteUserRecord(*file, call.ConfUserRec, record) == kOk) current.UserRecord = record;
-  UnlockResource("USER");
-  return true;
+  const RecordUpdateResult result = UpdateCallersUserRecord(call.ConfUserRec, [&](RbbsUserRecord& record) {
+    StampLastDate(record);
+    if (current.CurrentLastRead < call.ConfPacketHigh) {
+      ShowChange(DownloadLabel(conference), PadLeft(Num(record.LastMsgRead()), 4),
+                 PadLeft(Num(call.ConfPacketHigh), 4));
+      record.SetLastMsgRead(call.ConfPacketHigh);
+      record.SetMailWaiting(false);
+      current.CurrentLastRead = call.ConfPacketHigh;
+    }
+    return true;
+  });
+  if (result.opened) return true;
+  ReportOpenFailure(result.error, ", file:", UserFilePath());
+  return false;
 }
 
 }  // namespace
@@ -146,27 +125,18 @@ void UpdatePointerAfterReading(int conference) {
     return;
   }
   if (record_number <= 0) return;
-  LockResource("USER");
-  std::unique_ptr<File> file;
-  int err = OpenByMode(UserFilePath(), "B", &file);
-  if (err != kOk) {
-    ReportOpenFailure(err, " file ", UserFilePath());
-  } else {
-    RbbsUserRecord record;
-    if (ReadUserRecord(*file, record_number, &record) == kOk) {
-      StampLastDate(record);
-      const int16_t highest = state.HighestRead;
-      if (current.CurrentLastRead != highest && highest != record.LastMsgRead()) {
-        ShowChange("Last read: ", Num(record.LastMsgRead()), Num(highest));
-        record.SetLastMsgRead(highest);
-        record.SetMailWaiting(false);
-        current.CurrentLastRead = highest;
-      }
-      if (WriteUserRecord(*file, record_number, record) == kOk) current.UserRecord = record;
+  const RecordUpdateResult result = UpdateCallersUserRecord(record_number, [&](RbbsUserRecord& record) {
+    StampLastDate(record);
+    const int16_t highest = state.HighestRead;
+    if (current.CurrentLastRead != highest && highest != record.LastMsgRead()) {
+      ShowChange("Last read: ", Num(record.LastMsgRead()), Num(highest));
+      record.SetLastMsgRead(highest);
+      record.SetMailWaiting(false);
+      current.CurrentLastRead = highest;
     }
-    file.reset();
-  }
-  UnlockResource("USER");
+    return true;
+  });
+  if (!result.opened) ReportOpenFailure(result.error, " file ", UserFilePath());
 }
 
 namespace {
@@ -178,71 +148,44 @@ bool SetMsgDirPointer(int conference, int16_t value) {
   const int16_t record_number = state.Call(conference).ConfUserRec;
   Trace(Num(value) + " is CRC for " + Num(number_for_key ? number_for_key(conference, value) : 0));
   if (!number_for_key) return false;
-  bool done = false;
-  LockResource("LKFILES");
-  std::unique_ptr<File> file;
   Trace("Opening " + path);
-  int err = OpenByMode(path, "B", &file);
-  if (err != kOk) {
-    Trace("ERR " + Num(err) + " opening " + path);
-  } else {
-    Trace("Getting record from " + Num(record_number));
-    DoorConfUserRecord record;
-    if (ReadDoorConfUserRecord(*file, record_number, &record) == kOk) {
-      const bool match = SameName(record.Name(), Session().UserName);
-      Trace("Name in record: " + record.Name() + " vs " + UpperCase(TrimFieldRight(Session().UserName)) +
-            (match ? " - match" : " - no match"));
-      if (match) {
-        record.SetPrevLastRead(record.LastRead());
-        record.SetLastRead(value);
-        if (WriteDoorConfUserRecord(*file, record_number, record) == kOk) {
-          done = true;
-          state.current.DoorRecord = record;
-          state.current.CurrentLastRead = number_for_key(conference, value);
-        }
-      }
-    }
+  const RecordUpdateResult result = UpdateCallersDoorConfRecord(record_number, [&](DoorConfUserRecord& record) {
+    record.SetPrevLastRead(record.LastRead());
+    record.SetLastRead(value);
+    return true;
+  });
+  if (!result.opened) {
+    Trace("ERR " + Num(result.error) + " opening " + path);
+    return false;
   }
-  file.reset();
-  UnlockResource("LKFILES");
-  return done;
+  Trace("Getting record from " + Num(record_number));
+  if (result.read) {
+    Trace("Name in record: " + result.name + " vs " + UpperCase(TrimFieldRight(Session().UserName)) +
+          (IsCallersName(result.name) ? " - match" : " - no match"));
+  }
+  if (!result.written()) return false;
+  state.current.CurrentLastRead = number_for_key(conference, value);
+  return true;
 }
 
 bool SetRbbsPointer(int conference, int16_t value) {
-  ConferenceState& state = Conferences();
-  CurrentConferenceState& current = state.current;
-  const ConferenceCallState& call = state.Call(conference);
+  CurrentConferenceState& current = Conferences().current;
+  const ConferenceCallState& call = Conferences().Call(conference);
   if (UserFilePath().empty() || value < 0) return false;
-  bool done = false;
-  int16_t old = current.CurrentLastRead;
-  LockResource("USER");
-  std::unique_ptr<File> file;
-  if (OpenByMode(UserFilePath(), "B", &file) == kOk) {
-    RbbsUserRecord record;
-    if (ReadUserRecord(*file, call.ConfUserRec, &record) == kOk &&
-        SameName(record.Name(), Session().UserName)) {
-      record.SetLastMsgRead(value);
-      if (WriteUserRecord(*file, call.ConfUserRec, record) == kOk) {
-        done = true;
-        current.UserRecord = record;
-        current.CurrentLastRead = value;
-      }
-    }
-    file.reset();
-  }
-  UnlockResource("USER");
-  if (!done || call.ConfDoorRec <= 0) return done;
-  if (OpenByMode(current.DoorConfFilePath, "B", &file) == kOk) {
-    LockResource("LKFILES");
-    DoorConfUserRecord record;
-    if (ReadDoorConfUserRecord(*file, call.ConfDoorRec, &record) == kOk) {
-      record.SetPrevLastRead(old);
-      record.SetLastRead(value);
-      if (WriteDoorConfUserRecord(*file, call.ConfDoorRec, record) == kOk) current.DoorRecord = record;
-    }
-    UnlockResource("LKFILES");
-  }
-  return done;
+  const int16_t old = current.CurrentLastRead;
+  const bool done = UpdateCallersUserRecord(call.ConfUserRec, [&](RbbsUserRecord& record) {
+                      record.SetLastMsgRead(value);
+                      return true;
+                    }).written();
+  if (!done) return false;
+  current.CurrentLastRead = value;
+  if (call.ConfDoorRec <= 0) return true;
+  UpdateCallersDoorConfRecord(call.ConfDoorRec, [&](DoorConfUserRecord& record) {
+    record.SetPrevLastRead(old);
+    record.SetLastRead(value);
+    return true;
+  });
+  return true;
 }
 
 }  // namespace
@@ -269,53 +212,35 @@ void UpdateMsgDirPointer(int conference, int16_t key, bool from_reading) {
   if (!lookups.refresh_and_join || !lookups.number_for_key) return;
   lookups.refresh_and_join(conference);
   const int16_t record_number = state.Call(conference).ConfUserRec;
-  const std::string path = state.current.DoorConfFilePath;
-  std::unique_ptr<File> file;
-  int err = OpenByMode(path, "B", &file);
-  if (err != kOk) {
-    ReportOpenFailure(err, " file ", path);
-    return;
-  }
-  LockResource("LKFILES");
-  DoorConfUserRecord record;
-  if (ReadDoorConfUserRecord(*file, record_number, &record) == kOk && key != record.LastRead()) {
+  int16_t now = 0;
+  const RecordUpdateResult result = UpdateCallersDoorConfRecord(record_number, [&](DoorConfUserRecord& record) {
+    if (key == record.LastRead()) return false;
     const int16_t old = lookups.number_for_key(conference, record.LastRead());
-    const int16_t now = lookups.number_for_key(conference, key);
-    if (old < now) {
-      ShowChange(from_reading ? "Last read: " : DownloadLabel(conference), PadLeft(Num(old), 4),
-                 PadLeft(Num(now), 4));
-      record.SetPrevLastRead(record.LastRead());
-      record.SetLastRead(key);
-      if (WriteDoorConfUserRecord(*file, record_number, record) == kOk) {
-        state.current.DoorRecord = record;
-        state.current.CurrentLastRead = now;
-      }
-    }
-  }
-  UnlockResource("LKFILES");
+    now = lookups.number_for_key(conference, key);
+    if (old >= now) return false;
+    ShowChange(from_reading ? "Last read: " : DownloadLabel(conference), PadLeft(Num(old), 4),
+               PadLeft(Num(now), 4));
+    record.SetPrevLastRead(record.LastRead());
+    record.SetLastRead(key);
+    return true;
+  });
+  if (!result.opened) ReportOpenFailure(result.error, " file ", state.current.DoorConfFilePath);
+  if (result.written()) state.current.CurrentLastRead = now;
 }
 
 void StampNewFilesDate(int conference) {
   SelectConferenceViaHook(conference);
-  LockResource("USER");
-  std::unique_ptr<File> file;
-  int err = OpenByMode(UserFilePath(), "B", &file);
-  if (err != kOk) {
-    UnlockResource("USER");
-    const std::string text = "     Error " + Num(err) + " updating user file ";
-    PrintLine(text);
-    WriteLog(text + " File: [" + UserFilePath() + "]");
-    return;
-  }
   const int16_t record_number = Conferences().Call(conference).ConfUserRec;
-  RbbsUserRecord record;
-  if (record_number > 0 && ReadUserRecord(*file, record_number, &record) == kOk) {
+  if (record_number < 1) return;
+  const RecordUpdateResult result = UpdateCallersUserRecord(record_number, [](RbbsUserRecord& record) {
     LocalDateTime now = TheClock().Now();
     record.SetNewFilesDate(now.year % 100, now.month, now.day);
-    if (WriteUserRecord(*file, record_number, record) == kOk) CurrentConf().UserRecord = record;
-  }
-  file.reset();
-  UnlockResource("USER");
+    return true;
+  });
+  if (result.opened) return;
+  const std::string text = "     Error " + Num(result.error) + " updating user file ";
+  PrintLine(text);
+  WriteLog(text + " File: [" + UserFilePath() + "]");
 }
 
 }  // namespace lark

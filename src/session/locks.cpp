@@ -1,6 +1,7 @@
 #include "session/locks.h"
 
 #include <array>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -126,6 +127,13 @@ void OpenFlags(const std::string& path, size_t blanks, std::unique_ptr<File>* fi
   }
 }
 
+void ReleaseSlot(std::string_view name) {
+  const LockSlot* slot = FindSlot(name);
+  if (slot != nullptr) {
+    if (File* file = FlagsFileOf(*slot)) file->Unlock(slot->offset, slot->length);
+  }
+}
+
 }  // namespace
 
 void LockResource(std::string_view name) {
@@ -143,15 +151,32 @@ void LockResource(std::string_view name) {
 }
 
 void UnlockResource(std::string_view name) {
-  const LockSlot* slot = FindSlot(name);
-  if (slot != nullptr) {
-    if (File* file = FlagsFileOf(*slot)) file->Unlock(slot->offset, slot->length);
-  }
+  ReleaseSlot(name);
   DrawStatusLine();
 }
 
 void UnlockAllResources() {
   for (const char* name : kUnlockAllOrder) UnlockResource(name);
+}
+
+ScopedLock::ScopedLock(std::string_view name)
+    : name_(name), exceptions_at_start_(std::uncaught_exceptions()) {
+  LockResource(name_);
+}
+
+ScopedLock::~ScopedLock() {
+  if (!held_) return;
+  if (std::uncaught_exceptions() > exceptions_at_start_) {
+    ReleaseSlot(name_);
+  } else {
+    UnlockResource(name_);
+  }
+}
+
+void ScopedLock::Release() {
+  if (!held_) return;
+  held_ = false;
+  UnlockResource(name_);
 }
 
 void OpenFlagsFile(std::string_view path) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -207,6 +208,48 @@ TEST_F(PointerTest, StampNewFilesDate) {
   StampNewFilesDate(2);
   EXPECT_NE(h.screen.Text().find("     Error 76 updating user file"), std::string::npos);
   EXPECT_EQ(h.ReadFile("DOOR/LKSP1.LOG"), "     Error 76 updating user file  File: [C:\\NOPE\\TECHU]\r\n");
+}
+
+// Another node may have moved the records since the selection: a record
+// that now holds someone else is never written, whichever update runs.
+TEST_F(PointerTest, NoUpdateWritesARecordThatIsNotTheCallers) {
+  const std::pair<const char*, std::function<void()>> updates[] = {
+      {"download", [] {
+         Conferences().Call(1).ConfPacketHigh = 20;
+         UpdatePointersAfterDownload();
+       }},
+      {"reading", [] {
+         Conferences().HighestRead = 15;
+         UpdatePointerAfterReading(1);
+       }},
+      {"set", [] { EXPECT_FALSE(SetPointer(1, 3)); }},
+      {"new files date", [] { StampNewFilesDate(1); }},
+  };
+  UserRecord someone = jane;
+  someone.name = "SOMEONE ELSE";
+  DoorConfUser door;
+  door.name = "SOMEONE ELSE";
+  for (const auto& [what, update] : updates) {
+    SCOPED_TRACE(what);
+    h.WriteFile("BBS/USERS", UserRecord{}.Bytes() + someone.Bytes());
+    h.WriteFile("BBS/USERS.LKS", door.Bytes());
+    const std::string users = h.ReadFile("BBS/USERS");
+    CurrentConf().CurrentConference = 0;  // selected afresh
+    update();
+    EXPECT_EQ(h.ReadFile("BBS/USERS"), users);
+    EXPECT_EQ(h.ReadFile("BBS/USERS.LKS"), door.Bytes());
+  }
+}
+
+// A user file that has gone is reported, not created empty in its place.
+TEST_F(PointerTest, AMissingUserFileIsNotCreated) {
+  setups[1].user_file = "C:\\BBS\\GONE";
+  Conferences().HighestRead = 15;
+  UpdatePointerAfterReading(1);
+  EXPECT_FALSE(h.Exists("BBS/GONE"));
+  EXPECT_EQ(h.ReadFile("DOOR/LKSP1.LOG"),
+            "     Error #53 while updating last msg read in MAIN file C:\\BBS\\GONE\r\n");
+  EXPECT_EQ(CurrentConf().CurrentLastRead, 10);
 }
 
 TEST_F(PointerTest, MessageDirectoryPointerNeedsItsLookups) {

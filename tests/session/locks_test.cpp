@@ -144,6 +144,37 @@ TEST_F(LocksTest, UnlockAllReleasesEverySlot) {
   UnlockResource("MESSAGE");  // releasing a free lock is harmless
 }
 
+TEST_F(LocksTest, AScopedLockIsHeldUntilItsScopeEnds) {
+  {
+    ScopedLock lock("USER");
+    EXPECT_EQ(LockedBytes(h.env()), "rbbs:..LL.. door:...");
+    statuses.clear();
+  }
+  EXPECT_EQ(LockedBytes(h.env()), "rbbs:...... door:...");
+  EXPECT_EQ(statuses, std::vector<std::string>{"NB "}) << "released as UnlockResource does";
+
+  ScopedLock early("LKFILES");
+  early.Release();
+  EXPECT_EQ(LockedBytes(h.env()), "rbbs:...... door:...");
+  LockResource("LKFILES");  // held by someone else now: the scope's end leaves it alone
+  { ScopedLock released("MESSAGE"); released.Release(); }
+  EXPECT_EQ(LockedBytes(h.env()), "rbbs:...... door:L..");
+}
+
+// The call ending inside the scope releases the lock too, without drawing
+// the status line that leaving the door has cleared.
+TEST_F(LocksTest, AScopedLockIsReleasedWhenTheCallEndsInsideIt) {
+  try {
+    ScopedLock lock("LKUSER");
+    statuses.clear();
+    EndCall(3);
+  } catch (const DoorExit& exit) {
+    EXPECT_EQ(exit.status, 3);
+  }
+  EXPECT_EQ(LockedBytes(h.env()), "rbbs:...... door:...");
+  EXPECT_TRUE(statuses.empty());
+}
+
 TEST_F(LocksTest, EveryNetworkTypeTakesTheLocks) {
   for (int16_t type : {0, 4, 3}) {
     SCOPED_TRACE(type);
