@@ -43,15 +43,15 @@ bool IsSysopName(const std::string& alias) {
 NameOwner MsgDirMemberNamed(const std::string& name) {
   const CurrentConferenceState& current = CurrentConf();
   if (!Files().FileExists(current.DoorConfFilePath)) return NameOwner::kNobody;
-  LockResource("LKFILES");
-  std::unique_ptr<File> file;
   int found = 0;
-  if (OpenByMode(current.DoorConfFilePath, "B", &file) == kOk) {
-    DoorConfUserRecord record;
-    found = FindDoorConfUser(*file, name, &record);
+  {
+    ScopedLock lock("LKFILES");
+    std::unique_ptr<File> file;
+    if (OpenByMode(current.DoorConfFilePath, "B", &file) == kOk) {
+      DoorConfUserRecord record;
+      found = FindDoorConfUser(*file, name, &record);
+    }
   }
-  file.reset();
-  UnlockResource("LKFILES");
   if (found == 0) return NameOwner::kNobody;
   return found == Conferences().Call(current.CurrentConference).ConfUserRec ? NameOwner::kCaller
                                                                              : NameOwner::kSomeoneElse;

@@ -25,7 +25,7 @@ bool IsWritableAlias(std::string_view alias) {
 }
 
 int AppendAliasLine(std::string_view path, std::string_view user_name, std::string_view alias) {
-  LockResource("MISC");
+  ScopedLock lock("MISC");
   std::unique_ptr<File> file;
   int error = OpenByMode(path, "B", &file);
   int64_t end = 0;
@@ -42,8 +42,6 @@ int AppendAliasLine(std::string_view path, std::string_view user_name, std::stri
     line += std::string(1, kQuote) + std::string(user_name) + "\", \"" + std::string(alias) + "\"\r\n";
     error = file->WriteAt(end, line);
   }
-  file.reset();
-  UnlockResource("MISC");
   return error;
 }
 

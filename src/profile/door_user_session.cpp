@@ -104,10 +104,10 @@ bool CallerWantsSave() {
   return answer != "N";
 }
 
-[[noreturn]] void SaveFailed(int err) {
+[[noreturn]] void SaveFailed(int err, ScopedLock* lock) {
   PrintLine("Error opening LARKSPR.USR file.  Please notify sysop.");
   WriteLog(kIndentText + "Error #" + std::to_string(err) + " while opening LARKSPR.USR");
-  UnlockResource(kLock);
+  lock->Release();
   LeaveDoor(false);
 }
 
@@ -132,7 +132,7 @@ void LoadDoorUser() {
   p.AllIsPersonal = false;
   p.PacketLimit = p.ConferenceLimit = SystemLimit();
 
-  LockResource(kLock);
+  ScopedLock lock(kLock);
   std::unique_ptr<File> file;
   int err = OpenByMode(s.DoorUserFilePath, "B", &file);
   bool found = false;
@@ -148,17 +148,15 @@ void LoadDoorUser() {
   } else if (found) {
     TakeStoredRecord(*file, head, layout);
   }
-  file.reset();
-  UnlockResource(kLock);
 }
 
 void SaveDoorUser(bool ask) {
   if (ask && !CallerWantsSave()) return;
   ProfileState& p = Profile();
-  LockResource(kLock);
+  ScopedLock lock(kLock);
   std::unique_ptr<File> file;
   int err = OpenByMode(Session().DoorUserFilePath, "B", &file);
-  if (err != kOk) SaveFailed(err);
+  if (err != kOk) SaveFailed(err, &lock);
   DoorUserFileLayout layout;
   if (p.record_number == 0) {
     // No place was found at start-up: find or claim one now rather than
@@ -169,7 +167,7 @@ void SaveDoorUser(bool ask) {
   } else {
     err = ReadDoorUserLayout(*file, &layout);
   }
-  if (err != kOk) SaveFailed(err);
+  if (err != kOk) SaveFailed(err, &lock);
 
   p.record.SetName(UpperCase(TrimFieldRight(Session().UserName)));
   err = file->WriteAt(p.record_position, p.record.record().bytes());
@@ -180,7 +178,7 @@ void SaveDoorUser(bool ask) {
     err = file->WriteAt(p.record_position + static_cast<int64_t>(kDoorUserHeadSize), blocks);
   }
   file.reset();
-  UnlockResource(kLock);
+  lock.Release();
   if (err != kOk) {
     WriteLog(kIndentText + "Error #" + std::to_string(err) + " while saving LARKSPR.USR");
   } else if (ask) {
@@ -192,12 +190,10 @@ void UpdateLastLogon() {
   ProfileState& p = Profile();
   if (p.record_number == 0) return;
   UnlockResource(kLock);
-  LockResource(kLock);
+  ScopedLock lock(kLock);
   std::unique_ptr<File> file;
   if (OpenByMode(Session().DoorUserFilePath, "B", &file) != kOk) {
-    file.reset();
     WriteLog("     Error opening LARKSPR.USR to update last logon date!");
-    UnlockResource(kLock);
     return;
   }
   p.record.SetLastLogon(TodayYyMmDd());
@@ -210,8 +206,6 @@ void UpdateLastLogon() {
     stored.SetLastLogon(p.record.LastLogon());
     file->WriteAt(p.record_position, stored.record().bytes());
   }
-  file.reset();
-  UnlockResource(kLock);
 }
 
 void FlipExpertFlag() {

@@ -59,8 +59,7 @@ void ReceivedMarker::Heading(int conference) const {
 
 void ReceivedMarker::OpenConference(int conference) {
   Heading(conference);
-  LockResource("MESSAGE");
-  locked_ = true;
+  lock_ = std::make_unique<ScopedLock>("MESSAGE");
   // Opening "B" would create a message file that has gone; the BBS owns
   // those, so a missing one is reported instead.
   int error = Files().FileExists(path_) ? OpenByMode(path_, "B", &file_) : kFileNotFound;
@@ -118,8 +117,7 @@ void ReceivedMarker::CountRead(int64_t number) {
 
 void ReceivedMarker::CloseConference() {
   file_.reset();
-  if (locked_) UnlockResource("MESSAGE");
-  locked_ = false;
+  lock_.reset();
   conference_ = 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/env.h"
+#include "session/locks.h"
 
 namespace lark {
 
@@ -40,8 +41,8 @@ class ReceivedMarker {
   int conference_ = 0;
   std::string name_;
   std::string path_;
+  std::unique_ptr<ScopedLock> lock_;  // "MESSAGE" while a conference is open
   std::unique_ptr<File> file_;
-  bool locked_ = false;
 };
 
 }  // namespace lark

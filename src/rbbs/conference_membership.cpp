@@ -73,7 +73,7 @@ void JoinRbbsConference(int conference) {
     return;
   }
   // Another node joining at the same moment must not take the same slot.
-  LockResource("USER");
+  ScopedLock lock("USER");
   FreeSlot slot = FindFreeUserSlot(*file, Session().UserName);
   bool written = false;
   if (slot.outcome == FreeSlotOutcome::kFound) {
@@ -86,7 +86,7 @@ void JoinRbbsConference(int conference) {
     }
     if (!written) slot.outcome = FreeSlotOutcome::kReadError;
   }
-  UnlockResource("USER");
+  lock.Release();
   file.reset();
   if (written) Conferences().Call(conference).ConfUserRec = static_cast<int16_t>(slot.record_number);
   // Conference 1 was made current for the copy: the joined one comes back,
@@ -148,7 +148,7 @@ void AddDoorConfUser(int conference) {
   if (current.IsMsgDir) return;
   ConferenceCallState& call = Conferences().Call(conference);
   // Under "LKFILES" so that two nodes never interleave their appends.
-  LockResource("LKFILES");
+  ScopedLock lock("LKFILES");
   std::unique_ptr<File> file;
   if (OpenByMode(current.DoorConfFilePath, "B", &file) == kOk) {
     DoorConfUserRecord record;
@@ -162,8 +162,6 @@ void AddDoorConfUser(int conference) {
       current.DoorRecord = record;
     }
   }
-  file.reset();
-  UnlockResource("LKFILES");
 }
 
 void AddMsgDirMember(int conference) {
@@ -171,7 +169,7 @@ void AddMsgDirMember(int conference) {
   CurrentConferenceState& current = CurrentConf();
   ConferenceCallState& call = Conferences().Call(conference);
   if (call.ConfUserRec != kNotMember || !current.IsMsgDir) return;
-  LockResource("LKFILES");
+  ScopedLock lock("LKFILES");
   std::unique_ptr<File> file;
   if (OpenByMode(current.DoorConfFilePath, "B", &file) == kOk) {
     DoorConfUserRecord record = NewDoorConfUserRecord(Session().UserName, 0, TheClock().Now());
@@ -183,8 +181,6 @@ void AddMsgDirMember(int conference) {
       call.ConfDoorRec = 1;
     }
   }
-  file.reset();
-  UnlockResource("LKFILES");
 }
 
 }  // namespace lark

@@ -37,9 +37,8 @@ bool KeyOfFile(const MsgDirPlace& place, int number, int16_t* key) {
 }
 
 void DeleteIndexLocked(const MsgDirPlace& place) {
-  LockResource("LKFILES");
+  ScopedLock lock("LKFILES");
   Files().DeleteFile(place.index_path);
-  UnlockResource("LKFILES");
 }
 
 // The numbers of the directory's message files, from one listing, so that the
@@ -58,7 +57,7 @@ std::set<int> MessageFileNumbers(const MsgDirPlace& place) {
 void RebuildIndex(const MsgDirPlace& place) {
   std::unique_ptr<File> index;
   if (Files().OpenFile(place.index_path, OpenMode::kOutput, &index) != kOk) return;
-  LockResource("LKFILES");
+  ScopedLock lock("LKFILES");
   PrintText("I> ");
   const std::set<int> existing = MessageFileNumbers(place);
   std::string entries;
@@ -74,7 +73,7 @@ void RebuildIndex(const MsgDirPlace& place) {
   }
   index->Append(entries);
   PrintText("\b\b\b");
-  UnlockResource("LKFILES");
+  lock.Release();
   index.reset();
   if (entries.empty()) DeleteIndexLocked(place);
 }
@@ -137,7 +136,7 @@ void RefreshMsgDirIndex(const MsgDirPlace& place) {
     BuildMsgDirIndex(place);
     return;
   }
-  LockResource("LKFILES");
+  ScopedLock lock("LKFILES");
   entries = ReadMsgDirIndex(place);  // as it stands under the lock
   if (!entries.empty() && LastEntryMatches(place, entries)) {
     std::string appended;
@@ -149,11 +148,10 @@ void RefreshMsgDirIndex(const MsgDirPlace& place) {
     std::unique_ptr<File> index;
     if (!appended.empty() && Files().OpenFile(place.index_path, OpenMode::kBinary, &index) == kOk)
       index->Append(appended);
-    UnlockResource("LKFILES");
     return;
   }
   Files().DeleteFile(place.index_path);
-  UnlockResource("LKFILES");
+  lock.Release();
   BuildMsgDirIndex(place);
 }
 

@@ -24,12 +24,9 @@ std::string MessageFilePath() { return TrimFieldRight(CurrentConf().Record.MsgFi
 // false when it cannot be opened.  The lock is released in every case.
 template <typename Use>
 bool WithCheckpointAccess(Use use) {
-  LockResource("MESSAGE");
+  ScopedLock lock("MESSAGE");
   std::unique_ptr<File> file;
-  bool ok = OpenByMode(MessageFilePath(), "I", &file) == kOk && use(*file);
-  file.reset();
-  UnlockResource("MESSAGE");
-  return ok;
+  return OpenByMode(MessageFilePath(), "I", &file) == kOk && use(*file);
 }
 
 }  // namespace

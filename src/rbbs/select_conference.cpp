@@ -59,7 +59,7 @@ void LoadMsgDirStanding(int conference) {
   CurrentConferenceState& current = CurrentConf();
   ConferenceCallState& call = Conferences().Call(conference);
   if (Files().FileExists(current.DoorConfFilePath)) {
-    LockResource("LKFILES");
+    ScopedLock lock("LKFILES");
     std::unique_ptr<File> file;
     if (OpenByMode(current.DoorConfFilePath, "B", &file) == kOk) {
       if (call.ConfUserRec > 0) {
@@ -73,8 +73,6 @@ void LoadMsgDirStanding(int conference) {
         }
       }
     }
-    file.reset();
-    UnlockResource("LKFILES");
   }
   if (call.ConfUserRec > 0) {
     auto& number_for_key = Conferences().msg_dir.number_for_key;

@@ -48,14 +48,16 @@ bool SetMailWaiting(const std::string& name) {
   }
   // The search reads into the caller's record buffer.
   const RbbsUserRecord callers_record = conf.UserRecord;
-  LockResource("USER");
-  const int64_t offset = FindUserRecord(conf.CurrentConference, *file, name);
-  bool found = offset >= 0;
-  if (found && !conf.UserRecord.MailWaiting()) {
-    conf.UserRecord.SetMailWaiting(true);
-    file->WriteAt(offset, conf.UserRecord.record().bytes());
+  bool found = false;
+  {
+    ScopedLock lock("USER");
+    const int64_t offset = FindUserRecord(conf.CurrentConference, *file, name);
+    found = offset >= 0;
+    if (found && !conf.UserRecord.MailWaiting()) {
+      conf.UserRecord.SetMailWaiting(true);
+      file->WriteAt(offset, conf.UserRecord.record().bytes());
+    }
   }
-  UnlockResource("USER");
   conf.UserRecord = callers_record;
   return found;
 }

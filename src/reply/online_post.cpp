@@ -84,10 +84,10 @@ PostResult PostOnlineRbbsMessage(const RbbsMessageHeader& header,
                                  const TextFilter& conference_filters) {
   const std::string path = TrimFieldRight(CurrentConf().Record.MsgFile);
   const std::string text = PaddedText(lines, conference_filters);
-  LockResource("MESSAGE");
+  ScopedLock lock("MESSAGE");
   RbbsMessageHeader posted = header;
   PostResult result = PostUnderLock(path, &posted, text);
-  UnlockResource("MESSAGE");
+  lock.Release();
   if (result != PostResult::kPosted) return result;
   PrintLine("Message #" + TrimFieldRight(posted.MsgNumberText()) + " posted.");
   FlagAddresseeMail(posted.To(), AddresseeVariant::kOnline);

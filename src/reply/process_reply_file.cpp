@@ -33,12 +33,12 @@ void StoreReplyStamp() {
     SaveDoorUser(false);
     return;
   }
-  LockResource("LKUSER");
+  ScopedLock lock("LKUSER");
   std::unique_ptr<File> file;
   int error = OpenByMode(Session().DoorUserFilePath, "B", &file);
   if (error == kOk) error = file->WriteAt(p.record_position, p.record.record().bytes());
   file.reset();
-  UnlockResource("LKUSER");
+  lock.Release();
   if (error != kOk) {
     WriteLog(std::string(kIndent) + "Error #" + std::to_string(error) +
              " while saving the reply file stamp");

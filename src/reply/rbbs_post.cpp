@@ -72,8 +72,7 @@ PostResult BeginRbbsPost(RbbsPost* post, ActiveCountCache* cache,
   post->cache = cache;
   post->path = TrimFieldRight(CurrentConf().Record.MsgFile);
   post->preformatted = CurrentBaseIsPreformatted();
-  LockResource("MESSAGE");
-  post->locked = true;
+  post->lock = std::make_unique<ScopedLock>("MESSAGE");
   if (OpenBaseForPosting(post->path, &post->file, &post->checkpoint) != kOk) {
     CloseRbbsPost(post);
     return PostResult::kFailed;
@@ -113,7 +112,7 @@ void WriteRbbsText(RbbsPost* post, std::string_view text) {
 
 PostResult FinishRbbsPost(RbbsPost* post, std::string_view last_text, bool network_caller,
                           bool more_parts) {
-  if (!post->file || !post->locked) return PostResult::kFailed;
+  if (!post->file || !post->lock) return PostResult::kFailed;
   std::string last = TrimFieldRight(last_text);
   if (last.empty() || last.back() != kLineSeparator) last += kLineSeparator;
   WriteRbbsText(post, last);
@@ -142,15 +141,12 @@ PostResult FinishRbbsPost(RbbsPost* post, std::string_view last_text, bool netwo
   if (post->cache) NoteDoorPost(post->cache, header.MsgNumber());
   post->header_record = static_cast<int32_t>(next_free);
   text.clear();
-  if (!more_parts) {
-    UnlockResource("MESSAGE");
-    post->locked = false;
-  }
+  if (!more_parts) post->lock.reset();
   return PostResult::kPosted;
 }
 
 PostResult BeginRbbsContinuation(RbbsPost* post, const RbbsMessageHeader& header) {
-  if (!post->file || !post->locked) return PostResult::kFailed;
+  if (!post->file || !post->lock) return PostResult::kFailed;
   const int32_t number = post->checkpoint.HighestMsgNumber() + 1;
   if (!NumberFits(number)) return PostResult::kFull;
   StartPart(post, header, number);
@@ -159,10 +155,7 @@ PostResult BeginRbbsContinuation(RbbsPost* post, const RbbsMessageHeader& header
 
 void CloseRbbsPost(RbbsPost* post) {
   post->file.reset();
-  if (post->locked) {
-    UnlockResource("MESSAGE");
-    post->locked = false;
-  }
+  post->lock.reset();
 }
 
 }  // namespace lark

@@ -8,6 +8,7 @@
 #include "platform/env.h"
 #include "rbbs/rbbs_message_file.h"
 #include "reply/active_count_cache.h"
+#include "session/locks.h"
 
 // Posting a reply (or a notice) into the current conference's message file,
 // in steps: begin, append text, finish; a split reply continues with the
@@ -25,10 +26,10 @@ enum class PostResult {
 
 // One posting in progress.
 struct RbbsPost {
+  std::unique_ptr<ScopedLock> lock;  // "MESSAGE" while held; released after the file closes
   std::unique_ptr<File> file;
   std::string path;             // the message file
   bool preformatted = false;    // BaseType "Y"
-  bool locked = false;          // "MESSAGE" is held
   RbbsCheckpoint checkpoint;    // as read after the lock was taken, then as written
   ActiveCountCache* cache = nullptr;
   RbbsMessageHeader header;     // of the part being written

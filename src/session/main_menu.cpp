@@ -150,9 +150,8 @@ void ToggleExpertMode() {
   s.ExpertMode = !s.ExpertMode;
   if (hooks.flip_expert_flag) hooks.flip_expert_flag();
   s.ExitCountdown = s.ExpertMode ? s.CountdownExpert : s.CountdownNormal;
-  LockResource("LKUSER");
+  ScopedLock lock("LKUSER");
   if (hooks.rewrite_door_user_head) hooks.rewrite_door_user_head();
-  UnlockResource("LKUSER");
 }
 
 }  // namespace lark
