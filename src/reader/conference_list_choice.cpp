@@ -16,6 +16,7 @@ namespace {
 constexpr int kRowsPerColumn = 10;
 constexpr int kPlainPerPage = 50;
 constexpr int kDescribedPerPage = 15;
+constexpr size_t kNameWidth = 7;
 
 bool WantsDescriptions() {
   const bool expert = Session().ExpertMode;
@@ -60,7 +61,9 @@ void PrintEntry(int conference, bool described) {
   SetColor(Colour::kGrey);
   PrintText(" - ");
   SetColor(Colour::kCyan);
-  PrintText(PadRight(TrimFieldRight(record.Name), 7));
+  // A longer name is shown whole.
+  const std::string name = TrimFieldRight(record.Name);
+  PrintText(name.size() < kNameWidth ? PadRight(name, kNameWidth) : name);
   if (!described) {
     PrintText("  ");
     return;
