@@ -7,6 +7,8 @@
 #include "platform/clock.h"
 #include "platform/text.h"
 #include "qwk/abort_key.h"
+#include "qwk/conference_scan_parts.h"
+#include "qwk/msgdir_scan.h"
 #include "qwk/qwk_header.h"
 #include "qwk/qwk_index.h"
 #include "qwk/qwk_message_writer.h"
@@ -30,8 +32,6 @@ namespace {
 
 constexpr int64_t kRecord = static_cast<int64_t>(kRbbsRecordSize);
 constexpr uint16_t kTwoBlanks = 0x2020;
-
-std::string NameKey(std::string_view name) { return UpperCase(TrimFieldRight(name)); }
 
 std::string Right(int64_t value, size_t width) { return PadLeft(std::to_string(value), width); }
 
@@ -70,27 +70,20 @@ class ConferenceScan {
         current_(CurrentConf()),
         name_(TrimFieldRight(current_.Record.Name)),
         network_(Session().NetUserType != 0),
-        net_flags_(current_.DoorRecord.NetFlags()),
         viewer_(SessionViewer()),
-        me_(NameKey(viewer_.caller.message_name)) {}
+        rules_(caller, limits) {}
 
   void Run();
 
  private:
   enum class Take { kSkip, kTaken, kWriteError };
 
-  bool OpenPacketFiles();
   void ClosePacketFiles(bool keep_empty_index);
-  bool IncludeOwn() const;
-  bool SkipAsOwn(const std::string& author) const;
-  bool PersonalOnlyHere() const;
+  bool SkipAsOwn(const std::string& author) const {
+    return !network_ && !rules_.IncludeOwn() && rules_.IsOwn(author);
+  }
   Take TakeMessage(const RbbsMessage& message);
   void MessageLoop(int64_t first_offset);
-  void Summary();
-  bool LimitReached() const {
-    return state_.TotalExtracted >= limits_.system || count_ >= limits_.conference ||
-           state_.TotalExtracted >= limits_.packet;
-  }
 
   const ExtractionCaller& caller_;
   const ExtractionLimits& limits_;
@@ -101,73 +94,26 @@ class ConferenceScan {
   CurrentConferenceState& current_;
   const std::string name_;
   const bool network_;
-  const uint8_t net_flags_;
   const Viewer viewer_;  // the caller and his rights in this conference
-  const std::string me_;  // his message name as the own-message rule compares it
+  const ScanRules rules_;
 
   std::unique_ptr<File> opened_file_;
   // The message file as the scan reads it, a window at a time.
   std::unique_ptr<ReadAheadFile> messages_file_;
-  std::unique_ptr<File> packet_file_;  // MESSAGES.DAT or the text mail file
-  QwkIndexFiles indexes_;
+  ScanPacketFiles packet_files_;
   RbbsCheckpoint checkpoint_;
-  QwkWriteSettings write_settings_;
-  TextMailSettings text_settings_;
   int count_ = 0;
   int personal_count_ = 0;
 };
 
-bool ConferenceScan::OpenPacketFiles() {
-  int err = kOk;
-  std::string target;
-  if (caller_.QwkForm()) {
-    target = std::string(kMessagesFileName);
-    err = OpenMessagesFile(&packet_file_);
-    if (err == kOk) {
-      target = ConferenceIndexName(conference_);
-      err = OpenConferenceIndexes(conference_, &indexes_);
-    }
-    write_settings_ = SessionWriteSettings(conference_);
-  } else {
-    target = TextMailFileName();
-    err = OpenTextMailFile(&packet_file_);
-    text_settings_ = SessionTextMailSettings(conference_);
-  }
-  if (err == kOk) return true;
-  std::string text = " Error " + std::to_string(err) + " opening " + target;
-  PrintText(text);
-  PrintLine(".  Please inform SysOp.");
-  WriteLog("    " + text);
-  ClosePacketFiles(false);
-  return false;
-}
-
 void ConferenceScan::ClosePacketFiles(bool keep_empty_index) {
   messages_file_.reset();
   opened_file_.reset();
-  packet_file_.reset();
-  CloseConferenceIndexes(&indexes_, keep_empty_index);
-}
-
-bool ConferenceScan::IncludeOwn() const {
-  if (net_flags_ & kNetOwnRuleHere) return (net_flags_ & kNetSendOwn) != 0;
-  return !caller_.Option(ExtractionCaller::kNoOwnMessages);
-}
-
-bool ConferenceScan::SkipAsOwn(const std::string& author) const {
-  if (network_ || IncludeOwn()) return false;
-  if (author == me_) return true;
-  return me_ == "SYSOP" &&
-         (author == NameKey(Session().FullName) || author == NameKey(Config().SysopMsgName));
-}
-
-bool ConferenceScan::PersonalOnlyHere() const {
-  if (net_flags_ & kNetPersonalByOption) return caller_.Option(ExtractionCaller::kPersonalOnly);
-  return (net_flags_ & kNetPersonalOnly) != 0;
+  packet_files_.Close(keep_empty_index);
 }
 
 ConferenceScan::Take ConferenceScan::TakeMessage(const RbbsMessage& message) {
-  if (!message.personal && !network_ && PersonalOnlyHere()) return Take::kSkip;
+  if (!message.personal && !network_ && rules_.PersonalOnlyHere()) return Take::kSkip;
   if (!state_.List.Add(message.header_offset, conference_, message.personal)) return Take::kSkip;
   ++state_.TotalExtracted;
   if (message.personal) ++state_.PersonalTotal;
@@ -179,12 +125,14 @@ ConferenceScan::Take ConferenceScan::TakeMessage(const RbbsMessage& message) {
     QwkMessageHeader header = FillQwkHeader(message.header, conference_, message.header_count,
                                             message.personal, state_.TotalExtracted);
     QwkWriteResult result;
-    err = WriteQwkMessage(*packet_file_, write_offset_, &header, source, write_settings_, &result);
+    err = WriteQwkMessage(packet_files_.packet(), write_offset_, &header, source,
+                          packet_files_.write_settings(), &result);
     written = err == kOk && !result.skipped;
-    if (written) err = AddIndexEntry(&indexes_, conference_, result.header_offset, message.personal);
+    if (written)
+      err = AddIndexEntry(&packet_files_.indexes(), conference_, result.header_offset, message.personal);
   } else {
-    err = WriteTextMessage(*packet_file_, message.header, message.header_count, message.personal,
-                           source, text_settings_);
+    err = WriteTextMessage(packet_files_.packet(), message.header, message.header_count,
+                           message.personal, source, packet_files_.text_settings());
     written = err == kOk;
   }
   if (!written) {
@@ -242,31 +190,14 @@ void ConferenceScan::MessageLoop(int64_t first_offset) {
       }
     }
     position = next;
-    if (LimitReached()) {
+    if (rules_.LimitReached(count_)) {
       state_.MoreWaiting = true;
       break;
     }
     if (call.ConfPacketHigh >= highest || position >= length) break;
   }
   ClosePacketFiles(false);
-  Summary();
-}
-
-void ConferenceScan::Summary() {
-  PrintText("\b");
-  if (count_ > 0) {
-    const std::string counts = Right(count_, 4) + " Message(s) - " + Right(personal_count_, 4);
-    PrintLine(counts + " to you.");
-    std::string number = std::to_string(conference_);
-    WriteLog(Indented("Conf " + PadRight(number, std::max<size_t>(4, number.size())) + " " +
-                      PadRight(name_, 7) + ": " + counts + " to user"));
-  } else {
-    PrintLine("     No new messages.");
-  }
-  if (count_ >= limits_.conference && limits_.conference != limits_.packet) {
-    SetColor(Colour::kBrightRed);
-    PrintLine(std::string(13, ' ') + "* Conference message limit reached! *");
-  }
+  PrintScanSummary(conference_, name_, count_, personal_count_, limits_);
 }
 
 void ConferenceScan::Run() {
@@ -282,8 +213,11 @@ void ConferenceScan::Run() {
     return;
   }
   messages_file_ = std::make_unique<ReadAheadFile>(opened_file_.get());
-  if (!OpenPacketFiles()) return;
-  if (network_ && !(net_flags_ & kNetNodeMayUse)) {
+  if (!packet_files_.Open(conference_, caller_.QwkForm())) {
+    ClosePacketFiles(false);
+    return;
+  }
+  if (network_ && !(current_.DoorRecord.NetFlags() & kNetNodeMayUse)) {
     PrintLine(" No net access");
     ClosePacketFiles(false);
     return;
@@ -476,14 +410,17 @@ ExtractionOutcome ExtractionRun(const ExtractionCaller& caller) {
     const CurrentConferenceState& current = CurrentConf();
     if (Conferences().Call(n).ConfUserRec < 0 || TrimFieldRight(current.Record.MsgFile).empty())
       continue;
-    // Message-directory conferences have a scan of their own.
-    if (current.IsMsgDir) continue;
     StartRow(n);
-    const int32_t highest = GetHighestMsgNumber(n);
-    if (highest >= 0 && highest < current.CurrentLastRead)
-      LowerPointer(n, static_cast<int16_t>(highest));
-    LookupAlias();
-    ConferenceScan(caller, limits, n, highest, &write_offset).Run();
+    if (current.IsMsgDir) {
+      LookupAlias();
+      ScanMsgDirConference(caller, limits, n, &write_offset);
+    } else {
+      const int32_t highest = GetHighestMsgNumber(n);
+      if (highest >= 0 && highest < current.CurrentLastRead)
+        LowerPointer(n, static_cast<int16_t>(highest));
+      LookupAlias();
+      ConferenceScan(caller, limits, n, highest, &write_offset).Run();
+    }
     if (state.Aborted) break;
     if (CheckAbortKey()) {
       state.Aborted = true;

@@ -459,18 +459,6 @@ TEST_F(ExtractionRunTest, NetworkCallersOwnMessageIsRefusedAndTheNextTakesItsPla
   EXPECT_EQ(Conferences().Call(2).ConfPacketHigh, 1);
 }
 
-TEST_F(ExtractionRunTest, MessageDirectoryConferencesArePassedOver) {
-  AddConference("MAIN", Msgs(1, 2));
-  AddConference("FIDO", Msgs(1, 2));
-  Conferences().hooks.select_conference = [](int n) {
-    SelectConference(n);
-    if (n == 2) CurrentConf().IsMsgDir = true;
-  };
-  Run();
-  EXPECT_THAT(Sent(), Not(HasSubstr("FIDO")));
-  EXPECT_EQ(PacketNumbers().size(), 2u);
-}
-
 TEST_F(ExtractionRunTest, TextFormWritesTheTextMailFile) {
   caller.PacketFormat = 'T';
   TestConference c;

@@ -1,0 +1,91 @@
+#include "qwk/conference_scan_parts.h"
+
+#include <algorithm>
+
+#include "platform/text.h"
+#include "rbbs/conference_state.h"
+#include "session/caller_output.h"
+#include "session/door_context.h"
+#include "session/door_log.h"
+
+namespace lark {
+
+std::string NameKey(std::string_view name) { return UpperCase(TrimFieldRight(name)); }
+
+bool ScanPacketFiles::Open(int conference, bool qwk_form) {
+  int err = kOk;
+  std::string target;
+  if (qwk_form) {
+    target = std::string(kMessagesFileName);
+    err = OpenMessagesFile(&packet_);
+    if (err == kOk) {
+      target = ConferenceIndexName(conference);
+      err = OpenConferenceIndexes(conference, &indexes_);
+    }
+    write_settings_ = SessionWriteSettings(conference);
+  } else {
+    target = TextMailFileName();
+    err = OpenTextMailFile(&packet_);
+    text_settings_ = SessionTextMailSettings(conference);
+  }
+  if (err == kOk) return true;
+  std::string text = " Error " + std::to_string(err) + " opening " + target;
+  PrintText(text);
+  PrintLine(".  Please inform SysOp.");
+  WriteLog("    " + text);
+  Close(false);
+  return false;
+}
+
+void ScanPacketFiles::Close(bool keep_empty_index) {
+  packet_.reset();
+  CloseConferenceIndexes(&indexes_, keep_empty_index);
+}
+
+ScanRules::ScanRules(const ExtractionCaller& caller, const ExtractionLimits& limits)
+    : caller_(caller),
+      limits_(limits),
+      net_flags_(CurrentConf().DoorRecord.NetFlags()),
+      me_(NameKey(Session().MessageName)) {}
+
+bool ScanRules::IncludeOwn() const {
+  if (net_flags_ & kNetOwnRuleHere) return (net_flags_ & kNetSendOwn) != 0;
+  return !caller_.Option(ExtractionCaller::kNoOwnMessages);
+}
+
+bool ScanRules::IsOwn(const std::string& author) const {
+  if (author == me_) return true;
+  return me_ == "SYSOP" &&
+         (author == NameKey(Session().FullName) || author == NameKey(Config().SysopMsgName));
+}
+
+bool ScanRules::PersonalOnlyHere() const {
+  if (net_flags_ & kNetPersonalByOption) return caller_.Option(ExtractionCaller::kPersonalOnly);
+  return (net_flags_ & kNetPersonalOnly) != 0;
+}
+
+bool ScanRules::LimitReached(int conference_count) const {
+  const int total = Extraction().TotalExtracted;
+  return total >= limits_.system || conference_count >= limits_.conference || total >= limits_.packet;
+}
+
+void PrintScanSummary(int conference, std::string_view name, int count, int personal_count,
+                      const ExtractionLimits& limits) {
+  PrintText("\b");
+  if (count > 0) {
+    const std::string counts =
+        PadLeft(std::to_string(count), 4) + " Message(s) - " + PadLeft(std::to_string(personal_count), 4);
+    PrintLine(counts + " to you.");
+    std::string number = std::to_string(conference);
+    WriteLog(std::string(kIndent) + "Conf " + PadRight(number, std::max<size_t>(4, number.size())) + " " +
+             PadRight(name, 7) + ": " + counts + " to user");
+  } else {
+    PrintLine("     No new messages.");
+  }
+  if (count >= limits.conference && limits.conference != limits.packet) {
+    SetColor(Colour::kBrightRed);
+    PrintLine(std::string(13, ' ') + "* Conference message limit reached! *");
+  }
+}
+
+}  // namespace lark

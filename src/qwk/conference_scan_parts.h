@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/env.h"
+#include "qwk/extraction_run.h"
+#include "qwk/qwk_index.h"
+#include "qwk/qwk_message_writer.h"
+#include "qwk/text_packet.h"
+
+// What the scans of the two kinds of message base share within one
+// extraction run: the packet files a conference writes to, the caller's
+// selection rules, and the row's closing summary.
+namespace lark {
+
+// MESSAGES.DAT with the conference's index files (the QWK form), or the text
+// mail file, open while one conference is scanned.
+class ScanPacketFiles {
+ public:
+  // On failure prints and logs the error and leaves everything closed.
+  bool Open(int conference, bool qwk_form);
+  void Close(bool keep_empty_index);
+
+  File& packet() { return *packet_; }
+  QwkIndexFiles& indexes() { return indexes_; }
+  const QwkWriteSettings& write_settings() const { return write_settings_; }
+  const TextMailSettings& text_settings() const { return text_settings_; }
+
+ private:
+  std::unique_ptr<File> packet_;
+  QwkIndexFiles indexes_;
+  QwkWriteSettings write_settings_;
+  TextMailSettings text_settings_;
+};
+
+// The caller's choices as they apply in the current conference.
+class ScanRules {
+ public:
+  ScanRules(const ExtractionCaller& caller, const ExtractionLimits& limits);
+
+  // Whether the caller's own messages go into the packet here.
+  bool IncludeOwn() const;
+  // Whether an author (upper-cased) is the caller.
+  bool IsOwn(const std::string& author) const;
+  // Whether only personal mail is taken here.
+  bool PersonalOnlyHere() const;
+  bool LimitReached(int conference_count) const;
+  // The caller's message name, upper-cased.
+  const std::string& me() const { return me_; }
+
+ private:
+  const ExtractionCaller& caller_;
+  const ExtractionLimits& limits_;
+  const uint8_t net_flags_;
+  const std::string me_;
+};
+
+// Closes a conference's row: the counts or "No new messages.", a log line,
+// and the conference-limit warning.
+void PrintScanSummary(int conference, std::string_view name, int count, int personal_count,
+                      const ExtractionLimits& limits);
+
+// The upper-cased, trimmed form in which names are compared.
+std::string NameKey(std::string_view name);
+
+}  // namespace lark
