@@ -65,6 +65,7 @@ std::string ReplyTextFilter::Feed(std::string_view chunk) {
 
   text.insert(0, carry_);
   TearLineRule rule;
+  rule.line_break = settings_.line_break;
   if (settings_.keep_tear_offset != std::string::npos &&
       settings_.keep_tear_offset >= carry_start_) {
     rule.keep_offset = settings_.keep_tear_offset - carry_start_;

@@ -45,6 +45,8 @@ class ReplyTextFilter {
     bool strip_escapes = false;   // StripAnsi "Y"
     bool seven_bit = false;       // SevenBitText "Y"
     bool fix_tear_lines = true;   // FixTearLines not "N"
+    // The byte before a tear line's "---": 0xE3 in RBBS-PC text, CR in *.MSG text.
+    char line_break = kLineSeparator;
     // Offset (from the start of the whole text) of the "---" of the tear
     // line to keep, npos: none.
     size_t keep_tear_offset = std::string::npos;

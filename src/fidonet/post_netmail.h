@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "reply/reply_reader.h"
+#include "rbbs/fido_message.h"
+
+namespace lark {
+
+// Where the text of a netmail comes from: the current reply of a reply file
+// (read 20 blocks at a time), or the online editor's lines joined with CR.
+struct NetmailSource {
+  ReplyReader* reader = nullptr;
+  const ReplyEntry* entry = nullptr;
+  std::string text;  // used when there is no reader
+  bool from_editor() const { return reader == nullptr; }
+};
+
+enum class NetmailOutcome { kPosted, kAborted, kFailed };
+
+// Writes one netmail into the netmail area `conference` after the netmail
+// dialogue with the caller, and for crash mail into the destination's
+// outbound packet (with its file-attach or file-request flow file).
+// `prepared` holds FromUser, ToUser, Subject, DateTime and the Private bit;
+// the private check has been made.
+NetmailOutcome PostNetmail(int conference, const MsgHeader& prepared, const NetmailSource& source);
+
+}  // namespace lark
