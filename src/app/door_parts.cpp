@@ -1,5 +1,6 @@
 #include "app/door_parts.h"
 
+#include "fidonet/netmail_reply.h"
 #include "platform/terminal_keyboard.h"
 #include "platform/terminal_renderer.h"
 #include "profile/configuration_hooks.h"
@@ -11,6 +12,7 @@
 #include "rbbs/rbbs_message_file.h"
 #include "reader/post_message_command.h"
 #include "reader/read_messages_command.h"
+#include "reply/reply_routing.h"
 #include "reply/unpack_reply.h"
 #include "reply/upload_flow.h"
 #include "session/door_context.h"
@@ -67,6 +69,7 @@ void InstallDoorParts() {
   RegisterMenuCommands();
   // A reply packet that came with a download goes to the upload flow.
   RegisterReplyPacketUnpack([] { UnpackReplyPacket(true); });
+  RegisterNetmailReplyPoster(PostNetmailReply);
   InstallTransferChoices();
 }
 

@@ -35,7 +35,11 @@ UndeliveredReason ReasonFor(const ReplyStanding& s) {
   // Whoever wrote it, a conference that cannot be used takes no reply.
   if (reason == UndeliveredReason::kNone && unusable) reason = UndeliveredReason::kNoConference;
   if (reason == UndeliveredReason::kNone && s.msg_directory) {
-    reason = s.netmail_area ? UndeliveredReason::kNetmail : UndeliveredReason::kMsgDirectory;
+    if (!s.netmail_area) {
+      reason = UndeliveredReason::kMsgDirectory;
+    } else if (!s.netmail_posting) {
+      reason = UndeliveredReason::kNetmail;
+    }
   }
   return reason;
 }

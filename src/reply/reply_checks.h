@@ -16,7 +16,7 @@ enum class UndeliveredReason {
   kNotMember = 3,      // not a member of the conference
   kNoConference = 4,   // no such conference, or not available to the caller
   kMsgDirectory = 5,   // a *.MSG conference, which replies cannot reach yet
-  kNetmail = 6,        // the netmail area, which replies cannot reach yet
+  kNetmail = 6,        // the netmail area, in a build without netmail posting
 };
 
 // What the checks look at.
@@ -33,6 +33,7 @@ struct ReplyStanding {
   std::string alias;              // the caller's alias here, or empty
   bool msg_directory = false;     // BaseType "F"
   bool netmail_area = false;      // NetmailArea "Y"
+  bool netmail_posting = false;   // netmail replies can be posted
 };
 
 // Whether a conference number names one of the board's conferences

@@ -15,6 +15,7 @@ enum class ReplyPostOutcome {
   kPosted,  // every part is in the message file
   kFull,    // the base had no room (reported); parts before it stay posted
   kFailed,  // the message file or the reply file failed (reported)
+  kAborted, // the caller chose not to post it (reported)
 };
 
 struct ReplyPostContext {

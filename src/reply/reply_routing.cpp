@@ -19,6 +19,11 @@ namespace lark {
 
 namespace {
 
+NetmailReplyPoster& NetmailPoster() {
+  static NetmailReplyPoster poster;
+  return poster;
+}
+
 // What stays between the replies of one file.
 struct LoopState {
   bool selected = false;        // a reply's conference has been selected
@@ -53,6 +58,7 @@ ReplyStanding StandingOf(const QwkMessageHeader& header, int64_t conference, boo
   s.alias = current.Alias;
   s.msg_directory = current.IsMsgDir;
   s.netmail_area = IsYes(current.Record.NetmailArea);
+  s.netmail_posting = static_cast<bool>(NetmailPoster());
   return s;
 }
 
@@ -73,10 +79,13 @@ void Count(ReplyPostOutcome outcome, int* posted, ReplyRunSummary* summary) {
     case ReplyPostOutcome::kPosted: ++*posted; break;
     case ReplyPostOutcome::kFull: ++summary->full; break;
     case ReplyPostOutcome::kFailed: ++summary->failed; break;
+    case ReplyPostOutcome::kAborted: ++summary->killed; break;
   }
 }
 
 }  // namespace
+
+void RegisterNetmailReplyPoster(NetmailReplyPoster poster) { NetmailPoster() = std::move(poster); }
 
 ReplyRunSummary ProcessReplyMessages(File& reply_file) {
   ReplyRunSummary summary;
@@ -126,6 +135,8 @@ ReplyRunSummary ProcessReplyMessages(File& reply_file) {
       RbbsMessageHeader header = ReplyPostHeader(reply);
       if (!CheckPrivateAllowed(&header)) {
         ++summary.killed;
+      } else if (CurrentConf().IsMsgDir) {  // the netmail area, the one *.MSG base replies reach
+        Count(NetmailPoster()(reader, entry, reply, header.Status() == '*'), &summary.posted, &summary);
       } else {
         ReplyPostContext context{&state.cache, state.line_limit, state.network_caller};
         Count(PostReply(reader, entry, reply, header, context), &summary.posted, &summary);

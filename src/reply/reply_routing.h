@@ -1,6 +1,10 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/env.h"
+#include "reply/reply_posting.h"
+#include "reply/reply_reader.h"
 
 // The message loop of reply processing: each reply of an open reply file is
 // taken to its conference, checked, and posted, turned into a notice to its
@@ -16,6 +20,15 @@ struct ReplyRunSummary {
   int full = 0;      // replies refused by a full message base
   int failed = 0;    // replies lost to a message-file or reply-file error
 };
+
+// Posts a reply to the netmail area (the private check made; `is_private`
+// its outcome).  The netmail code sits a floor above and registers it at
+// start-up; without it, replies to the netmail area are returned to their
+// writer as undelivered.
+using NetmailReplyPoster =
+    std::function<ReplyPostOutcome(ReplyReader& reader, const ReplyEntry& entry,
+                                   const QwkMessageHeader& reply, bool is_private)>;
+void RegisterNetmailReplyPoster(NetmailReplyPoster poster);
 
 // Reads the replies of `reply_file` from the block after its packet block
 // to its end.  The caller opened the file and closes it.

@@ -82,6 +82,14 @@ class ReplyFuzzTest : public ReplyRunTest {
 };
 
 TEST_F(ReplyFuzzTest, SeededHostileReplyFilesNeverDamageABase) {
+  // Netmail replies wait for the caller's answers; here they only need to be
+  // routed (their hostile text goes through the netmail tests).
+  int netmail = 0;
+  RegisterNetmailReplyPoster([&netmail](ReplyReader&, const ReplyEntry&, const QwkMessageHeader&, bool) {
+    ++netmail;
+    return ReplyPostOutcome::kAborted;
+  });
+  Door().conferences[4].PrivateAllowed = "Y";  // no private question before the poster
   Door().conferences[0].MaxLinesCode = 32 + 12;  // short parts: many splits
   Door().conferences[1].StripAnsi = "Y";
   Door().conferences[1].SevenBitText = "Y";
@@ -112,6 +120,7 @@ TEST_F(ReplyFuzzTest, SeededHostileReplyFilesNeverDamageABase) {
   EXPECT_GT(total.posted, kRounds / 20);
   EXPECT_GT(total.notices, kRounds / 4);
   EXPECT_GT(total.control, kRounds / 20);
+  EXPECT_GT(netmail, 0);  // some reached the netmail area
 }
 
 }  // namespace

@@ -127,7 +127,8 @@ TEST_F(ReplyRunTest, UnusableConferencesGetReasonFourWhateverTheFrom) {
   }
 }
 
-TEST_F(ReplyRunTest, MessageDirectoryAndNetmailRepliesComeBackWithTheirReason) {
+TEST_F(ReplyRunTest, MessageDirectoryRepliesAndNetmailWithoutItsPosterComeBackWithTheirReason) {
+  RegisterNetmailReplyPoster(nullptr);  // a build without netmail posting
   ReplyBlock files;
   files.conference = "3";
   ReplyBlock netmail;
@@ -139,6 +140,40 @@ TEST_F(ReplyRunTest, MessageDirectoryAndNetmailRepliesComeBackWithTheirReason) {
   EXPECT_NE(Text(notices[0]).find("because the FILES conference keeps its messages as *.MSG files"),
             std::string::npos);
   EXPECT_NE(Text(notices[1]).find("because netmail cannot be sent from a reply packet"), std::string::npos);
+}
+
+TEST_F(ReplyRunTest, NetmailRepliesGoToTheNetmailPosterWithTheirPrivateCheck) {
+  struct Seen {
+    std::string subject;
+    bool is_private;
+    int64_t blocks;
+  };
+  std::vector<Seen> seen;
+  RegisterNetmailReplyPoster([&seen](ReplyReader&, const ReplyEntry& entry, const QwkMessageHeader& reply,
+                                     bool is_private) {
+    seen.push_back({reply.Subject(), is_private, entry.text_blocks});
+    return seen.size() == 1 ? ReplyPostOutcome::kPosted : ReplyPostOutcome::kAborted;
+  });
+  ReplyBlock open;
+  open.conference = "5";
+  open.subject = "Open";
+  ReplyBlock secret = open;
+  secret.subject = "Secret";
+  secret.status = '*';
+  // NETM takes no private mail: the caller makes the second one public ("U").
+  h.line->FeedLater("U", 5);
+  h.line->FeedLater("\r", 10);
+  ReplyRunSummary summary = Run(open.Bytes("a" + kSep) + secret.Bytes(std::string(200, 'b')));
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].subject, "Open");  // a *.MSG base keeps the names' case
+  EXPECT_FALSE(seen[0].is_private);
+  EXPECT_EQ(seen[1].subject, "Secret");
+  EXPECT_FALSE(seen[1].is_private);
+  EXPECT_EQ(seen[1].blocks, 2);
+  EXPECT_EQ(summary.posted, 1);
+  EXPECT_EQ(summary.killed, 1);  // the caller's abort of the second
+  EXPECT_EQ(summary.notices, 0);
+  EXPECT_TRUE(Messages("BBS/MAINM.DEF").empty());
 }
 
 TEST_F(ReplyRunTest, NonMembersAndLowSecurityGetTheirReasons) {
