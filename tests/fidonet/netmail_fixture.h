@@ -1,0 +1,139 @@
+#pragma once
+
+// A board for the netmail dialogue: conference 1 MAIN (an RBBS-PC base) and
+// 2 NETM, the netmail area (C:\BBS\NETM), at 1:100/2; the outbound list
+// (zone 1 in C:\OUT, zone 2 in C:\OUT2), a small nodelist, and the caller
+// John Smith on a remote line answering each prompt as it comes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fidonet/nodelist_bytes.h"
+#include "fidonet/packet_reader.h"
+#include "platform/text.h"
+#include "profile/install.h"
+#include "profile/scripted_caller.h"
+#include "rbbs/conference_fixture.h"
+#include "rbbs/conference_state.h"
+#include "rbbs/fido_message.h"
+#include "session/caller_input.h"
+#include "session/door_context.h"
+#include "session/session_test_support.h"
+#include "support/door_harness.h"
+
+namespace lark::fidotest {
+
+// A stored message read back from its documented layout.
+struct StoredMsg {
+  std::string from, to, subject, date_time;
+  int times_read, dest_node, orig_node, cost, orig_net, dest_net, dest_zone, orig_zone;
+  int dest_point, orig_point, reply_to, attribute, next_reply;
+  std::string body;  // everything after the header
+};
+
+inline std::string NulField(const std::string& b, size_t at, size_t width) {
+  std::string f = b.substr(at, width);
+  return f.substr(0, f.find('\0'));
+}
+
+inline StoredMsg ParseStoredMsg(const std::string& b) {
+  StoredMsg m{};
+  if (b.size() < 190) return m;
+  m.from = NulField(b, 0, 36), m.to = NulField(b, 36, 36), m.subject = NulField(b, 72, 72);
+  m.date_time = b.substr(144, 20);
+  m.times_read = Le16(b, 164), m.dest_node = Le16(b, 166), m.orig_node = Le16(b, 168);
+  m.cost = Le16(b, 170), m.orig_net = Le16(b, 172), m.dest_net = Le16(b, 174);
+  m.dest_zone = Le16(b, 176), m.orig_zone = Le16(b, 178), m.dest_point = Le16(b, 180);
+  m.orig_point = Le16(b, 182), m.reply_to = Le16(b, 184);
+  m.attribute = static_cast<uint16_t>(Le16(b, 186)), m.next_reply = Le16(b, 188);
+  m.body = b.substr(190);
+  return m;
+}
+
+// The sample nodelist: 1:234/56 (Bob Node) with its host, 2:345/6.
+inline Files SampleNodelist() {
+  return Build({
+      {'Z', 1, {{"Zone Coord", 1, 1, 0, "1-555-0100"}}},
+      {'N', 234, {{"Host Two", 1, 234, 0, "1-555-2340"}, {"Bob Node", 1, 234, 56, "1-555-2356"}}},
+      {'Z', 2, {{"Zone Two", 2, 2, 0, "2-555-0200"}}},
+      {'N', 345, {{"Ann Zwei", 2, 345, 6, "2-555-3456"}}},
+  });
+}
+
+class NetmailTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallConferenceAndProfileParts();
+    DoorSession& s = Session();
+    s.NodeId = "1";
+    s.FirstName = "John";
+    s.LastName = "Smith";
+    s.UserName = PadRight("JOHN SMITH", 31);
+    s.MessageName = PadRight("JOHN SMITH", 31);
+    s.FullName = PadRight("JOHN SMITH", 31);
+    s.Security = 20;
+    s.ConferenceSecurity = 20;
+    s.HomeConference = 1;
+    s.TimeLeft = "60";
+    s.HomeDir = "C:\\DOOR";
+    s.ObFilePath = "C:\\DOOR\\LKSP.OB";
+    s.AkaFilePath = "C:\\DOOR\\LKSP.AKA";
+    s.NodelistIndexPath = "C:\\DOOR\\LKSPNODE.DIX";
+    s.NodelistDataPath = "C:\\DOOR\\LKSPNODE.DAT";
+    s.DoorUserFilePath = "C:\\DOOR\\LUSR.LKS";
+    Config().SysopSecurity = 100;
+    Config().DefaultTagLine = "The default tag";
+    Config().HangupAllowed = "N";
+    StartTimeLimit();
+    Door().platform.open_line = [this](std::string_view, std::unique_ptr<LineTransport>* t) {
+      *t = std::make_unique<profiletest::ScriptedCallerTransport>(script);
+      return 0;
+    };
+    ASSERT_EQ(OpenOwnDriver(std::make_unique<profiletest::ScriptedCallerTransport>(script),
+                            "COM1:2400,N,8,1,rb1024,XON", &Door().line),
+              0);
+
+    ConferenceRecord netm = conftest::MsgDirConference("NETM", "C:\\BBS\\NETM", 5);
+    netm.NetmailArea = "Y";
+    netm.NetZone = 1, netm.NetNet = 100, netm.NetNode = 2, netm.NetPoint = 0;
+    netm.AddOrigin = "Y";
+    netm.Origin = "Test Board";
+    netm.PrivateAllowed = "Y";
+    Door().conferences = {conftest::RbbsConference("MAIN", "C:\\BBS\\MAINU.DEF", 5), netm};
+    Config().ConferenceCount = 2;
+    h.WriteFile("BBS/NETM/KEEP", "");
+    h.WriteFile("DOOR/LKSP.OB", "1,C:\\OUT\r\n2,C:\\OUT2\\\r\n");
+    const Files nodelist = SampleNodelist();
+    h.WriteFile("DOOR/LKSPNODE.DIX", nodelist.index);
+    h.WriteFile("DOOR/LKSPNODE.DAT", nodelist.data);
+    h.clock.Set({2026, 12, 25, 1, 2, 3});
+  }
+
+  void TearDown() override { ResetConferenceState(); }
+
+  void AtSysopLevel() { Session().ConferenceSecurity = 100; }
+
+  // The prepared header of a message from John Smith to Bob Node.
+  static MsgHeader Prepared(const std::string& subject = "Hello Bob", bool is_private = false) {
+    MsgHeader h;
+    h.SetFromUser("John Smith");
+    h.SetToUser("Bob Node");
+    h.SetSubject(subject);
+    h.SetDateTime(FidoDateTime(LocalDateTime{2026, 12, 24, 9, 15, 0}));
+    h.SetAttribute(is_private ? kFidoPrivate : 0);
+    return h;
+  }
+
+  void Answer(const std::string& prompt, const std::string& keys) { script->Answer(prompt, keys); }
+  std::string Shown() const { return testing::WithoutEscapes(script->output); }
+  // The log of node 1.
+  std::string Log() const { return h.Exists("DOOR/LKSP1.LOG") ? h.ReadFile("DOOR/LKSP1.LOG") : ""; }
+  std::string Msg(int n) const { return h.ReadFile("BBS/NETM/" + std::to_string(n) + ".MSG"); }
+
+  testing::DoorHarness h;
+  std::shared_ptr<profiletest::CallerScript> script = std::make_shared<profiletest::CallerScript>();
+};
+
+}  // namespace lark::fidotest
