@@ -217,6 +217,38 @@ TEST_P(PostCrashTest, EveryCutOffStateReadsCorrectlyAndTakesTheNextPost) {
   EXPECT_EQ(before, final_state);
 }
 
+// Until its text is down a new message stands as a killed header carrying the
+// last number already posted, so a writer cut off there leaves no second
+// message of the number the next post takes; its own header follows.
+TEST_P(PostCrashTest, TheProvisionalHeaderCarriesTheLastNumberPosted) {
+  RecordingEnv recording(h.env());
+  Door().platform.env = &recording;
+  PostSeveral();
+  struct Written {
+    int32_t number;
+    uint8_t active;
+    bool operator==(const Written&) const = default;
+  };
+  std::vector<std::pair<Written, Written>> posts;  // provisional, then final
+  const std::vector<FileOp>& ops = recording.ops;
+  for (size_t i = 0; i + 1 < ops.size(); ++i) {
+    if (ops[i].truncate || ops[i].offset == 0 || ops[i].data.size() <= 128) continue;
+    const RbbsMessageHeader provisional(ops[i].data.substr(0, 128));
+    ASSERT_EQ(ops[i + 1].offset, ops[i].offset) << "the final header goes over it";
+    ASSERT_EQ(ops[i + 1].data.size(), 128u);
+    const RbbsMessageHeader final_header(ops[i + 1].data);
+    posts.push_back({{provisional.MsgNumber(), provisional.ActiveFlag()},
+                     {final_header.MsgNumber(), final_header.ActiveFlag()}});
+  }
+  const std::vector<std::pair<Written, Written>> expected = {
+      {{1, kMsgKilled}, {2, kMsgActive}},
+      {{2, kMsgKilled}, {3, kMsgActive}},
+      {{3, kMsgKilled}, {4, kMsgActive}},
+      {{4, kMsgKilled}, {5, kMsgActive}},
+  };
+  EXPECT_TRUE(posts == expected) << posts.size() << " posts";
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLayouts, PostCrashTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Preformatted" : "Growing"; });
 
