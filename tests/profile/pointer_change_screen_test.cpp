@@ -243,13 +243,22 @@ TEST_F(PointerScreenTest, MoreThanThirtyConferencesTakeTwoPagesOfThreeColumns) {
             "\n");
 }
 
+// Three pages: Q on the first, a middle and the last one leaves there (a
+// screen that went on would wait for keys that never come).
 TEST_F(PointerScreenTest, QLeavesFromAnyPage) {
   std::vector<Conf> confs;
-  for (int n = 1; n <= 31; ++n) confs.push_back(Conf{"C" + std::to_string(n)});
+  for (int n = 1; n <= 61; ++n) confs.push_back(Conf{"C" + std::to_string(n)});
   Build(confs);
-  keys.Type("Q\r");
-  Screen();
-  EXPECT_NE(RowOf("[ENTER] = next screen, Q = finished ->"), 0);
+  for (int page = 1; page <= 3; ++page) {
+    SCOPED_TRACE("page " + std::to_string(page));
+    for (int before = 1; before < page; ++before) keys.Type("\r");
+    keys.Type("Q\r");
+    Screen();
+    const int first = 30 * (page - 1) + 1;
+    const std::string entry = PadLeft(std::to_string(first), 5) + " C" + std::to_string(first) + " ";
+    EXPECT_EQ(h.screen.RowText(5).substr(0, entry.size()), entry);
+    EXPECT_NE(RowOf(page < 3 ? "[ENTER] = next screen, Q = finished ->" : "[ENTER] = finished ->"), 0);
+  }
 }
 
 // The single-conference answers of a network caller, who is not asked the
