@@ -227,8 +227,23 @@ TEST_F(EmptyRunTest, AbandonedWhenTheCallerWantsNoEmptyPacket) {
   caller.OptionFlags = ExtractionCaller::kAbandonIfEmpty;
   EXPECT_EQ(Run(), ExtractionOutcome::kReturnToMenu);
   EXPECT_FALSE(h.Exists("DOOR/MESSAGES.DAT"));
-  // The pointers moved past what was passed over (an empty line first).
   EXPECT_THAT(Sent(), HasSubstr("No new messages.\r\n  Returning to Menu ...\r\n"));
+}
+
+// New messages the caller does not get (his own, which he leaves out): an
+// abandoned run still moves his pointer past them, so they are not scanned
+// again next time.
+TEST_F(ExtractionTest, AnAbandonedRunMovesThePointerPastWhatItPassedOver) {
+  TestConference c;
+  c.messages = {Msg(1), Msg(2), Msg(3, kExtractionCaller), Msg(4, kExtractionCaller)};
+  c.last_read = 2;
+  AddConference(c);
+  caller.OptionFlags = ExtractionCaller::kNoOwnMessages | ExtractionCaller::kAbandonIfEmpty;
+  more_flags = kMoreUpdateAfterDownload;
+  EXPECT_EQ(Run(), ExtractionOutcome::kReturnToMenu);
+  EXPECT_FALSE(h.Exists("DOOR/MESSAGES.DAT"));
+  EXPECT_EQ(RbbsUserRecord(StoredUserRecord("MAIN")).LastMsgRead(), 4);
+  EXPECT_THAT(Sent(), HasSubstr("Changing    2 to    4"));
 }
 
 TEST_F(EmptyRunTest, AbandonedInAutoModeGoesToTheReplyCheck) {
@@ -241,8 +256,27 @@ TEST_F(EmptyRunTest, AbandonedInAutoModeGoesToTheReplyCheck) {
 TEST_F(EmptyRunTest, AbandonedWithExitAfterDownloadCountsDownAndLeaves) {
   caller.OptionFlags = ExtractionCaller::kAbandonIfEmpty;
   Session().ExitAfterDownload = true;
+  Session().ExitCountdown = 3;
+  h.clock.set_idle_step(250);
+  EXPECT_TRUE(RunLeaves());
+  EXPECT_THAT(Sent(), HasSubstr("Seconds 'til exit to BBS: 3 \b\b2 \b\b1 \b\b0 "));
+}
+
+TEST_F(EmptyRunTest, AbandonedWithNoSecondsToCountLeavesAtOnce) {
+  caller.OptionFlags = ExtractionCaller::kAbandonIfEmpty;
+  Session().ExitAfterDownload = true;
   Session().ExitCountdown = 0;
   EXPECT_TRUE(RunLeaves());
+  EXPECT_THAT(Sent(), Not(HasSubstr("COUNTDOWN")));
+}
+
+TEST_F(EmptyRunTest, AbandonedInExpertModeGoesToTheReplyCheckWithoutCounting) {
+  caller.OptionFlags = ExtractionCaller::kAbandonIfEmpty;
+  Session().ExitAfterDownload = true;
+  Session().ExpertMode = true;
+  Session().ExitCountdown = 3;
+  EXPECT_EQ(Run(), ExtractionOutcome::kReplyCheck);
+  EXPECT_THAT(Sent(), Not(HasSubstr("COUNTDOWN")));
 }
 
 }  // namespace
