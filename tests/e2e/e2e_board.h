@@ -218,6 +218,15 @@ class DoorCall {
 
   void Type(const std::string& text) { line_.Type(text); }
 
+  // Sends the keys at once as soon as the prompt has come (the prompt's
+  // flush is done by then); for a door on the FOSSIL-style driver, which
+  // keeps every byte that waits.
+  bool Answer(const std::string& prompt, const std::string& keys) {
+    if (!WaitFor(prompt)) return false;
+    line_.Send(keys);
+    return true;
+  }
+
   // Runs the caller's program (sz, rz) in `directory` with the line as its
   // standard input and output; returns its exit status.
   int RunOnLine(const std::string& command, const std::string& directory) {
@@ -235,6 +244,9 @@ class DoorCall {
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
+
+  // The caller hangs up: the door reads the end of its line.
+  void HangUp() { shutdown(caller_, SHUT_WR); }
 
   // Reads to the end of the call and returns the door's exit status.
   int Finish(int seconds = 30) {
