@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/door_parts.h"
+#include "platform/hangup_signals.h"
 #include "platform/host_line_opener.h"
 #include "platform/posix_env.h"
 #include "platform/system_clock.h"
@@ -110,6 +111,7 @@ int DoorMain(int argc, char** argv) {
   InstallSysopConsole(console.input_fd, console.output_fd, terminal_keyboard, renderer.get(),
                       &screen);
 
+  CatchHangupSignals();
   int status = 0;
   try {
     RunCall(command_line);

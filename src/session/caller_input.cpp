@@ -1,5 +1,6 @@
 #include "session/caller_input.h"
 
+#include "platform/hangup_signals.h"
 #include "platform/text.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
@@ -154,7 +155,10 @@ InputLineResult InputLine(std::string_view start_text, int max_length) {
 }
 
 void CheckCarrier() {
-  if (Session().LocalMode || !Door().line || Door().line->CarrierPresent()) return;
+  if (!HangupSignalled() &&
+      (Session().LocalMode || !Door().line || Door().line->CarrierPresent())) {
+    return;
+  }
   KeepStatusRowFree();
   PrintLocalLine("Carrier lost!");
   WriteLog(std::string(kIndent) + "Carrier dropped at " + NowText());

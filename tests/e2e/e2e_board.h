@@ -263,6 +263,8 @@ class DoorCall {
   // Everything the door sent.
   const std::string& output() const { return line_.seen(); }
 
+  void Signal(int signal) { kill(pid_, signal); }
+
  private:
   int caller_ = -1;
   pid_t pid_ = -1;
