@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,6 +71,12 @@ std::string_view PathOf(const std::vector<std::string>& environment) {
                             char* const envp[]) {
   signal(SIGINT, SIG_DFL);
   signal(SIGQUIT, SIG_DFL);
+  if (program.max_file_bytes > 0) {
+    signal(SIGXFSZ, SIG_DFL);
+    const rlimit limit{static_cast<rlim_t>(program.max_file_bytes),
+                       static_cast<rlim_t>(program.max_file_bytes)};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
   int in = program.stdin_fd, out = program.stdout_fd, err = program.stderr_fd;
   // Only descriptors that must change places are lifted; one already on its
   // own number stays.

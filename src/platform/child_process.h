@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct ChildProgram {
   int stdin_fd = -1;
   int stdout_fd = -1;
   int stderr_fd = -1;
+  // Above 0: no file the child writes may grow past this many bytes; a
+  // child that tries is ended by SIGXFSZ.
+  int64_t max_file_bytes = 0;
 };
 
 // Exit status of a child ended by a signal: 128 + the signal number, as the

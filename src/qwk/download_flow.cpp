@@ -18,6 +18,7 @@
 #include "session/caller_output.h"
 #include "session/door_context.h"
 #include "session/door_log.h"
+#include "session/kept_reply_packet.h"
 #include "session/leave_door.h"
 #include "session/status_line.h"
 
@@ -206,7 +207,12 @@ void DownloadFlow(const PacketCaller& caller, const PacketExtras& extras, bool e
 
 void DownloadReplyCheck() {
   DoorSession& s = Session();
-  if (!s.ExportMode && Files().FileExists(Config().PacketId + ".REP") && ReplyPacketUnpack()) {
+  const std::string reply_packet = Config().PacketId + ".REP";
+  if (s.ExportMode && Files().FileExists(reply_packet)) {
+    // An export call posts nothing; the next call must not take it either.
+    KeepReplyPacket(reply_packet, "received in an export call");
+  }
+  if (!s.ExportMode && Files().FileExists(reply_packet) && ReplyPacketUnpack()) {
     GoToUpload();
     return;
   }

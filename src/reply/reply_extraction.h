@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace lark {
@@ -15,9 +16,18 @@ inline constexpr const char* kReplyUnpackDir = "REPUNPAK";
 // archive held never reaches the work directory, and no file already there
 // is replaced: an old reply file is removed first (a directory named like it
 // stays, so that no reply file arrives).  The packet goes into the
-// private directory and is removed with it.  The unpacker's exit status is
-// not examined; whether the reply file arrived is what counts.
-void ExtractReplyFile(std::string_view unpack_command, std::string_view packet,
+// private directory and is removed with it.
+//
+// No file the unpacker writes may pass kMostUnpackedFileBytes, so a small
+// archive that expands without end is stopped long before the disk fills.
+// When the unpacker reports an error (a damaged archive, that limit) the
+// caller is told, the log says so, no reply file is brought back, the
+// packet is kept for the sysop (KeepReplyPacket) and the result is false.
+bool ExtractReplyFile(std::string_view unpack_command, std::string_view packet,
                       std::string_view reply_file);
+
+// Far above any reply file a caller writes (half a million lines of text),
+// far below a filled disk.
+inline constexpr int64_t kMostUnpackedFileBytes = int64_t{64} << 20;
 
 }  // namespace lark

@@ -64,8 +64,7 @@ void UnpackReplyPacket(bool received) {
     PrintBlankLine();
     PrintBlankLine();
     if (!Session().LocalMode) PrintLine("Upload successful (" + type + " reply packet).");
-    ExtractReplyFile(command, packet, ReplyFileName());
-    ProcessReplyFile();
+    if (ExtractReplyFile(command, packet, ReplyFileName())) ProcessReplyFile();
   } else {
     SetColor(Colour::kBrightRed);
     PrintBlankLine();

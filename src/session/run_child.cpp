@@ -82,7 +82,7 @@ void ReopenSessionFiles() {
 }  // namespace
 
 int RunChild(std::string_view command, bool interactive,
-             const std::vector<std::string>& environment) {
+             const std::vector<std::string>& environment, int64_t max_file_bytes) {
   UnlockAllResources();
   ClearStatusLine();
   PrintLocalLine("");
@@ -94,6 +94,7 @@ int RunChild(std::string_view command, bool interactive,
   std::string path = Files().GetEnvVar("PATH");
   child.environment.push_back("PATH=" + DosCommandsDirectory() + (path.empty() ? "" : ":" + path));
   child.environment.insert(child.environment.end(), environment.begin(), environment.end());
+  child.max_file_bytes = max_file_bytes;
   ConnectChild(interactive, &child);
 
   CloseFlagsFiles();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,9 +28,12 @@ inline constexpr int kChildNotStarted = -1;
 // empty command: the sysop's shell, $SHELL or else /bin/sh) runs on the
 // sysop's terminal instead.
 //
+// Above 0, max_file_bytes bounds every file the child writes (an unpacker
+// fed a hostile archive is stopped there).
+//
 // Returns the child's exit status (128 + signal number when a signal ended
 // it), or kChildNotStarted.
 int RunChild(std::string_view command, bool interactive,
-             const std::vector<std::string>& environment = {});
+             const std::vector<std::string>& environment = {}, int64_t max_file_bytes = 0);
 
 }  // namespace lark

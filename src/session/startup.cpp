@@ -10,6 +10,7 @@
 #include "session/door_log.h"
 #include "session/dos_join.h"
 #include "session/environment.h"
+#include "session/kept_reply_packet.h"
 #include "session/leave_door.h"
 #include "session/load_configuration.h"
 #include "session/locks.h"
@@ -44,6 +45,15 @@ void EnterWorkDirectory() {
   DoorSession& s = Session();
   if (!s.WorkDrive.empty()) Files().ChangeDirectory(s.WorkDrive + ":");
   Files().ChangeDirectory(DosJoin(s.WorkPath, s.NodeDirName));
+}
+
+// Only an import call takes the reply packet placed in its work directory;
+// in any other call a packet found there at the start was left by an
+// earlier call (a hang-up, a killed process) and belongs to its caller.
+void KeepLeftoverReplyPacket() {
+  if (Session().ImportMode) return;
+  const std::string packet = Config().PacketId + ".REP";
+  if (Files().FileExists(packet)) KeepReplyPacket(packet, "left in the work directory by an earlier call");
 }
 
 void ShowEnvironmentLines() {
@@ -155,6 +165,7 @@ void RunCall(std::string_view command_line) {
   CheckTimeLock();
   if (Session().ConnectBaud == 0) Session().ConnectBaud = Session().DorinfoBaud;
   EnterWorkDirectory();
+  KeepLeftoverReplyPacket();
   GreetCaller();
   SelectFirstConference();
   GreetNewCaller();

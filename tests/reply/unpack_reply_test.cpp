@@ -4,7 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <utility>
 
 #include "reply/reply_extraction.h"
 #include "session/door_context.h"
@@ -102,11 +106,14 @@ TEST_F(UnpackReplyTest, HostileMembersNeverReachTheWorkDirectory) {
     std::string name;
     std::string packet;
     bool posted;
+    const char* shown = "No reply file found.\r\n";
   } cases[] = {
       {"a link named like the reply file",
        ZipBuilder().Link("TESTBBS.MSG", h.HostPath("BBS/SECRET.MSG")).Bytes(), false},
+      // unzip finds no file of that name and says so.
       {"a directory named like the reply file",
-       ZipBuilder().Directory("TESTBBS.MSG").File("TESTBBS.MSG/X", OneReply()).Bytes(), false},
+       ZipBuilder().Directory("TESTBBS.MSG").File("TESTBBS.MSG/X", OneReply()).Bytes(), false,
+       "Your reply packet could not be unpacked."},
       {"members beside the reply file",
        ZipBuilder()
            .File("../BBS/PRECIOUS.TXT", "overwritten")
@@ -126,7 +133,7 @@ TEST_F(UnpackReplyTest, HostileMembersNeverReachTheWorkDirectory) {
     if (c.posted) ++posted;
     EXPECT_EQ(Posted(), posted);
     if (!c.posted) {
-      EXPECT_NE(Shown().find("No reply file found.\r\n"), std::string::npos) << Shown();
+      EXPECT_NE(Shown().find(c.shown), std::string::npos) << Shown();
     }
     EXPECT_EQ(h.ReadFile("DOOR/DOOR.ID"), "the packet's own");
     EXPECT_EQ(h.ReadFile("BBS/PRECIOUS.TXT"), "keep me");
@@ -134,6 +141,48 @@ TEST_F(UnpackReplyTest, HostileMembersNeverReachTheWorkDirectory) {
     EXPECT_FALSE(InWork(kReplyUnpackDir));
   }
   for (const auto& m : Messages("BBS/MAINM.DEF")) EXPECT_NE(Subject(m), PadRight("SECRET", 25));
+}
+
+// What the unpacker refuses is neither posted nor lost: the caller hears
+// so, and the packet waits for the sysop under a name no upload uses.
+TEST_F(UnpackReplyTest, ADamagedOrEndlessArchiveIsKeptAndNothingPosted) {
+  SKIP_WITHOUT_UNZIP();
+  std::string damaged = ZipPacket(OneReply("DAMAGED"));
+  damaged[damaged.find("First line")] = 'f';  // the member's CRC no longer matches
+  // A reply file past the limit, all blanks: a small packet that expands
+  // without end.
+  std::string endless;
+  {
+    h.WriteFile("CALLER/TESTBBS.MSG", "");
+    std::filesystem::resize_file(h.HostPath("CALLER/TESTBBS.MSG"), kMostUnpackedFileBytes + 4096);
+    const std::string zip = "cd " + h.HostPath("CALLER") + " && zip -q -1 TESTBBS.REP TESTBBS.MSG";
+    ASSERT_EQ(std::system(zip.c_str()), 0);
+    endless = h.ReadFile("CALLER/TESTBBS.REP");
+    std::filesystem::remove(h.HostPath("CALLER/TESTBBS.MSG"));
+  }
+  int kept = 0;
+  for (const auto& [name, packet] : {std::pair{"CRC error", damaged}, std::pair{"endless", endless}}) {
+    SCOPED_TRACE(name);
+    h.line->output.clear();
+    PutPacket(packet);
+    EXPECT_TRUE(Unpack());
+    EXPECT_EQ(Posted(), 0u);
+    EXPECT_NE(Shown().find("Your reply packet could not be unpacked.  Nothing was posted from it.\r\n"
+                           "It is kept for the sysop.\r\n"),
+              std::string::npos)
+        << Shown();
+    char kept_name[16];
+    std::snprintf(kept_name, sizeof kept_name, "TESTBBS.K%02d", ++kept);
+    ASSERT_TRUE(InWork(kept_name));
+    EXPECT_EQ(h.ReadFile(std::string("DOOR/") + kept_name), packet);
+    EXPECT_NE(Log().find(std::string("     Reply packet TESTBBS.REP kept as ") + kept_name +
+                         ": damaged or oversized archive."),
+              std::string::npos)
+        << Log();
+    for (const char* gone : {"TESTBBS.REP", "TESTBBS.MSG", kReplyUnpackDir}) EXPECT_FALSE(InWork(gone)) << gone;
+    EXPECT_EQ(StoredRecord().LastRepStamp(), 0) << "the caller may send it again";
+  }
+  EXPECT_NE(Log().find("     Unpacking TESTBBS.REP failed (status 2).  Nothing posted."), std::string::npos) << Log();
 }
 
 // A sysop's unpack template that extracts everything, paths and all, still
