@@ -189,5 +189,36 @@ TEST_F(UploadE2eTest, RepliesSentWithSzArePostedAndTheSamePacketAgainIsADuplicat
             std::string::npos);
 }
 
+// A reply packet an earlier call left in the node's work directory (its
+// upload did not finish) belongs to that call's caller: the next call
+// neither posts it nor deletes it, but keeps it aside for the sysop.
+TEST_F(UploadE2eTest, APacketLeftByAnEarlierCallIsKeptAsideNotPostedOrDeleted) {
+  ReplyBlock reply;
+  reply.from = "MARY JONES";
+  reply.status = '*';
+  reply.to = "JANE DOE";
+  reply.subject = "MARYS PRIVATE WORD";
+  MakePacket(replytest::PacketBlock() + reply.Bytes(Joined({"For Jane only."})));
+  const std::string leftover = board.dir.Read("CALLER/TESTBBS.REP");
+  board.dir.Write("LARK/NODE1/TESTBBS.REP", leftover);
+  const std::string main_before = board.dir.Read(Board::kMain);
+  // LastRepStamp and LastRepSize.
+  const std::string stamp_before = board.DoorUserHead().substr(53, 8);
+  {
+    DoorCall call(board, "");
+    ASSERT_TRUE(call.WaitFor("-> "));
+    call.Type("Q\r");
+    EXPECT_EQ(call.Finish(), 0) << call.output();
+  }
+  EXPECT_EQ(board.dir.Read(Board::kMain), main_before);
+  EXPECT_EQ(board.DoorUserHead().substr(53, 8), stamp_before);
+  EXPECT_FALSE(board.dir.Exists("LARK/NODE1/TESTBBS.REP"));
+  ASSERT_TRUE(board.dir.Exists("LARK/NODE1/TESTBBS.K01"));
+  EXPECT_EQ(board.dir.Read("LARK/NODE1/TESTBBS.K01"), leftover);
+  EXPECT_NE(board.dir.Read("LARK/LKSP1.LOG")
+                .find("     Reply packet TESTBBS.REP kept as TESTBBS.K01: left in the work directory by an earlier call."),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace lark::e2e
