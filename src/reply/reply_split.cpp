@@ -1,5 +1,7 @@
 #include "reply/reply_split.h"
 
+#include <algorithm>
+
 #include "platform/text.h"
 #include "session/door_session.h"
 
@@ -15,6 +17,17 @@ int CountSeparators(std::string_view text) {
   int count = 0;
   for (char c : text) count += c == kLineSeparator;
   return count;
+}
+
+// The first n lines of text (each ended by a separator).
+std::string FirstLines(const std::string& text, int n) {
+  size_t end = 0;
+  for (int i = 0; i < n; ++i) {
+    size_t separator = text.find(kLineSeparator, end);
+    if (separator == std::string::npos) return text;
+    end = separator + 1;
+  }
+  return text.substr(0, end);
 }
 
 }  // namespace
@@ -57,6 +70,12 @@ ReplySplitter::ReplySplitter(const SplitSettings& settings, ReplyPartSink* sink)
     limit_ = settings_.line_limit - settings_.trailer_lines;
     if (limit_ < settings_.trailer_lines) limit_ = settings_.trailer_lines + 5;
     if (limit_ < 1) limit_ = 1;
+    // Repeated addressee lines never crowd out the text: every continuation
+    // keeps at least half its lines for new text, so a small reply cannot
+    // turn into thousands of messages.
+    const int header_lines = 1 + (settings_.eni_kludge ? 1 : 0);
+    const int room = limit_ - (limit_ + 1) / 2 - header_lines;
+    settings_.addressee_lines = FirstLines(settings_.addressee_lines, std::max(0, room));
   }
   StartPart();
 }

@@ -5,8 +5,9 @@
 #include <string_view>
 
 // Long replies are posted as numbered parts of at most the conference's line
-// limit.  Each part after the first repeats the reply's addressee lines and
-// says that it continues the previous one; each part but the last says that
+// limit.  Each part after the first repeats the reply's addressee lines (as
+// many as leave at least half the part for new text) and says that it
+// continues the previous one; each part but the last says that
 // it is continued and repeats the network trailer.
 namespace lark {
 

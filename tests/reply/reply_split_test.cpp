@@ -131,8 +131,45 @@ TEST(ReplySplitter, OneLineLimitMakesProgress) {
   auto parts = Split(settings, "TO: A" + kSep + Lines(1, 3));
   ASSERT_EQ(parts.size(), 4u);
   EXPECT_EQ(parts[0].text, "TO: A" + kSep + kNext);
-  EXPECT_EQ(parts[1].text, "TO: A" + kSep + kFrom + Lines(1, 1) + kNext);
-  EXPECT_EQ(parts[3].text, "TO: A" + kSep + kFrom + Lines(3, 3));
+  // No room is left for the addressee line beside a line of text.
+  EXPECT_EQ(parts[1].text, kFrom + Lines(1, 1) + kNext);
+  EXPECT_EQ(parts[3].text, kFrom + Lines(3, 3));
+}
+
+// A reply of many addressee lines and many short lines: each continuation
+// repeats only as many addressee lines as leave half the part for new text,
+// so T lines give at most 2T / limit + 1 parts.
+TEST(ReplySplitter, RepeatedAddresseesLeaveHalfOfEveryPartForText) {
+  struct Case {
+    int limit, addressees, text_lines;
+    bool eni;
+  } cases[] = {{91, 600, 2000, false}, {91, 89, 500, false}, {10, 3, 100, false},
+               {10, 50, 100, true},    {2, 5, 40, false},    {99, 44, 300, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.limit) + " " + std::to_string(c.addressees));
+    SplitSettings settings;
+    settings.line_limit = c.limit;
+    settings.eni_kludge = c.eni;
+    std::string to_lines;
+    for (int i = 0; i < c.addressees; ++i) to_lines += "TO: X" + std::to_string(i) + kSep;
+    settings.addressee_lines = to_lines;
+    auto parts = Split(settings, to_lines + Lines(1, c.text_lines));
+    const int total = c.addressees + c.text_lines;
+    EXPECT_LE(static_cast<int>(parts.size()), 2 * total / c.limit + 1);
+    const size_t kludge = c.eni ? std::string(kEniKludgeLine).size() : 0;
+    for (size_t i = 1; i + 1 < parts.size(); ++i) {
+      const std::string& text = parts[i].text;
+      const size_t from = text.find(kFrom);
+      ASSERT_NE(from, std::string::npos);
+      // What precedes the continuation line is a leading run of the
+      // reply's own addressee lines.
+      EXPECT_EQ(to_lines.compare(0, from - kludge, text, kludge, from - kludge), 0);
+      const std::string body = text.substr(from + kFrom.size());
+      int new_lines = 0;
+      for (char ch : body) new_lines += ch == kSep[0];
+      EXPECT_GE(new_lines - 1, (c.limit + 1) / 2) << "part " << i + 1;  // less the continued line
+    }
+  }
 }
 
 TEST(ReplySplitter, KludgeAndTrailerInEveryPart) {
