@@ -122,7 +122,7 @@ void BM_PostReplies(benchmark::State& state) {
     for (const std::string& text : bench.texts()) {
       RbbsPost post;
       const int estimate = 1 + static_cast<int>(text.size() / 128);
-      if (BeginRbbsPost(&post, &cache, header, estimate, false) != PostResult::kPosted ||
+      if (BeginRbbsPost(&post, &cache, header, estimate) != PostResult::kPosted ||
           FinishRbbsPost(&post, text, false, false) != PostResult::kPosted) {
         state.SkipWithError("post refused");
         return;

@@ -66,7 +66,7 @@ int OpenBaseForPosting(const std::string& path, std::unique_ptr<File>* file,
 }
 
 PostResult BeginRbbsPost(RbbsPost* post, ActiveCountCache* cache,
-                         const RbbsMessageHeader& header, int estimated_blocks, bool is_notice) {
+                         const RbbsMessageHeader& header, int estimated_blocks) {
   CloseRbbsPost(post);
   *post = RbbsPost();
   post->cache = cache;
@@ -83,15 +83,13 @@ PostResult BeginRbbsPost(RbbsPost* post, ActiveCountCache* cache,
   const RbbsCheckpoint& checkpoint = post->checkpoint;
   const int32_t number = checkpoint.HighestMsgNumber() + 1;
   if (!NumberFits(number)) return PostResult::kFull;
-  if (!is_notice) {
-    int32_t count = 0;
-    err = CachedMessageCount(cache, *post->file, checkpoint, post->preformatted, &count);
-    if (err != kOk) return Fail(post, err);
-    if (count >= checkpoint.MaxActiveMessages()) return PostResult::kFull;
-    if (post->preformatted &&
-        checkpoint.NextFreeRecord() + estimated_blocks > checkpoint.LastRecord()) {
-      return PostResult::kFull;
-    }
+  int32_t count = 0;
+  err = CachedMessageCount(cache, *post->file, checkpoint, post->preformatted, &count);
+  if (err != kOk) return Fail(post, err);
+  if (count >= checkpoint.MaxActiveMessages()) return PostResult::kFull;
+  if (post->preformatted &&
+      checkpoint.NextFreeRecord() + estimated_blocks > checkpoint.LastRecord()) {
+    return PostResult::kFull;
   }
   post->header_record = checkpoint.NextFreeRecord();
   StartPart(post, header, number);

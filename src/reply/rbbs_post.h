@@ -46,14 +46,15 @@ struct RbbsPost {
 // checkpoint.  The header gets MsgNumber HighestMsgNumber + 1 and the
 // estimated BlockCount as a blank and the number (4 characters): a reply
 // passes its QWK block count, a notice (length of its text / 128) + the
-// reply's QWK block count.  A reply (not a notice) meets the full test: the
-// message count reaches MaxActiveMessages, or in a preformatted file
-// NextFreeRecord + estimated_blocks passes LastRecord.  Any post is full
-// when its number would not fit its field.  kFull leaves the lock and the
+// reply's QWK block count.  Replies and notices alike meet the full test
+// (a notice must not fill a base either): the message count reaches
+// MaxActiveMessages, or in a preformatted file NextFreeRecord +
+// estimated_blocks passes LastRecord.  Any post is full when its number
+// would not fit its field.  kFull leaves the lock and the
 // file for the caller to report and then CloseRbbsPost; kFailed has been
 // reported, and the lock released.
 PostResult BeginRbbsPost(RbbsPost* post, ActiveCountCache* cache,
-                         const RbbsMessageHeader& header, int estimated_blocks, bool is_notice);
+                         const RbbsMessageHeader& header, int estimated_blocks);
 
 // BlockCount as a blank and the number in the 4-character field: the form
 // written before a reply's real size is known, and an online message's.

@@ -68,8 +68,8 @@ void ReportReplyReadError(int error) {
 ReplyPostOutcome PostReply(ReplyReader& reader, const ReplyEntry& entry, const QwkMessageHeader& reply,
                            const RbbsMessageHeader& header, const ReplyPostContext& context) {
   RbbsPost post;
-  PostResult begun = BeginRbbsPost(&post, context.cache, header,
-                                   static_cast<int>(entry.text_blocks + 1), false);
+  PostResult begun =
+      BeginRbbsPost(&post, context.cache, header, static_cast<int>(entry.text_blocks + 1));
   if (begun != PostResult::kPosted) return Outcome(begun, &post);
 
   bool tagged = reply.NetTag() == '*';

@@ -94,6 +94,8 @@ ReplyRunSummary ProcessReplyMessages(File& reply_file) {
   LoopState state;
   state.network_caller = Session().NetUserType != 0;
 
+  int notices_tried = 0;
+  int notices_withheld = 0;
   ReplyEntry entry;
   while (reader.Next(&entry)) {
     SelectReplyConference(state, entry.conference);
@@ -122,7 +124,10 @@ ReplyRunSummary ProcessReplyMessages(File& reply_file) {
     const UndeliveredReason reason =
         ReasonFor(StandingOf(reply, entry.conference, state.network_caller));
     PrintBlankLine();
-    if (reason != UndeliveredReason::kNone) {
+    if (reason != UndeliveredReason::kNone && notices_tried >= kMostNoticesPerUpload - 1) {
+      ++notices_withheld;
+    } else if (reason != UndeliveredReason::kNone) {
+      ++notices_tried;
       const std::string text =
           NoticeText(reply, Session().FirstName, CurrentConf().Record.Name,
                      ReasonText(reason, reply.From(), reply.record().Raw(1, 7), CurrentConf().Record.Name));
@@ -143,6 +148,13 @@ ReplyRunSummary ProcessReplyMessages(File& reply_file) {
       }
     }
     reader.Skip(entry);
+  }
+  if (notices_withheld > 0) {
+    SelectConference(Session().HomeConference);
+    ActiveCountCache home_cache;
+    Count(PostNoticeText(WithheldNoticesText(Session().FirstName, notices_withheld), &home_cache,
+                         state.network_caller),
+          &summary.notices, &summary);
   }
   return summary;
 }

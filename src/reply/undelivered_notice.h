@@ -25,4 +25,16 @@ ReplyPostOutcome PostUndeliveredNotice(ReplyReader& reader, const ReplyEntry& en
                                        const std::string& notice_text, ActiveCountCache* cache,
                                        bool network_caller);
 
+// One upload returns at most this many notices to its caller: the last one
+// only counts the undelivered replies beyond the others.
+inline constexpr int kMostNoticesPerUpload = 20;
+
+// The notice that stands for `count` further undelivered replies.
+std::string WithheldNoticesText(std::string_view first_name, int count);
+
+// Posts a notice of the given text, with no reply text after it, in the
+// current conference (the caller's home conference).
+ReplyPostOutcome PostNoticeText(const std::string& text, ActiveCountCache* cache,
+                                bool network_caller);
+
 }  // namespace lark

@@ -114,7 +114,7 @@ int PostOneReply(ActiveCountCache* cache, const std::string& tag, int lines, boo
   RbbsPost post;
   const std::string text = PostText(tag, lines);
   const int estimate = 1 + static_cast<int>(text.size() / 128);
-  if (BeginRbbsPost(&post, cache, ReplyPostHeader(reply), estimate, false) != PostResult::kPosted) {
+  if (BeginRbbsPost(&post, cache, ReplyPostHeader(reply), estimate) != PostResult::kPosted) {
     CloseRbbsPost(&post);
     return 1;
   }

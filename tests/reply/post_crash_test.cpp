@@ -130,7 +130,7 @@ class PostCrashTest : public ::testing::TestWithParam<bool> {
     ActiveCountCache cache;
     RbbsPost post;
     RbbsMessageHeader header = ReplyPostHeader(QwkMessageHeader());
-    ASSERT_EQ(BeginRbbsPost(&post, &cache, header, 2, false), PostResult::kPosted);
+    ASSERT_EQ(BeginRbbsPost(&post, &cache, header, 2), PostResult::kPosted);
     const int lines[] = {3, 200, 1};
     for (int part = 0; part < 3; ++part) {
       if (part > 0) {

@@ -83,9 +83,8 @@ class PostTest : public ::testing::Test {
 
   // Posts a one-part reply: `chunks` through WriteRbbsText, then `last`.
   PostResult PostReply(const RbbsMessageHeader& header, int estimate,
-                       const std::vector<std::string>& chunks, const std::string& last,
-                       bool is_notice = false) {
-    PostResult begun = BeginRbbsPost(&post, &cache, header, estimate, is_notice);
+                       const std::vector<std::string>& chunks, const std::string& last) {
+    PostResult begun = BeginRbbsPost(&post, &cache, header, estimate);
     if (begun != PostResult::kPosted) {
       CloseRbbsPost(&post);
       return begun;
@@ -173,14 +172,13 @@ TEST_F(PostTest, HeaderFieldsFollowTheKindOfMessage) {
   struct Case {
     const char* name;
     RbbsMessageHeader header;
-    bool is_notice;
     rawfile::Header expected;
   };
   const Case cases[] = {
-      {"private reply to the sysop", ReplyPostHeader(to_sysop), false, private_to_sysop},
-      {"reply by the sysop", ReplyPostHeader(from_sysop), false, private_by_sysop},
-      {"notice", NoticePostHeader(), true, notice},
-      {"online, public", OnlinePostHeader("Sam Spade", "online subject", false), false, online},
+      {"private reply to the sysop", ReplyPostHeader(to_sysop), private_to_sysop},
+      {"reply by the sysop", ReplyPostHeader(from_sysop), private_by_sysop},
+      {"notice", NoticePostHeader(), notice},
+      {"online, public", OnlinePostHeader("Sam Spade", "online subject", false), online},
   };
 
   const std::string original = Base();
@@ -188,7 +186,7 @@ TEST_F(PostTest, HeaderFieldsFollowTheKindOfMessage) {
     SCOPED_TRACE(c.name);
     h.WriteFile("BBS/MESSAGES", original);
     cache = ActiveCountCache();
-    ASSERT_EQ(PostReply(c.header, 2, {}, "Text", c.is_notice), PostResult::kPosted);
+    ASSERT_EQ(PostReply(c.header, 2, {}, "Text"), PostResult::kPosted);
     EXPECT_EQ(Base().substr(6 * 128, 128), WithBlankLedCount(c.expected));
   }
 }
@@ -203,7 +201,7 @@ TEST_F(PostTest, NetworkCallersGetASeenByLineAndTextEndsOnRecordBoundaries) {
   Session().NetNodeId = "BIGNODE";
   // 126 text bytes + separator fill one record exactly; SEEN-BY needs a second.
   const std::string line(126, 'a');
-  ASSERT_EQ(BeginRbbsPost(&post, &cache, ReplyPostHeader(Reply()), 2, false), PostResult::kPosted);
+  ASSERT_EQ(BeginRbbsPost(&post, &cache, ReplyPostHeader(Reply()), 2), PostResult::kPosted);
   ASSERT_EQ(FinishRbbsPost(&post, line + "  ", true, false), PostResult::kPosted);
   CloseRbbsPost(&post);
   std::string text = line + kSep + "SEEN-BY: BIGNODE" + kSep;
@@ -226,7 +224,7 @@ TEST_F(PostTest, ASplitReplyPostsConsecutivePartsUnderOneLock) {
     return !free;
   };
   RbbsMessageHeader header = ReplyPostHeader(Reply(' ', 9));
-  ASSERT_EQ(BeginRbbsPost(&post, &cache, header, 9, false), PostResult::kPosted);
+  ASSERT_EQ(BeginRbbsPost(&post, &cache, header, 9), PostResult::kPosted);
   for (int part = 1; part <= 3; ++part) {
     if (part > 1) {
       header.SetSubject(Left(PadRight("HELLO THERE", 25), 22) + "(" + std::to_string(part) + ")");
@@ -267,7 +265,8 @@ TEST_F(PostTest, FullBasesRefuseBeforeAnythingIsWritten) {
   const FullCase cases[] = {
       {"room", 10, 7, 6, 3, "N", 2, false, false},
       {"count reaches the maximum", 10, 7, 6, 2, "N", 2, false, true},
-      {"notices skip the count", 10, 7, 6, 2, "N", 2, true, false},
+      {"a notice meets the count too", 10, 7, 6, 2, "N", 2, true, true},
+      {"a notice fits where there is room", 10, 7, 6, 3, "N", 2, true, false},
       {"preformatted, 97 + 4 > 100", 10, 97, 100, 500, "Y", 4, false, true},
       {"preformatted, 97 + 3 fits", 10, 97, 100, 500, "Y", 3, false, false},
       {"number 10000 does not fit", 9999, 7, 6, 500, "N", 2, false, true},
@@ -286,8 +285,9 @@ TEST_F(PostTest, FullBasesRefuseBeforeAnythingIsWritten) {
     WriteBase(messages);
     const std::string before = Base();
     cache = ActiveCountCache();
-    PostResult result = PostReply(ReplyPostHeader(Reply(' ', c.estimate)), c.estimate, {}, "x",
-                                  c.is_notice);
+    const RbbsMessageHeader header =
+        c.is_notice ? NoticePostHeader() : ReplyPostHeader(Reply(' ', c.estimate));
+    PostResult result = PostReply(header, c.estimate, {}, "x");
     EXPECT_EQ(result, c.full ? PostResult::kFull : PostResult::kPosted);
     if (c.full) {
       EXPECT_EQ(Base(), before);
@@ -300,7 +300,7 @@ TEST_F(PostTest, FullBasesRefuseBeforeAnythingIsWritten) {
 TEST_F(PostTest, AMessageTooBigForItsFieldsIsRefusedAtItsEnd) {
   // 9,999 records in all is the most a BlockCount can say.
   const std::string before = Base();
-  ASSERT_EQ(BeginRbbsPost(&post, &cache, ReplyPostHeader(Reply()), 2, false), PostResult::kPosted);
+  ASSERT_EQ(BeginRbbsPost(&post, &cache, ReplyPostHeader(Reply()), 2), PostResult::kPosted);
   WriteRbbsText(&post, std::string(9998 * 128, 'a'));
   EXPECT_EQ(FinishRbbsPost(&post, "more", false, false), PostResult::kFull);
   CloseRbbsPost(&post);
@@ -315,7 +315,7 @@ TEST_F(PostTest, AMessageTooBigForItsFieldsIsRefusedAtItsEnd) {
   messages.resize(99 * 128, ' ');
   WriteBase(messages);
   const std::string preformatted = Base();
-  ASSERT_EQ(BeginRbbsPost(&post, &cache, ReplyPostHeader(Reply()), 2, false), PostResult::kPosted);
+  ASSERT_EQ(BeginRbbsPost(&post, &cache, ReplyPostHeader(Reply()), 2), PostResult::kPosted);
   WriteRbbsText(&post, std::string(4 * 128, 'b'));
   EXPECT_EQ(FinishRbbsPost(&post, "", false, false), PostResult::kFull);
   CloseRbbsPost(&post);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "reply/reply_split.h"
+#include "reply/undelivered_notice.h"
 #include "reply_run_fixture.h"
 
 namespace lark::replytest {
@@ -125,6 +126,34 @@ TEST_F(ReplyRunTest, UnusableConferencesGetReasonFourWhateverTheFrom) {
     Run(lost.Bytes("x"));
     ASSERT_EQ(Messages("BBS/MAINM.DEF").size(), 1u);
   }
+}
+
+// A small packet of undeliverable replies returns a bounded number of
+// notices, the last counting the rest, and none into a full base.
+TEST_F(ReplyRunTest, NoticesOfOneUploadAreCappedAndTheLastCountsTheRest) {
+  ReplyBlock lost;
+  lost.conference = "9";
+  std::string replies;
+  for (int i = 0; i < 30; ++i) replies += lost.Bytes("lost " + std::to_string(i) + kSep);
+  ReplyRunSummary summary = Run(replies);
+  EXPECT_EQ(summary.notices, kMostNoticesPerUpload);
+  auto notices = Messages("BBS/MAINM.DEF");
+  ASSERT_EQ(notices.size(), static_cast<size_t>(kMostNoticesPerUpload));
+  EXPECT_NE(Text(notices[18]).find("lost 18"), std::string::npos);
+  EXPECT_EQ(Text(notices.back()).find("Sorry, John, 11 more of the messages in your upload could not "
+                                      "be delivered either." + kSep),
+            0u)
+      << Text(notices.back());
+  EXPECT_EQ(notices.back().header.substr(75, 19), "UNDELIVERED MESSAGE");
+
+  // A base whose count is reached takes no notice at all.
+  rawfile::Checkpoint full;
+  full.max_active = 0;
+  h.WriteFile("BBS/MAINM.DEF", full.Bytes());
+  summary = Run(lost.Bytes("lost" + kSep));
+  EXPECT_EQ(summary.notices, 0);
+  EXPECT_EQ(summary.full, 1);
+  EXPECT_EQ(h.ReadFile("BBS/MAINM.DEF"), full.Bytes());
 }
 
 TEST_F(ReplyRunTest, MessageDirectoryRepliesAndNetmailWithoutItsPosterComeBackWithTheirReason) {
