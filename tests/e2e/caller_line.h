@@ -39,6 +39,13 @@ class CallerLine {
     }
   }
 
+  // A whole answer at once, once the door has been silent (a door on the
+  // FOSSIL-style driver keeps every byte that waits).
+  void SendWhenQuiet(const std::string& bytes) {
+    WaitForSilence();
+    Send(bytes);
+  }
+
   // Bytes for a transfer program, at once.
   void Send(const std::string& bytes) {
     ssize_t ignored = write(fd_, bytes.data(), bytes.size());

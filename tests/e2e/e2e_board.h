@@ -218,12 +218,12 @@ class DoorCall {
 
   void Type(const std::string& text) { line_.Type(text); }
 
-  // Sends the keys at once as soon as the prompt has come (the prompt's
-  // flush is done by then); for a door on the FOSSIL-style driver, which
-  // keeps every byte that waits.
+  // After the prompt, sends the keys at once when the door has gone quiet
+  // (it flushes its input after a prompt); for a door on the FOSSIL-style
+  // driver, which keeps every byte that waits.
   bool Answer(const std::string& prompt, const std::string& keys) {
     if (!WaitFor(prompt)) return false;
-    line_.Send(keys);
+    line_.SendWhenQuiet(keys);
     return true;
   }
 
