@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake_keyboard.h"
+#include "platform/keyboard.h"
 #include "platform/posix_env.h"
 #include "platform/screen.h"
 #include "platform/system_clock.h"
@@ -96,7 +96,7 @@ class PostBench {
   std::unique_ptr<Env> env_;
   SystemClock clock_;
   LocalScreen screen_;
-  FakeKeyboard keyboard_;
+  NoKeyboard keyboard_;
   std::vector<std::string> texts_;
 };
 

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <string>
 
-#include "platform/fake_keyboard.h"
 #include "platform/pty_fixture.h"
 
 namespace lark {
@@ -64,18 +63,6 @@ TEST_F(TerminalKeyboardTest, RawWhileAliveAndRestoredAfter) {
     EXPECT_FALSE(Canonical());
   }
   EXPECT_TRUE(Canonical());
-}
-
-TEST(FakeKeyboardTest, QueuesKeysInOrder) {
-  FakeKeyboard keyboard;
-  keyboard.Press(kKeyF2);
-  keyboard.Type("ok");
-  EXPECT_EQ(keyboard.pending(), 3u);
-  EXPECT_EQ(keyboard.ReadKey(), kKeyF2);
-  EXPECT_EQ(keyboard.ReadKey(), "o");
-  keyboard.Flush();
-  EXPECT_EQ(keyboard.ReadKey(), "");
-  EXPECT_EQ(keyboard.flush_count(), 1);
 }
 
 }  // namespace

@@ -16,8 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake_clock.h"
-#include "platform/fake_keyboard.h"
+#include "platform/keyboard.h"
 #include "platform/posix_env.h"
 #include "platform/screen.h"
 #include "post_test_support.h"
@@ -29,6 +28,7 @@
 #include "session/door_context.h"
 #include "session/locks.h"
 #include "support/door_harness.h"
+#include "support/node_clock.h"
 
 namespace lark {
 namespace {
@@ -37,16 +37,6 @@ using postcheck::PostText;
 using postcheck::Tag;
 
 constexpr char kMessagePath[] = "C:\\BBS\\MESSAGES";
-
-// Waiting for a lock gives the processor to the other nodes.
-class NodeClock : public FakeClock {
- public:
-  NodeClock() : FakeClock(LocalDateTime{2026, 12, 23, 14, 0, 0}) {}
-  void Idle() override {
-    FakeClock::Idle();
-    usleep(300);
-  }
-};
 
 // Runs `work` as one node in a child process with its own Env, door context
 // and flags files; the exit status is work's result (9: the call ended).
@@ -62,9 +52,9 @@ pid_t StartNode(const std::string& root, bool preformatted, int16_t network_type
     int error = 0;
     ParseDriveMap("C=" + root, &drives, &message);
     std::unique_ptr<Env> env = NewPosixEnv(drives, root + "/DOOR", &error);
-    NodeClock clock;
+    testing::NodeClock clock(50, 300);
     LocalScreen screen;
-    FakeKeyboard keyboard;
+    NoKeyboard keyboard;
     if (env) {
       Platform platform;
       platform.env = env.get();

@@ -25,6 +25,7 @@
 #include "session/door_context.h"
 #include "session/locks.h"
 #include "support/door_harness.h"
+#include "support/env_wrapper.h"
 
 namespace lark {
 namespace {
@@ -40,59 +41,34 @@ struct FileOp {
 };
 
 // Passes everything to the real file and notes the changes.
-class RecordingFile : public File {
+class RecordingFile : public testing::FileWrapper {
  public:
-  RecordingFile(std::unique_ptr<File> inner, std::vector<FileOp>* ops)
-      : inner_(std::move(inner)), ops_(ops) {}
-  int ReadAt(int64_t offset, size_t n, std::string* out) override { return inner_->ReadAt(offset, n, out); }
+  RecordingFile(std::unique_ptr<File> target, std::vector<FileOp>* ops)
+      : FileWrapper(std::move(target)), ops_(ops) {}
   int WriteAt(int64_t offset, std::string_view data) override {
     ops_->push_back({false, offset, std::string(data)});
-    return inner_->WriteAt(offset, data);
+    return FileWrapper::WriteAt(offset, data);
   }
-  int Append(std::string_view data) override { return inner_->Append(data); }
-  int Size(int64_t* size) override { return inner_->Size(size); }
   int Truncate(int64_t size) override {
     ops_->push_back({true, size, {}});
-    return inner_->Truncate(size);
+    return FileWrapper::Truncate(size);
   }
-  int Sync() override { return inner_->Sync(); }
-  bool TryLock(int64_t offset, int64_t length) override { return inner_->TryLock(offset, length); }
-  void Unlock(int64_t offset, int64_t length) override { inner_->Unlock(offset, length); }
 
  private:
-  std::unique_ptr<File> inner_;
   std::vector<FileOp>* ops_;
 };
 
 // The harness's files, with the message file's changes recorded.
-class RecordingEnv : public Env {
+class RecordingEnv : public testing::EnvWrapper {
  public:
-  explicit RecordingEnv(Env* inner) : inner_(inner) {}
+  using EnvWrapper::EnvWrapper;
   int OpenFile(std::string_view path, OpenMode mode, std::unique_ptr<File>* file) override {
-    int err = inner_->OpenFile(path, mode, file);
+    int err = EnvWrapper::OpenFile(path, mode, file);
     if (err == kOk && path == kMessagePath) *file = std::make_unique<RecordingFile>(std::move(*file), &ops);
     return err;
   }
-  bool FileExists(std::string_view p) override { return inner_->FileExists(p); }
-  int GetFileInfo(std::string_view p, FileInfo* i) override { return inner_->GetFileInfo(p, i); }
-  int SetFileStamp(std::string_view p, DosStamp s) override { return inner_->SetFileStamp(p, s); }
-  int DeleteFile(std::string_view p) override { return inner_->DeleteFile(p); }
-  int RenameFile(std::string_view a, std::string_view b) override { return inner_->RenameFile(a, b); }
-  int ListMatching(std::string_view p, std::vector<std::string>* n) override { return inner_->ListMatching(p, n); }
-  int DeleteMatching(std::string_view p) override { return inner_->DeleteMatching(p); }
-  int MakeDirectory(std::string_view p) override { return inner_->MakeDirectory(p); }
-  bool DirectoryExists(std::string_view p) override { return inner_->DirectoryExists(p); }
-  int ChangeDirectory(std::string_view p) override { return inner_->ChangeDirectory(p); }
-  char CurrentDrive() override { return inner_->CurrentDrive(); }
-  std::string CurrentDirectory() override { return inner_->CurrentDirectory(); }
-  int FreeSpace(char d, int64_t* b) override { return inner_->FreeSpace(d, b); }
-  int HostPath(std::string_view p, std::string* h) override { return inner_->HostPath(p, h); }
-  std::string GetEnvVar(std::string_view n) override { return inner_->GetEnvVar(n); }
 
   std::vector<FileOp> ops;
-
- private:
-  Env* inner_;
 };
 
 using postcheck::Listing;

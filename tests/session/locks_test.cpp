@@ -15,42 +15,24 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake_clock.h"
-#include "platform/fake_keyboard.h"
+#include "platform/keyboard.h"
 #include "platform/posix_env.h"
 #include "platform/serial_line.h"
 #include "session/door_context.h"
 #include "session/door_log.h"
 #include "session/file_open.h"
 #include "support/door_harness.h"
+#include "support/node_clock.h"
 
 namespace lark {
 namespace {
 
 using testing::DoorHarness;
+using testing::NodeClock;
 
 constexpr char kMessageFile[] = "C:\\BBS\\MESSAGES";
 constexpr char kRbbsFlags[] = "C:\\BBS\\IBMFLAGS";
 constexpr char kDoorFlags[] = "C:\\DOOR\\LKFLAGS";
-
-// A clock whose idle passes take real time too (so waiting nodes do not
-// spin flat out) and can run a test's action on every pass.
-class NodeClock : public FakeClock {
- public:
-  explicit NodeClock(int64_t step_ms = 250, useconds_t sleep_us = 1000)
-      : FakeClock(LocalDateTime{2026, 12, 23, 14, 0, 0}), sleep_us_(sleep_us) {
-    set_idle_step(step_ms);
-  }
-  void Idle() override {
-    FakeClock::Idle();
-    if (on_idle) on_idle(idle_calls());
-    usleep(sleep_us_);
-  }
-  std::function<void(int64_t)> on_idle;
-
- private:
-  useconds_t sleep_us_;
-};
 
 // Whether another open of the file (another node) finds the bytes locked.
 bool HeldByOther(Env* env, std::string_view dos_path, int64_t offset, int64_t length) {
@@ -312,7 +294,7 @@ class NodeProcessTest : public ::testing::TestWithParam<const char*> {
       std::unique_ptr<Env> env = NewPosixEnv(drives, h.root() + "/DOOR", &error);
       NodeClock node_clock(50, 200);
       LocalScreen screen;
-      FakeKeyboard keyboard;
+      NoKeyboard keyboard;
       if (env) {
         BecomeNode(env.get(), &node_clock, &screen, &keyboard);
         status = work();

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/env.h"
+
+namespace lark::testing {
+
+// A File that passes every call to another; a test overrides the calls it
+// watches or changes.
+class FileWrapper : public File {
+ public:
+  explicit FileWrapper(std::unique_ptr<File> target) : target_(std::move(target)) {}
+  int ReadAt(int64_t offset, size_t n, std::string* out) override { return target_->ReadAt(offset, n, out); }
+  int WriteAt(int64_t offset, std::string_view data) override { return target_->WriteAt(offset, data); }
+  int Append(std::string_view data) override { return target_->Append(data); }
+  int Size(int64_t* size) override { return target_->Size(size); }
+  int Truncate(int64_t size) override { return target_->Truncate(size); }
+  int Sync() override { return target_->Sync(); }
+  bool TryLock(int64_t offset, int64_t length) override { return target_->TryLock(offset, length); }
+  void Unlock(int64_t offset, int64_t length) override { target_->Unlock(offset, length); }
+
+ private:
+  std::unique_ptr<File> target_;
+};
+
+// The same for an Env (the target is not owned).
+class EnvWrapper : public Env {
+ public:
+  explicit EnvWrapper(Env* target) : target_(target) {}
+  int OpenFile(std::string_view p, OpenMode mode, std::unique_ptr<File>* file) override {
+    return target_->OpenFile(p, mode, file);
+  }
+  bool FileExists(std::string_view p) override { return target_->FileExists(p); }
+  int GetFileInfo(std::string_view p, FileInfo* info) override { return target_->GetFileInfo(p, info); }
+  int SetFileStamp(std::string_view p, DosStamp stamp) override { return target_->SetFileStamp(p, stamp); }
+  int DeleteFile(std::string_view p) override { return target_->DeleteFile(p); }
+  int RenameFile(std::string_view from, std::string_view to) override { return target_->RenameFile(from, to); }
+  int ListMatching(std::string_view pattern, std::vector<std::string>* names) override {
+    return target_->ListMatching(pattern, names);
+  }
+  int DeleteMatching(std::string_view pattern) override { return target_->DeleteMatching(pattern); }
+  int MakeDirectory(std::string_view p) override { return target_->MakeDirectory(p); }
+  bool DirectoryExists(std::string_view p) override { return target_->DirectoryExists(p); }
+  int ChangeDirectory(std::string_view p) override { return target_->ChangeDirectory(p); }
+  char CurrentDrive() override { return target_->CurrentDrive(); }
+  std::string CurrentDirectory() override { return target_->CurrentDirectory(); }
+  int FreeSpace(char drive, int64_t* bytes) override { return target_->FreeSpace(drive, bytes); }
+  int HostPath(std::string_view p, std::string* host) override { return target_->HostPath(p, host); }
+  std::string GetEnvVar(std::string_view name) override { return target_->GetEnvVar(name); }
+
+ private:
+  Env* target_;
+};
+
+}  // namespace lark::testing
