@@ -34,12 +34,8 @@ UndeliveredReason ReasonFor(const ReplyStanding& s) {
   }
   // Whoever wrote it, a conference that cannot be used takes no reply.
   if (reason == UndeliveredReason::kNone && unusable) reason = UndeliveredReason::kNoConference;
-  if (reason == UndeliveredReason::kNone && s.msg_directory) {
-    if (!s.netmail_area) {
-      reason = UndeliveredReason::kMsgDirectory;
-    } else if (!s.netmail_posting) {
-      reason = UndeliveredReason::kNetmail;
-    }
+  if (reason == UndeliveredReason::kNone && s.msg_directory && s.netmail_area && !s.netmail_posting) {
+    reason = UndeliveredReason::kNetmail;
   }
   return reason;
 }
@@ -63,23 +59,21 @@ std::string ReasonText(UndeliveredReason reason, std::string_view from,
              kLineSeparator + kLineSeparator + "Things to check:" + kLineSeparator +
              " - are you replying to a QWK from another mail door?" + kLineSeparator +
              " - did sysop renumber conferences in LARKSPR configuration?";
-    case UndeliveredReason::kMsgDirectory:
-      return "because the " + name +
-             " conference keeps its messages as *.MSG files, and replies from a packet cannot be "
-             "posted there yet. ";
     case UndeliveredReason::kNetmail:
       return "because netmail cannot be sent from a reply packet on this board yet. ";
   }
   return "";
 }
 
-bool CheckPrivateAllowed(RbbsMessageHeader* header) {
-  if (header->Status() != '*') return true;
-  if (IsYes(CurrentConf().Record.PrivateAllowed)) return true;
-  if (Session().ConferenceSecurity >= Config().SysopSecurity) return true;
+namespace {
 
-  header->SetStatus(' ');
-  header->SetPassword("^KILL^");  // the password of a public post
+// Whether a private message may stay private here without asking.
+bool PrivateAllowedHere() {
+  return IsYes(CurrentConf().Record.PrivateAllowed) || Session().ConferenceSecurity >= Config().SysopSecurity;
+}
+
+// The message has been made public; the caller decides whether it is posted.
+bool AskToPostPublic() {
   SetColor(Colour::kYellow);
   PrintLine("Private messages are NOT ALLOWED in this conference!");
   SetColor(Colour::kGreen);
@@ -100,6 +94,21 @@ bool CheckPrivateAllowed(RbbsMessageHeader* header) {
   }
   PrintLine("Above message *NOT* posted!");
   return false;
+}
+
+}  // namespace
+
+bool CheckPrivateAllowed(RbbsMessageHeader* header) {
+  if (header->Status() != '*' || PrivateAllowedHere()) return true;
+  header->SetStatus(' ');
+  header->SetPassword("^KILL^");  // the password of a public post
+  return AskToPostPublic();
+}
+
+bool CheckPrivateAllowed(MsgHeader* header) {
+  if (!(header->Attribute() & kFidoPrivate) || PrivateAllowedHere()) return true;
+  header->SetAttribute(header->Attribute() & ~kFidoPrivate);
+  return AskToPostPublic();
 }
 
 }  // namespace lark

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "rbbs/fido_message.h"
 #include "rbbs/rbbs_message_file.h"
 
 // Whether a reply may be posted where it is addressed, and why not.
@@ -15,7 +16,6 @@ enum class UndeliveredReason {
   kSecurity = 2,       // a member below the conference's PostSecurity
   kNotMember = 3,      // not a member of the conference
   kNoConference = 4,   // no such conference, or not available to the caller
-  kMsgDirectory = 5,   // a *.MSG conference, which replies cannot reach yet
   kNetmail = 6,        // the netmail area, in a build without netmail posting
 };
 
@@ -52,5 +52,7 @@ std::string ReasonText(UndeliveredReason reason, std::string_view from,
 // caller below SysopSecurity) is made public, and the caller decides:
 // "U" posts it public, anything else kills it.  True when it is posted.
 bool CheckPrivateAllowed(RbbsMessageHeader* header);
+// The same for a *.MSG message, whose Private attribute bit is cleared.
+bool CheckPrivateAllowed(MsgHeader* header);
 
 }  // namespace lark

@@ -6,6 +6,7 @@
 #include "rbbs/select_conference.h"
 #include "reply/active_count_cache.h"
 #include "reply/control_messages.h"
+#include "reply/fido_post.h"
 #include "reply/rbbs_post_header.h"
 #include "reply/reply_checks.h"
 #include "reply/reply_posting.h"
@@ -136,6 +137,12 @@ ReplyRunSummary ProcessReplyMessages(File& reply_file) {
       ActiveCountCache home_cache;
       Count(PostUndeliveredNotice(reader, entry, text, &home_cache, state.network_caller),
             &summary.notices, &summary);
+    } else if (CurrentConf().IsMsgDir && !IsYes(CurrentConf().Record.NetmailArea)) {
+      switch (PostFidoReply(reader, entry, reply)) {
+        case FidoPostOutcome::kPosted: ++summary.posted; break;
+        case FidoPostOutcome::kKilled: ++summary.killed; break;
+        case FidoPostOutcome::kFailed: ++summary.failed; break;
+      }
     } else {
       RbbsMessageHeader header = ReplyPostHeader(reply);
       if (!CheckPrivateAllowed(&header)) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace lark {
 
@@ -95,6 +96,8 @@ struct DoorSession {
   // Flags used across the door.
   bool Redisplay = false;
   bool ChatActive = false;
+  // The echo tags written to the echo toss log during this call.
+  std::vector<std::string> EchoTagsLogged;
 };
 
 // Fixed values.

@@ -99,8 +99,7 @@ TEST(ReasonForTest, EachRuleAndWhoMayPassIt) {
          s.in_range = false;
        },
        R::kNoConference},
-      {"a message-directory conference", [](ReplyStanding& s) { s.msg_directory = true; },
-       R::kMsgDirectory},
+      {"an echo area", [](ReplyStanding& s) { s.msg_directory = true; }, R::kNone},
       {"the netmail area",
        [](ReplyStanding& s) {
          s.msg_directory = true;

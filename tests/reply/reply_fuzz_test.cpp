@@ -4,6 +4,7 @@
 // readable by the BBS's own layout with nothing left past its data.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -78,6 +79,21 @@ class ReplyFuzzTest : public ReplyRunTest {
     ASSERT_EQ(c.highest, static_cast<int64_t>(messages.size())) << base << " round " << round;
   }
 
+  // Every *.MSG posted has its header and ends with its NUL; then the
+  // directory starts afresh.
+  void ExpectWholeMsgFiles(int round) {
+    const std::string dir = h.HostPath("BBS/FILES");
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      const std::string name = entry.path().filename().string();
+      if (name.size() < 4 || name.substr(name.size() - 4) != ".MSG") continue;
+      const std::string bytes = h.ReadFile("BBS/FILES/" + name);
+      ASSERT_GT(bytes.size(), 190u) << name << " round " << round;
+      ASSERT_EQ(bytes.back(), '\0') << name << " round " << round;
+      std::filesystem::remove(entry.path());
+    }
+    std::filesystem::remove(dir + "/FILESU.NDX");
+  }
+
   std::mt19937_64 rng{20261223};
 };
 
@@ -93,6 +109,7 @@ TEST_F(ReplyFuzzTest, SeededHostileReplyFilesNeverDamageABase) {
   Door().conferences[0].MaxLinesCode = 32 + 12;  // short parts: many splits
   Door().conferences[1].StripAnsi = "Y";
   Door().conferences[1].SevenBitText = "Y";
+  Door().conferences[2].PrivateAllowed = "Y";  // no question to answer
   constexpr int kRounds = 4000;
   ReplyRunSummary total;
   for (int round = 0; round < kRounds; ++round) {
@@ -100,6 +117,7 @@ TEST_F(ReplyFuzzTest, SeededHostileReplyFilesNeverDamageABase) {
       h.WriteFile("BBS/MAINM.DEF", EmptyBase());
       h.WriteFile("BBS/TECHM.DEF", EmptyBase());
       h.WriteFile("DOOR/LKSP1.LOG", "");
+      ExpectWholeMsgFiles(round);
       ResetConferenceState();
       InstallConferenceAndProfileParts();
       LoadDoorUser();

@@ -156,19 +156,15 @@ TEST_F(ReplyRunTest, NoticesOfOneUploadAreCappedAndTheLastCountsTheRest) {
   EXPECT_EQ(h.ReadFile("BBS/MAINM.DEF"), full.Bytes());
 }
 
-TEST_F(ReplyRunTest, MessageDirectoryRepliesAndNetmailWithoutItsPosterComeBackWithTheirReason) {
+TEST_F(ReplyRunTest, NetmailRepliesWithoutItsPosterComeBackWithTheirReason) {
   RegisterNetmailReplyPoster(nullptr);  // a build without netmail posting
-  ReplyBlock files;
-  files.conference = "3";
   ReplyBlock netmail;
   netmail.conference = "5";
-  ReplyRunSummary summary = Run(files.Bytes("a" + kSep) + netmail.Bytes("b" + kSep));
-  EXPECT_EQ(summary.notices, 2);
+  ReplyRunSummary summary = Run(netmail.Bytes("b" + kSep));
+  EXPECT_EQ(summary.notices, 1);
   auto notices = Messages("BBS/MAINM.DEF");
-  ASSERT_EQ(notices.size(), 2u);
-  EXPECT_NE(Text(notices[0]).find("because the FILES conference keeps its messages as *.MSG files"),
-            std::string::npos);
-  EXPECT_NE(Text(notices[1]).find("because netmail cannot be sent from a reply packet"), std::string::npos);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(Text(notices[0]).find("because netmail cannot be sent from a reply packet"), std::string::npos);
 }
 
 TEST_F(ReplyRunTest, NetmailRepliesGoToTheNetmailPosterWithTheirPrivateCheck) {

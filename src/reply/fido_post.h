@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "qwk/qwk_header.h"
+#include "rbbs/fido_message.h"
+#include "reply/reply_reader.h"
+
+// Posting into an echo area, a message-directory (*.MSG) conference: the
+// message becomes the directory's next n.MSG, as the area's tosser reads it,
+// and the area's tag goes into the echo toss log so that the tosser exports
+// it.
+namespace lark {
+
+// The header of a reply to the current conference: its names, subject and
+// date, Local (and Private for a "*" or "+" status), and the conference's
+// address.
+MsgHeader FidoReplyHeader(const QwkMessageHeader& reply);
+// The header of a message entered online in the current conference.
+MsgHeader FidoOnlineHeader(std::string_view to, std::string_view subject, bool is_private);
+
+// The *.MSG text of a reply (CR line ends): the network kludge of a reply
+// carrying the network mark, then the reply's text through the conference's
+// filters.  Returns 0 or the reply file's error.
+int FidoReplyText(ReplyReader& reader, const ReplyEntry& entry, const QwkMessageHeader& reply,
+                  std::string* text);
+// The *.MSG text of lines entered online.
+std::string FidoOnlineText(const std::vector<std::string>& lines);
+
+enum class FidoPostOutcome { kPosted, kKilled, kFailed };
+
+// Posts into the current conference (an echo area): the private check, the
+// names in proper case, the file written under "LKFILES" with the tear and
+// origin lines when the conference adds them, the index refreshed, the echo
+// toss log told.  Failures are shown and logged.
+FidoPostOutcome PostFidoMessage(int conference, MsgHeader header, std::string_view text);
+
+// A reply of the reply file to the current conference: its summary line,
+// then PostFidoMessage.
+FidoPostOutcome PostFidoReply(ReplyReader& reader, const ReplyEntry& entry, const QwkMessageHeader& reply);
+
+}  // namespace lark

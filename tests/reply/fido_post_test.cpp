@@ -1,0 +1,126 @@
+#include "reply/fido_post.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "rbbs/fido_message.h"
+#include "rbbs/msgdir_fixture.h"
+#include "reply_run_fixture.h"
+
+namespace lark::replytest {
+namespace {
+
+using ::testing::HasSubstr;
+
+const std::string kSep = "\xE3";
+
+class FidoReplyTest : public ReplyRunTest {
+ protected:
+  void SetUp() override {
+    ReplyRunTest::SetUp();
+    ConferenceRecord& files = Door().conferences[2];
+    files.NetZone = 1;
+    files.NetNet = 234;
+    files.NetNode = 56;
+    files.EchoTag = "FILES.ECHO";
+    files.Origin = "The Files Echo";
+    files.AddOrigin = "Y";
+    files.PrivateAllowed = "Y";
+    Config().EchoTossLog = "C:\\FIDO\\ECHOTOSS.LOG";
+    h.WriteFile("FIDO/.keep", "");
+  }
+  std::string Posted(int n, const char* ext = "MSG") {
+    return h.ReadFile("BBS/FILES/" + std::to_string(n) + "." + ext);
+  }
+};
+
+TEST_F(FidoReplyTest, AReplyBecomesTheNextMessageFile) {
+  msgdir::Message tossed;
+  h.WriteFile("BBS/FILES/1.MSG", tossed.Bytes());
+  h.WriteFile("BBS/FILES/2.MSG", tossed.Bytes());
+  ReplyBlock r;
+  r.conference = "3";
+  r.to = "ANN AUTHOR";
+  r.subject = "Re: Your note";
+  r.status = '*';
+  r.date = "12-24-26";
+  r.time = "23:59";
+  ReplyRunSummary summary = Run(r.Bytes("Hello Ann," + kSep + "--- my own tear" + kSep + "Bye.   " + kSep));
+  EXPECT_EQ(summary.posted, 1);
+
+  const std::string file = Posted(3);
+  ASSERT_GT(file.size(), 190u);
+  std::string expected(190, '\0');
+  expected.replace(0, 10, "John Smith");
+  expected.replace(36, 10, "Ann Author");
+  expected.replace(72, 13, "Re: Your note");
+  expected.replace(144, 19, "24 Dec 26  23:59:00");
+  rawfile::PutInt16(expected, 166, 56);
+  rawfile::PutInt16(expected, 168, 56);
+  rawfile::PutInt16(expected, 172, 234);
+  rawfile::PutInt16(expected, 174, 234);
+  rawfile::PutInt16(expected, 178, 1);
+  rawfile::PutInt16(expected, 186, 0x0101);  // Local and Private
+  EXPECT_EQ(file.substr(0, 190), expected);
+  EXPECT_EQ(file.substr(190), std::string("Hello Ann,\r... my own tear\rBye.\r") +
+                                  "--- LKSP+ 4.00a\r * Origin: The Files Echo (1:234/56.0)\r" + '\0');
+  EXPECT_THAT(Shown(), HasSubstr("Conf: FILES     To: ANN AUTHOR  Re: Re: Your note (PVT)"));
+  EXPECT_THAT(Shown(), HasSubstr(" Message #3 posted."));
+  EXPECT_EQ(h.ReadFile("FIDO/ECHOTOSS.LOG"), "FILES.ECHO\r\n");
+  EXPECT_TRUE(h.Exists("BBS/FILES/FILESU.NDX"));
+}
+
+TEST_F(FidoReplyTest, TheEchoTossLogGetsTheTagOncePerCall) {
+  ReplyBlock r;
+  r.conference = "3";
+  EXPECT_EQ(Run(r.Bytes("one") + r.Bytes("two")).posted, 2);
+  EXPECT_EQ(Run(r.Bytes("three")).posted, 1);
+  EXPECT_EQ(h.ReadFile("FIDO/ECHOTOSS.LOG"), "FILES.ECHO\r\n");
+  EXPECT_TRUE(h.Exists("BBS/FILES/3.MSG"));
+
+  Config().EchoTossLog = "NONE";
+  Session().EchoTagsLogged.clear();
+  std::remove(h.HostPath("FIDO/ECHOTOSS.LOG").c_str());
+  Run(r.Bytes("four"));
+  EXPECT_FALSE(h.Exists("FIDO/ECHOTOSS.LOG"));
+}
+
+TEST_F(FidoReplyTest, ANetworkMarkedReplyStartsWithTheKludgeAndNamesFollowTheDirectorysCase) {
+  h.WriteFile("BBS/FILES/1.msg", msgdir::Message().Bytes());
+  Door().conferences[2].AddOrigin = "N";
+  ReplyBlock r;
+  r.conference = "3";
+  r.net_tag = '*';
+  Run(r.Bytes("Text" + kSep));
+  const std::string file = Posted(2, "msg");
+  EXPECT_EQ(file.substr(190), std::string("\x01" "ENI: OL\rText\r") + '\0');
+}
+
+TEST_F(FidoReplyTest, APrivateReplyWhereNoneAreAllowedIsKilledOrMadePublic) {
+  Door().conferences[2].PrivateAllowed = "N";
+  ReplyBlock r;
+  r.conference = "3";
+  r.status = '*';
+  h.line->FeedLater("\r", 5);
+  EXPECT_EQ(Run(r.Bytes("secret")).killed, 1);
+  EXPECT_FALSE(h.Exists("BBS/FILES/1.MSG"));
+  h.line->FeedLater("u", 5);
+  h.line->FeedLater("\r", 10);
+  EXPECT_EQ(Run(r.Bytes("now public")).posted, 1);
+  EXPECT_EQ(MsgHeader(Posted(1)).Attribute(), kFidoLocal);
+}
+
+TEST_F(FidoReplyTest, AFileThatCannotBeCreatedPostsNothing) {
+  h.WriteFile("BBS/FILES/1.MSG/in the way", "");  // a directory where the file would go
+  ReplyBlock r;
+  r.conference = "3";
+  ReplyRunSummary summary = Run(r.Bytes("lost?"));
+  EXPECT_EQ(summary.posted, 0);
+  EXPECT_THAT(Shown(), HasSubstr(" - unable to post message!"));
+  EXPECT_FALSE(h.Exists("FIDO/ECHOTOSS.LOG"));
+}
+
+}  // namespace
+}  // namespace lark::replytest
