@@ -47,7 +47,9 @@ TEST_F(PostMessageTest, ConferencesTheCallerMayNotPostInAreRefused) {
     Keys({c.typed});
     if (c.refusal != nullptr) Keys({""});  // asked again: Enter ends
     Run(PostMessageCommand);
-    if (c.refusal != nullptr) EXPECT_TRUE(Saw(c.refusal)) << Sent();
+    if (c.refusal != nullptr) {
+      EXPECT_TRUE(Saw(c.refusal)) << Sent();
+    }
     EXPECT_EQ(testing::CountOf(Sent(), "Conference number (1 to 4), L)ist, [ENTER] to continue? "),
               c.refusal != nullptr ? 2 : 1);
     EXPECT_FALSE(Saw("Message to [ENTER] = ALL"));
