@@ -331,18 +331,27 @@ TEST_F(EditorTest, ListAsksMoreAfterEachTwentyLines) {
 }
 
 TEST_F(EditorTest, LeavingTheDoorInTheEditorPostsNothing) {
-  // The keys run out in the middle of a line: the idle limit ends the call.
-  Line("");
-  Line("unfinished");
-  Type("half a li");
-  bool left = false;
-  try {
-    MessageEditor(1, [this](const EditedMessage& m) { saved = m; });
-  } catch (const DoorExit&) {
-    left = true;
+  // The keys run out in the middle of a line: the idle limit ends the call,
+  // or, with one minute left, the time limit first.
+  for (const char* minutes : {"60", "1"}) {
+    SCOPED_TRACE(minutes);
+    h.screen.Clear();
+    Session().TimeLeft = minutes;
+    StartTimeLimit();
+    Line("");
+    Line("unfinished");
+    Line("a whole line");
+    Type("half a li");
+    bool left = false;
+    try {
+      MessageEditor(1, [this](const EditedMessage& m) { saved = m; });
+    } catch (const DoorExit&) {
+      left = true;
+    }
+    EXPECT_TRUE(left);
+    EXPECT_FALSE(saved.has_value());
+    EXPECT_EQ(Shows("Time expired!"), std::string(minutes) == "1");
   }
-  EXPECT_TRUE(left);
-  EXPECT_FALSE(saved.has_value());
 }
 
 TEST(EditorBufferTest, LinesInUseRunToTheLastNonEmptyOne) {
