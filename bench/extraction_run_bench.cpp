@@ -18,6 +18,7 @@
 #include <random>
 #include <string>
 
+#include "bench_message_file.h"
 #include "platform/keyboard.h"
 #include "platform/posix_env.h"
 #include "platform/screen.h"
@@ -56,47 +57,6 @@ std::string CacheDir() {
   return ((error ? fs::current_path() : self.parent_path()) / "extraction-bench-cache").string();
 }
 
-// One conference's message file: texts of 1 to 15 records (8 on average,
-// 1 KB), every 25th message to the caller.
-void WriteMessageFile(const fs::path& path, std::mt19937& random) {
-  std::uniform_int_distribution<int> text_records(1, 15);
-  std::ofstream out(path, std::ios::binary);
-  out << std::string(kRbbsRecordSize, ' ');  // the checkpoint, written last
-  int64_t next_free = 2;
-  std::string text;
-  for (int n = 1; n <= kMessagesPerConference; ++n) {
-    const int records = text_records(random);
-    RbbsMessageHeader h;
-    h.SetStatus(' ');
-    h.SetMsgNumber(n);
-    h.SetFrom("SOME CALLER");
-    h.SetTo(n % 25 == 0 ? kCaller : "ALL");
-    h.SetTime("12:34");
-    h.SetDate("12-01-26");
-    h.SetSubject("Subject of message " + std::to_string(n));
-    h.SetHeaderCount(1);
-    h.SetActiveFlag(kMsgActive);
-    h.SetBlockCount(1 + records);
-    h.SetSecurity(0);
-    h.SetReceivedDate(std::string(3, '\0'));
-    h.SetReceivedTime(std::string(3, '\0'));
-    text.clear();
-    while (text.size() + 64 < static_cast<size_t>(records) * kRbbsRecordSize)
-      text += "A line of message text that goes on for a while, as they do.\xE3";
-    text.resize(static_cast<size_t>(records) * kRbbsRecordSize, ' ');
-    out << h.record().bytes() << text;
-    next_free += 1 + records;
-  }
-  RbbsCheckpoint cp;
-  cp.SetHighestMsgNumber(kMessagesPerConference);
-  cp.SetFirstHeaderRecord(2);
-  cp.SetNextFreeRecord(static_cast<int32_t>(next_free));
-  cp.SetLastRecord(static_cast<int32_t>(next_free - 1));
-  cp.SetMaxActiveMessages(9999);
-  out.seekp(0);
-  out << cp.record().bytes();
-}
-
 // A user file with the caller where the BBS's hashing puts him, and the
 // door's U.LKS with his record.
 void WriteUserFiles(const fs::path& dir, int n) {
@@ -125,7 +85,7 @@ void BuildCacheIfMissing(const fs::path& dir) {
   fs::create_directories(dir);
   std::mt19937 random(20261223);
   for (int n = 1; n <= kConferences; ++n) {
-    WriteMessageFile(dir / MessageFile(n), random);
+    bench::WriteBenchMessageFile((dir / MessageFile(n)).string(), kMessagesPerConference, kCaller, random);
     WriteUserFiles(dir, n);
   }
   std::ofstream(marker) << kCacheVersion << "\n";

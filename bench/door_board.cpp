@@ -1,0 +1,194 @@
+#include "door_board.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+
+#include "bench_message_file.h"
+#include "profile/door_user_record.h"
+#include "qwk/qwk_header.h"
+#include "rbbs/conference_state.h"
+
+namespace lark::bench {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Bump when the generated layout changes, so an old cache is rebuilt.
+constexpr const char* kCacheVersion = "door-board v2";
+
+std::string ConferenceName(int n) {
+  std::string digits = std::to_string(n);
+  return "C" + std::string(3 - std::min<size_t>(3, digits.size()), '0') + digits;
+}
+
+void Run(const std::string& command) {
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
+}
+
+std::string Quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string ConfigText(int conferences) {
+  std::string text =
+      "[door]\n"
+      "BbsName = Larkspur Bench Board\n"
+      "SysopMsgName = JOHN SMITH\nSysopFirstName = JOHN\nSysopLastName = SMITH\n"
+      "SysopSecurity = 100\nLocalSecurity = 10\nLocalGraphics = 2\n"
+      "PacketId = " + std::string(kBoardPacketId) + "\n"
+      "DefaultArchiver = ZIP\nLogDir = C:\\LARK\\\nDoorFilesDir = C:\\LARK\\\n"
+      "XferEnvVar = DSZLOG\nNetworkKind = N\nCommMethod = N\nUseCurrentDate = N\n"
+      "HangupAllowed = Y\nOnlineMessaging = Y\nMaxMessages = 9999\n";
+  for (int n = 1; n <= conferences; ++n) {
+    const std::string name = ConferenceName(n);
+    text += "\n[conference " + std::to_string(n) + "]\nName = " + name + "\n";
+    text += "UserFile = C:\\RBBS\\" + name + "U.DEF\nMsgFile = C:\\RBBS\\" + name + "M.DEF\n";
+    text += "ReadSecurity = 1\nPostSecurity = 1\nBaseType = N\nJoinAllowed = Y\nAliasFile = NONE\n"
+            "PrivateAllowed = Y\nOrigin = NONE\n";
+  }
+  return text;
+}
+
+// The caller's door user record: every conference active, ZIP packets sent
+// with Zmodem, pointers advanced after a download.
+std::string DoorUserFile(int conferences) {
+  DoorUserRecord record = DoorUserRecord::New();
+  record.SetName(kBoardCaller);
+  record.SetPacketFormat('Q');
+  record.SetProtocol('Z');
+  record.SetMoreFlags(kMoreUpdateAfterDownload);
+  record.SetArchiver("ZIP");
+  record.SetLastLogon("261201");
+  std::string flags(kFlagBlockSize, '\0');
+  for (int n = 0; n < conferences; ++n) flags[static_cast<size_t>(n / 8)] |= static_cast<char>(1 << (n % 8));
+  return DoorUserFileHeader::New(1).record().bytes() + record.record().bytes() + flags;
+}
+
+std::string ReplyText(int n) {
+  std::string text;
+  for (int line = 0; line <= n % 8; ++line)
+    text += "Reply " + std::to_string(n) + " line " + std::to_string(line) +
+            " with some words to fill it out to a usual width\xE3";
+  text.resize((text.size() + 127) / 128 * 128, ' ');
+  return text;
+}
+
+}  // namespace
+
+DoorBoard::DoorBoard(const std::string& cache_root, const std::string& tools_dir, int conferences)
+    : conferences_(conferences), dir_(cache_root + "/board-" + std::to_string(conferences)) {
+  std::ifstream marker(dir_ + "/COMPLETE");
+  std::string stamp;
+  if (std::getline(marker, stamp) && stamp == kCacheVersion) return;
+  Build(tools_dir);
+}
+
+void DoorBoard::Build(const std::string& tools_dir) const {
+  fs::remove_all(dir_);
+  fs::create_directories(dir_ + "/RBBS");
+  fs::create_directories(dir_ + "/LARK");
+  const std::string users = dir_ + "/RBBS/USERS.TMP";
+  Run(Quoted(tools_dir + "/rbbstool/rbbstool") + " create-users " + Quoted(users) + " 16 >/dev/null");
+  Run(Quoted(tools_dir + "/rbbstool/rbbstool") + " add-user " + Quoted(users) + " '" + kBoardCaller +
+      "' --security 10 --last-read " + std::to_string(kBoardMessages - kBoardNewMessages) + " >/dev/null");
+  std::mt19937 random(20261223);
+  for (int n = 1; n <= conferences_; ++n) {
+    const std::string name = dir_ + "/RBBS/" + ConferenceName(n);
+    WriteBenchMessageFile(name + "M.DEF", kBoardMessages, kBoardCaller, random);
+    fs::copy_file(users, name + "U.DEF");
+  }
+  fs::remove(users);
+  WriteFile(dir_ + "/LARK/LKSP.CFG.TXT", ConfigText(conferences_));
+  Run(Quoted(tools_dir + "/larkcfg/larkcfg") + " compile " + Quoted(dir_ + "/LARK/LKSP.CFG.TXT") + " " +
+      Quoted(dir_ + "/LARK/LKSP.CFG") + " >/dev/null");
+  WriteFile(dir_ + "/LARK/LUSR.LKS", DoorUserFile(conferences_));
+  WriteFile(dir_ + "/LARK/LKSP.ARL", "PKZip,ZIP,PKZIP -a [FILE] [INC],PKUNZIP -O [FILE] [REPLY]\r\n");
+  WriteFile(dir_ + "/LARK/DORINFO1.DEF",
+            "LARKSPUR BENCH BOARD\r\nJOHN\r\nSMITH\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\nJOHN\r\n"
+            "SMITH\r\nSPRINGFIELD\r\n0\r\n10\r\n600\r\n0\r\n");
+  WriteReplyPacket(false);
+  WriteReplyPacket(true);
+  WriteFile(dir_ + "/COMPLETE", std::string(kCacheVersion) + "\n");
+}
+
+std::vector<std::string> DoorBoard::MessageFiles() const {
+  std::vector<std::string> files;
+  for (int n = 1; n <= conferences_; ++n) files.push_back(dir_ + "/RBBS/" + ConferenceName(n) + "M.DEF");
+  return files;
+}
+
+int64_t DoorBoard::MessageBytes() const {
+  int64_t bytes = 0;
+  for (const std::string& file : MessageFiles()) bytes += static_cast<int64_t>(fs::file_size(file));
+  return bytes;
+}
+
+void DoorBoard::CopyTo(const std::string& run_dir, bool writable_bases) const {
+  fs::remove_all(run_dir);
+  fs::create_directories(run_dir + "/CALLER");
+  for (const char* sub : {"RBBS", "LARK"}) {
+    fs::create_directories(run_dir + "/" + sub);
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir_ + "/" + sub)) {
+      const std::string name = entry.path().filename().string();
+      const fs::path to = fs::path(run_dir) / sub / name;
+      const bool base = name.size() > 5 && name.compare(name.size() - 5, 5, "M.DEF") == 0;
+      if (base && !writable_bases) {
+        fs::create_hard_link(entry.path(), to);
+      } else {
+        fs::copy_file(entry.path(), to);
+      }
+    }
+  }
+}
+
+std::string DoorBoard::ReplyPacket(bool alternating) const {
+  return dir_ + (alternating ? "/REPLIES-ALTERNATING" : "/REPLIES-IN-ORDER") + "/" + kBoardPacketId + ".REP";
+}
+
+void DoorBoard::WriteReplyPacket(bool alternating) const {
+  const fs::path packet = ReplyPacket(alternating);
+  fs::create_directories(packet.parent_path());
+  std::string bytes(128, ' ');
+  bytes.replace(0, std::string(kBoardPacketId).size(), kBoardPacketId);
+  const int per_conference = kBoardReplies / conferences_;
+  for (int n = 0; n < kBoardReplies; ++n) {
+    const int conference = alternating ? 1 + n % conferences_ : 1 + n / std::max(1, per_conference);
+    const std::string text = ReplyText(n);
+    QwkMessageHeader h;
+    h.SetStatus(' ');
+    h.SetMessageNumber(std::to_string(std::min(conference, conferences_)));
+    h.SetDate("12-01-26");
+    h.SetTime("09:15");
+    h.SetTo("ALL");
+    h.SetFrom(kBoardCaller);
+    h.SetSubject(n + 1 == kBoardReplies ? kLastReplySubject : "REPLY " + std::to_string(n + 1));
+    h.SetPassword("");
+    h.SetReferenceNumber("");
+    h.SetBlockCount(static_cast<int32_t>(1 + text.size() / 128));
+    h.SetActiveFlag(0xE1);
+    h.SetConferenceNumber(0);
+    h.SetLogicalNumber(0);
+    h.SetNetTag(' ');
+    bytes += h.record().bytes() + text;
+  }
+  const fs::path reply_file = packet.parent_path() / (std::string(kBoardPacketId) + ".MSG");
+  WriteFile(reply_file, bytes);
+  Run("cd " + Quoted(packet.parent_path().string()) + " && zip -q -j " + Quoted(packet.filename().string()) +
+      " " + Quoted(reply_file.filename().string()) + " && rm -f " + Quoted(reply_file.filename().string()));
+}
+
+}  // namespace lark::bench

@@ -1,0 +1,50 @@
+#pragma once
+
+// The boards of the whole-program benchmark: N conferences of 5,000
+// messages each, built once into a cache folder with rbbstool, larkcfg and
+// the generated message files, and copied fresh for every run of the door.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lark::bench {
+
+inline constexpr int kBoardMessages = 5000;   // per conference
+inline constexpr int kBoardNewMessages = 20;  // new for the caller, per conference
+inline constexpr int kBoardReplies = 5000;
+inline constexpr const char* kBoardCaller = "JOHN SMITH";
+inline constexpr const char* kBoardPacketId = "BENCH";
+// The subject of the last reply of a reply packet: its summary line in the
+// door's log marks the end of the posting.
+inline constexpr const char* kLastReplySubject = "LAST OF THE REPLIES";
+
+class DoorBoard {
+ public:
+  // The board of `conferences` conferences under `cache_root`, built there
+  // first when missing; `tools_dir` holds rbbstool and larkcfg.
+  DoorBoard(const std::string& cache_root, const std::string& tools_dir, int conferences);
+
+  int conferences() const { return conferences_; }
+  const std::string& dir() const { return dir_; }
+  std::vector<std::string> MessageFiles() const;  // host paths
+  int64_t MessageBytes() const;
+
+  // A fresh copy of the board in `run_dir` (emptied first): the message
+  // files hard-linked when `writable_bases` is false, copied when the run
+  // posts into them.
+  void CopyTo(const std::string& run_dir, bool writable_bases) const;
+
+  // Host path of the cached reply packet (BENCH.REP) of 5,000 replies, 25
+  // per conference, either conference by conference or alternating between
+  // conferences.
+  std::string ReplyPacket(bool alternating) const;
+
+ private:
+  void Build(const std::string& tools_dir) const;
+  void WriteReplyPacket(bool alternating) const;
+
+  int conferences_;
+  std::string dir_;
+};
+
+}  // namespace lark::bench

@@ -1,0 +1,392 @@
+// door_runs: the real larkspur binary run as a process on the benchmark
+// boards, the way the sysop and the caller meet it, beside the raw cost of
+// the same bytes measured in the same run.
+//
+//   door_runs --tools BUILD/tools --cache DIR --door LABEL=PATH [--door ...]
+//             [--boards 200,800] [--runs 3] [--only local,remote,import,alternating]
+//
+// Workloads: a local /A call (the sysop's screen on a pseudo-terminal), a
+// remote /A call on a socket (a real rz receives the packet), and a local
+// /I import of 5,000 replies, conference by conference and alternating
+// between conferences.  For each it prints the time to "Welcome", the time
+// to the work's end (the extraction summary, or the last reply posted) and
+// its ratio to the raw cost, the whole call with the silent pauses and the
+// transfer shown apart, and the door's peak resident memory.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "door_board.h"
+#include "door_stream.h"
+
+namespace lark::bench {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// A silence of the door this long is one of its fixed pauses, not work.
+constexpr double kPauseSeconds = 0.5;
+
+enum class Workload { kLocalAuto, kRemoteAuto, kImportInOrder, kImportAlternating };
+
+const char* WorkloadName(Workload w) {
+  switch (w) {
+    case Workload::kLocalAuto: return "local /A";
+    case Workload::kRemoteAuto: return "remote /A (socket)";
+    case Workload::kImportInOrder: return "local /I, in order";
+    case Workload::kImportAlternating: return "local /I, alternating";
+  }
+  return "";
+}
+// The name of a workload in --only.
+const char* WorkloadKey(Workload w) {
+  switch (w) {
+    case Workload::kLocalAuto: return "local";
+    case Workload::kRemoteAuto: return "remote";
+    case Workload::kImportInOrder: return "import";
+    case Workload::kImportAlternating: return "alternating";
+  }
+  return "";
+}
+bool IsImport(Workload w) { return w == Workload::kImportInOrder || w == Workload::kImportAlternating; }
+
+struct Door {
+  std::string label, path;
+};
+
+struct RunResult {
+  double welcome = -1, done = -1, whole = 0, pauses = 0, transfer = 0, raw = 0;
+  long peak_rss_kb = 0;
+  std::string error;
+};
+
+double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+long PeakRssKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+int64_t FileSize(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_size : 0;
+}
+
+int64_t TotalSize(const std::vector<std::string>& files) {
+  int64_t total = 0;
+  for (const std::string& f : files) total += FileSize(f);
+  return total;
+}
+
+// The raw cost of the same bytes: the files read from start to end with a
+// warm page cache, and `write_bytes` written to a new file.
+double RawCost(const std::vector<std::string>& read_files, int64_t write_bytes, const std::string& scratch) {
+  static std::vector<char> buffer(1 << 16);
+  const auto start = Clock::now();
+  for (const std::string& path : read_files) {
+    int fd = open(path.c_str(), O_RDONLY);
+    while (fd >= 0 && read(fd, buffer.data(), buffer.size()) > 0) {
+    }
+    if (fd >= 0) close(fd);
+  }
+  int fd = open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  for (int64_t left = write_bytes; fd >= 0 && left > 0; left -= static_cast<int64_t>(buffer.size())) {
+    if (write(fd, buffer.data(), static_cast<size_t>(std::min<int64_t>(left, buffer.size()))) < 0) break;
+  }
+  if (fd >= 0) close(fd);
+  const double seconds = Since(start);
+  unlink(scratch.c_str());
+  return seconds;
+}
+
+// Runs a receiver with the caller's end of the line as its standard input
+// and output; its exit status.
+int RunReceiver(int line, const std::string& dir) {
+  pid_t child = fork();
+  if (child == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    dup2(line, 0);
+    dup2(line, 1);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
+    execlp("rz", "rz", "-b", "-y", "-q", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+class DoorRun {
+ public:
+  DoorRun(const DoorBoard& board, Workload workload, const std::string& run_dir)
+      : board_(board), workload_(workload), run_dir_(run_dir) {}
+
+  RunResult Run(const Door& door) {
+    RunResult result;
+    board_.CopyTo(run_dir_, IsImport(workload_));
+    if (IsImport(workload_)) {
+      fs::create_directories(run_dir_ + "/LARK/LOCAL");
+      fs::copy_file(board_.ReplyPacket(workload_ == Workload::kImportAlternating),
+                    run_dir_ + "/LARK/LOCAL/" + kBoardPacketId + ".REP");
+    }
+    const int64_t bases_before = TotalSize(board_.MessageFiles());
+    const auto start = Clock::now();
+    int line = Start(door);
+    if (line < 0) {
+      result.error = "cannot start " + door.path;
+      return result;
+    }
+    const auto last_output = Watch(line, start, &result);
+    close(line);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    result.whole = Since(start);
+    // Silent to the end: the wait after hanging up is a pause too.
+    const double gap = std::chrono::duration<double>(Clock::now() - last_output).count();
+    if (gap >= kPauseSeconds) result.pauses += gap;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) result.error = "the door ended with status " + std::to_string(status);
+    Check(&result);
+    result.raw = MeasureRaw(bases_before);
+    return result;
+  }
+
+ private:
+  int Start(const Door& door) {
+    const std::string home = run_dir_ + "/LARK";
+    const std::string drives = "C=" + run_dir_;
+    std::vector<std::string> args = {"larkspur"};
+    if (workload_ == Workload::kRemoteAuto) args.push_back("1");
+    args.push_back(IsImport(workload_) ? "/I" : "/A");
+    auto exec_door = [&](const char* com1) {
+      if (chdir(home.c_str()) != 0) _exit(126);
+      setenv("LARKSPUR_DRIVES", drives.c_str(), 1);
+      if (com1) setenv("LARKSPUR_COM1", com1, 1);
+      unsetenv("LARKSPUR_CONSOLE");
+      unsetenv("DSZLOG");
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(door.path.c_str(), argv.data());
+      _exit(127);
+    };
+    if (workload_ == Workload::kRemoteAuto) {
+      int fds[2];
+      if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return -1;
+      pid_ = fork();
+      if (pid_ == 0) {
+        dup2(fds[1], 3);  // dup2 clears close-on-exec
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        exec_door("socket:3");
+      }
+      close(fds[1]);
+      return pid_ > 0 ? fds[0] : -1;
+    }
+    // The sysop's screen on a terminal of 80 x 25.
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    int master = -1;
+    pid_ = forkpty(&master, nullptr, nullptr, &size);
+    if (pid_ == 0) exec_door(nullptr);
+    return pid_ > 0 ? master : -1;
+  }
+
+  // The log of the call: a remote call's on node 1 carries the node number.
+  std::string LogPath() const {
+    return run_dir_ + "/LARK/LKSP" + (workload_ == Workload::kRemoteAuto ? "1" : "") + ".LOG";
+  }
+
+  // Reads what the door shows until it ends, timing the marks.
+  // Returns when it last showed something.
+  Clock::time_point Watch(int line, Clock::time_point start, RunResult* result) {
+    DoorStream stream;
+    LogWatch log(LogPath());
+    const std::string end_mark = IsImport(workload_) ? kLastReplySubject : "Extracted ";
+    auto last_output = Clock::now();
+    auto last_sample = Clock::now();
+    bool transferred = false;
+    char buffer[65536];
+    for (;;) {
+      pollfd p{line, POLLIN, 0};
+      int ready = poll(&p, 1, 2);
+      if (ready > 0) {
+        ssize_t n = read(line, buffer, sizeof buffer);
+        if (n <= 0) break;
+        const double gap = std::chrono::duration<double>(Clock::now() - last_output).count();
+        if (gap >= kPauseSeconds) result->pauses += gap;
+        last_output = Clock::now();
+        stream.Add(std::string_view(buffer, static_cast<size_t>(n)));
+        if (result->welcome < 0 && stream.Seen("Welcome,")) result->welcome = Since(start);
+        if (workload_ == Workload::kRemoteAuto && !transferred && stream.Seen("viaZmodem...")) {
+          const auto transfer_start = Clock::now();
+          if (RunReceiver(line, run_dir_ + "/CALLER") != 0) result->error = "rz failed";
+          result->transfer = Since(transfer_start);
+          transferred = true;
+          last_output = Clock::now();
+        }
+      } else if (ready < 0 && errno != EINTR) {
+        break;
+      }
+      if (result->done < 0 && log.Poll(end_mark)) result->done = Since(start);
+      if (Clock::now() - last_sample > std::chrono::milliseconds(10)) {
+        result->peak_rss_kb = std::max(result->peak_rss_kb, PeakRssKb(pid_));
+        last_sample = Clock::now();
+      }
+    }
+    if (result->done < 0 && log.Poll(end_mark)) result->done = Since(start);
+    return last_output;
+    if (workload_ == Workload::kRemoteAuto && !transferred && result->error.empty()) result->error = "no Zmodem transfer; the door showed: " + stream.Tail(300);
+  }
+
+  // The work really done: every new message extracted, every reply posted.
+  void Check(RunResult* result) const {
+    if (!result->error.empty()) return;
+    std::ifstream in(LogPath(), std::ios::binary);
+    std::stringstream log;
+    log << in.rdbuf();
+    const std::string text = log.str();
+    if (IsImport(workload_)) {
+      size_t posted = 0;
+      for (size_t at = text.find("Conf: "); at != std::string::npos; at = text.find("Conf: ", at + 1)) ++posted;
+      if (posted != static_cast<size_t>(kBoardReplies))
+        result->error = std::to_string(posted) + " replies posted, not " + std::to_string(kBoardReplies);
+    } else {
+      const std::string expected = "Extracted " + std::to_string(board_.conferences() * kBoardNewMessages) + " messages";
+      if (text.find(expected) == std::string::npos) result->error = "the log lacks \"" + expected + "\"";
+    }
+    if (result->done < 0 && result->error.empty()) result->error = "the end of the work was not seen";
+  }
+
+  double MeasureRaw(int64_t bases_before) const {
+    const std::string scratch = run_dir_ + "/RAW.DAT";
+    std::vector<std::string> files = board_.MessageFiles();
+    if (IsImport(workload_)) {
+      std::vector<std::string> posted;
+      for (const std::string& f : files) posted.push_back(run_dir_ + "/RBBS/" + fs::path(f).filename().string());
+      const int64_t added = TotalSize(posted) - bases_before;
+      files.push_back(board_.ReplyPacket(workload_ == Workload::kImportAlternating));
+      return RawCost(files, added, scratch);
+    }
+    const std::string work = run_dir_ + "/LARK/" + (workload_ == Workload::kRemoteAuto ? "NODE1" : "LOCAL");
+    return RawCost(files, FileSize(work + "/MESSAGES.DAT"), scratch);
+  }
+
+  const DoorBoard& board_;
+  Workload workload_;
+  std::string run_dir_;
+  pid_t pid_ = -1;
+};
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+struct Options {
+  std::string tools, cache;
+  std::vector<Door> doors;
+  std::vector<int> boards = {200, 800};
+  int runs = 3;
+  std::string only;  // workload keys, empty for all
+};
+
+bool ParseOptions(int argc, char** argv, Options* o) {
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string key = argv[i], value = argv[i + 1];
+    if (key == "--tools") {
+      o->tools = fs::absolute(value).string();
+    } else if (key == "--cache") {
+      o->cache = fs::absolute(value).string();
+    } else if (key == "--runs") {
+      o->runs = std::max(1, std::atoi(value.c_str()));
+    } else if (key == "--door" && value.find('=') != std::string::npos) {
+      o->doors.push_back({value.substr(0, value.find('=')), fs::absolute(value.substr(value.find('=') + 1)).string()});
+    } else if (key == "--only") {
+      o->only = value;
+    } else if (key == "--boards") {
+      o->boards.clear();
+      std::stringstream list(value);
+      for (std::string n; std::getline(list, n, ',');) o->boards.push_back(std::atoi(n.c_str()));
+    } else {
+      return false;
+    }
+  }
+  return argc % 2 == 1 && !o->tools.empty() && !o->cache.empty() && !o->doors.empty();
+}
+
+int Main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, &options)) {
+    std::cerr << "usage: door_runs --tools BUILD/tools --cache DIR --door LABEL=PATH [--door ...] "
+                 "[--boards 200,800] [--runs N] [--only local,remote,import,alternating]\n";
+    return 2;
+  }
+  signal(SIGPIPE, SIG_IGN);
+  std::printf("%-24s %-8s %6s %10s %8s %8s %7s %8s %8s %8s %8s\n", "workload", "door", "confs", "Welcome ms",
+              "work s", "raw s", "x raw", "call s", "pauses s", "xfer s", "RSS MB");
+  bool all_ok = true;
+  for (int conferences : options.boards) {
+    DoorBoard board(options.cache, options.tools, conferences);
+    const std::string run_dir = options.cache + "/run";
+    for (Workload w : {Workload::kLocalAuto, Workload::kRemoteAuto, Workload::kImportInOrder,
+                       Workload::kImportAlternating}) {
+      if (IsImport(w) && conferences > kBoardReplies / 2) continue;
+      if (!options.only.empty() && options.only.find(WorkloadKey(w)) == std::string::npos) continue;
+      for (const Door& door : options.doors) {
+        std::vector<double> welcome, done, raw, whole, pauses, transfer;
+        long rss = 0;
+        std::string error;
+        for (int r = 0; r < options.runs && error.empty(); ++r) {
+          RunResult result = DoorRun(board, w, run_dir).Run(door);
+          error = result.error;
+          welcome.push_back(result.welcome * 1000);
+          done.push_back(result.done);
+          raw.push_back(result.raw);
+          whole.push_back(result.whole);
+          pauses.push_back(result.pauses);
+          transfer.push_back(result.transfer);
+          rss = std::max(rss, result.peak_rss_kb);
+        }
+        if (!error.empty()) {
+          all_ok = false;
+          std::printf("%-24s %-8s %6d  FAILED: %s\n", WorkloadName(w), door.label.c_str(), conferences, error.c_str());
+          continue;
+        }
+        std::printf("%-24s %-8s %6d %10.1f %8.3f %8.3f %7.1f %8.2f %8.2f %8.2f %8.1f\n", WorkloadName(w),
+                    door.label.c_str(), conferences, Median(welcome), Median(done), Median(raw),
+                    Median(done) / Median(raw), Median(whole), Median(pauses), Median(transfer), rss / 1024.0);
+        std::fflush(stdout);
+      }
+    }
+    fs::remove_all(run_dir);
+  }
+  return all_ok ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace lark::bench
+
+int main(int argc, char** argv) { return lark::bench::Main(argc, argv); }

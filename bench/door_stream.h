@@ -1,0 +1,71 @@
+#pragma once
+
+// What the benchmark reads from a running door: the text it shows (the
+// caller's line or the sysop's screen) and the lines of its log.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+namespace lark::bench {
+
+// The shown text with escape sequences, blanks and control bytes taken out,
+// so that a screen drawn cell by cell or row by row reads the same; a tail
+// is kept for the searches.
+class DoorStream {
+ public:
+  void Add(std::string_view bytes) {
+    for (char c : bytes) {
+      if (in_escape_) {
+        // CSI sequences end with a byte in @..~; a bare ESC x is two bytes.
+        if (escape_length_++ == 0 ? c != '[' : (c >= '@' && c <= '~')) in_escape_ = false;
+        continue;
+      }
+      if (c == '\x1b') {
+        in_escape_ = true;
+        escape_length_ = 0;
+      } else if (static_cast<unsigned char>(c) > ' ') {
+        text_ += c;
+      }
+    }
+    if (text_.size() > kKeep) text_.erase(0, text_.size() - kKeep / 2);
+  }
+  bool Seen(std::string_view text) const { return text_.find(text) != std::string::npos; }
+  std::string Tail(size_t n) const { return text_.substr(text_.size() - std::min(n, text_.size())); }
+
+ private:
+  static constexpr size_t kKeep = 1 << 16;
+  std::string text_;
+  bool in_escape_ = false;
+  int escape_length_ = 0;
+};
+
+// The door's log, read as it grows.
+class LogWatch {
+ public:
+  explicit LogWatch(std::string path) : path_(std::move(path)) {}
+  ~LogWatch() {
+    if (fd_ >= 0) close(fd_);
+  }
+  LogWatch(const LogWatch&) = delete;
+  LogWatch& operator=(const LogWatch&) = delete;
+
+  // Whether `mark` has been written to the log so far.
+  bool Poll(std::string_view mark) {
+    if (fd_ < 0) fd_ = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    char buffer[8192];
+    for (ssize_t n; fd_ >= 0 && (n = read(fd_, buffer, sizeof buffer)) > 0;) tail_.append(buffer, static_cast<size_t>(n));
+    const bool seen = tail_.find(mark) != std::string::npos;
+    if (tail_.size() > 4096) tail_.erase(0, tail_.size() - 1024);
+    return seen;
+  }
+
+ private:
+  std::string path_;
+  std::string tail_;
+  int fd_ = -1;
+};
+
+}  // namespace lark::bench
