@@ -118,6 +118,7 @@ int DoorMain(int argc, char** argv) {
   } catch (const DoorExit& exit) {
     status = exit.status;
   }
+  screen.Present();
   ResetDoorContext(Platform());
   screen.SetRenderer(nullptr);
   // Leave the host terminal's cursor on a fresh line below the drawn screen.

@@ -88,6 +88,7 @@ void LocalScreen::NewLine() {
 
 void LocalScreen::Clear() {
   for (auto& row : cells_) row.fill(Cell{});
+  TouchRows(1, kRows);
   row_ = 1;
   column_ = 1;
   pending_escape_.clear();
@@ -114,11 +115,13 @@ void LocalScreen::ScrollUp(int top, int bottom, int lines, uint8_t fill_attr) {
       cells_[r - 1].fill(Cell{' ', fill_attr});
     }
   }
+  TouchRows(top, bottom);
   Changed();
 }
 
 void LocalScreen::PutText(int row, int column, std::string_view text, uint8_t attr) {
   if (row < 1 || row > kRows) return;
+  Touch(row);
   for (size_t i = 0; i < text.size(); ++i) {
     const int c = column + static_cast<int>(i);
     if (c < 1) continue;
@@ -160,6 +163,14 @@ void LocalScreen::SetRenderer(ScreenRenderer* renderer) {
   Changed();
 }
 
+void LocalScreen::Present() {
+  if (renderer_ != nullptr) renderer_->Present(*this);
+}
+
+void LocalScreen::TouchRows(int top, int bottom) {
+  for (int r = top; r <= bottom; ++r) Touch(r);
+}
+
 void LocalScreen::PutChar(char c) {
   switch (c) {
     case '\r':
@@ -190,6 +201,7 @@ void LocalScreen::PutChar(char c) {
       break;
   }
   cells_[row_ - 1][column_ - 1] = Cell{c, attr_};
+  Touch(row_);
   if (++column_ > kColumns) {
     column_ = 1;
     LineFeed();
@@ -234,12 +246,14 @@ void LocalScreen::ApplyEscape(std::string_view params, char command) {
       // sysop's and stays.
       if (value_or(0, 0) == 2) {
         for (int r = 1; r < kStatusRow; ++r) cells_[r - 1].fill(Cell{' ', attr_});
+        TouchRows(1, kStatusRow - 1);
         row_ = 1;
         column_ = 1;
       }
       break;
     case 'K':
       for (int c = column_; c <= kColumns; ++c) cells_[row_ - 1][c - 1] = Cell{' ', attr_};
+      Touch(row_);
       break;
     case 'H':
     case 'f':
@@ -252,7 +266,7 @@ void LocalScreen::ApplyEscape(std::string_view params, char command) {
 }
 
 void LocalScreen::Changed() {
-  if (renderer_ != nullptr) renderer_->Render(*this);
+  if (renderer_ != nullptr) renderer_->ScreenChanged(*this);
 }
 
 }  // namespace lark

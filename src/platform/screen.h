@@ -19,6 +19,13 @@ class LocalScreen {
   static constexpr int kColumns = 80;
   static constexpr int kStatusRow = 25;
 
+  struct Cell {
+    char ch = ' ';
+    uint8_t attr = 0x07;
+    bool operator==(const Cell&) const = default;
+  };
+  using Row = std::array<Cell, kColumns>;
+
   LocalScreen();
 
   // Writes text at the cursor, interpreting CR, LF, BS, BEL, TAB and the ANSI
@@ -49,19 +56,26 @@ class LocalScreen {
   // Bells received (counted, not drawn).
   int bell_count() const { return bells_; }
 
+  // The cells of a row (1-based), and a number that changes whenever any of
+  // them may have changed, so that a renderer looks only at those rows.
+  const Row& RowCells(int row) const { return cells_[row - 1]; }
+  uint32_t RowVersion(int row) const { return row_versions_[row - 1]; }
+
   void SetRenderer(ScreenRenderer* renderer);
+  // Has the renderer show any change it has held back; the door calls it
+  // before it waits, pauses, runs a child program or ends.
+  void Present();
 
  private:
-  struct Cell {
-    char ch = ' ';
-    uint8_t attr = 0x07;
-  };
   void PutChar(char c);
+  void Touch(int row) { ++row_versions_[row - 1]; }
+  void TouchRows(int top, int bottom);
   void LineFeed();
   void ApplyEscape(std::string_view params, char command);
   void Changed();
 
-  std::array<std::array<Cell, kColumns>, kRows> cells_;
+  std::array<Row, kRows> cells_;
+  std::array<uint32_t, kRows> row_versions_{};
   int row_ = 1, column_ = 1;
   uint8_t attr_ = 0x07;
   int bells_ = 0;
@@ -73,7 +87,13 @@ class LocalScreen {
 class ScreenRenderer {
  public:
   virtual ~ScreenRenderer() = default;
+  // Draws the screen now.
   virtual void Render(const LocalScreen& screen) = 0;
+  // The screen changed: a renderer may draw now or hold the change back
+  // until Present.
+  virtual void ScreenChanged(const LocalScreen& screen) { Render(screen); }
+  // Draws whatever change was held back.
+  virtual void Present(const LocalScreen&) {}
 };
 
 }  // namespace lark

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 
 #include "platform/cp437.h"
 
@@ -27,8 +28,28 @@ void WriteAll(int fd, std::string_view bytes) {
 TerminalRenderer::TerminalRenderer(int fd, bool cp437_output)
     : TerminalRenderer([fd](std::string_view bytes) { WriteAll(fd, bytes); }, cp437_output) {}
 
-TerminalRenderer::TerminalRenderer(Sink sink, bool cp437_output)
-    : sink_(std::move(sink)), cp437_output_(cp437_output) {}
+TerminalRenderer::TerminalRenderer(Sink sink, bool cp437_output, Milliseconds now)
+    : sink_(std::move(sink)), cp437_output_(cp437_output), now_(std::move(now)) {
+  if (!now_) {
+    now_ = [] {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(
+                 std::chrono::steady_clock::now().time_since_epoch())
+          .count();
+    };
+  }
+}
+
+void TerminalRenderer::ScreenChanged(const LocalScreen& screen) {
+  if (have_frame_ && now_() - last_frame_ms_ < kFrameMilliseconds) {
+    held_back_ = true;
+    return;
+  }
+  Render(screen);
+}
+
+void TerminalRenderer::Present(const LocalScreen& screen) {
+  if (held_back_) Render(screen);
+}
 
 void TerminalRenderer::Render(const LocalScreen& screen) {
   std::string out;
@@ -40,34 +61,46 @@ void TerminalRenderer::Render(const LocalScreen& screen) {
     for (auto& row : frame_) row.fill(Cell{});
   }
   for (int r = 1; r <= LocalScreen::kRows; ++r) {
-    for (int c = 1; c <= LocalScreen::kColumns; ++c) {
-      const Cell cell{screen.CharAt(r, c), screen.AttributeAt(r, c)};
-      Cell& shown = frame_[r - 1][c - 1];
-      // A cleared terminal shows blanks in grey on black, as a fresh frame
-      // holds, so only real changes are sent.
-      if (cell == shown) continue;
-      // A short run of unchanged cells is cheaper to write again than to
-      // jump over with a cursor move.
-      constexpr int kShortGap = 6;
-      if (row_ == r && column_ > 0 && c > column_ && c - column_ <= kShortGap) {
-        for (int gap = column_; gap < c; ++gap) {
-          const Cell& same = frame_[r - 1][gap - 1];
-          SetAttribute(same.attr, &out);
-          AppendGlyph(same.ch, &out);
-        }
-        column_ = c;
-      }
-      MoveTo(r, c, &out);
-      SetAttribute(cell.attr, &out);
-      AppendGlyph(cell.ch, &out);
-      shown = cell;
-      // After the last column terminals differ in where the cursor is.
-      column_ = c < LocalScreen::kColumns ? c + 1 : 0;
-    }
+    const uint32_t version = screen.RowVersion(r);
+    if (have_frame_ && drawn_versions_[r - 1] == version) continue;
+    drawn_versions_[r - 1] = version;
+    if (frame_[r - 1] != screen.RowCells(r)) DrawRow(screen, r, &out);
   }
   have_frame_ = true;
+  held_back_ = false;
+  last_frame_ms_ = now_();
   MoveTo(screen.CursorRow(), screen.CursorColumn(), &out);
   if (!out.empty()) sink_(out);
+}
+
+// The changed cells of one row.
+void TerminalRenderer::DrawRow(const LocalScreen& screen, int r, std::string* out) {
+  const LocalScreen::Row& cells = screen.RowCells(r);
+  LocalScreen::Row& shown_row = frame_[r - 1];
+  for (int c = 1; c <= LocalScreen::kColumns; ++c) {
+    const Cell& cell = cells[c - 1];
+    Cell& shown = shown_row[c - 1];
+    // A cleared terminal shows blanks in grey on black, as a fresh frame
+    // holds, so only real changes are sent.
+    if (cell == shown) continue;
+    // A short run of unchanged cells is cheaper to write again than to
+    // jump over with a cursor move.
+    constexpr int kShortGap = 6;
+    if (row_ == r && column_ > 0 && c > column_ && c - column_ <= kShortGap) {
+      for (int gap = column_; gap < c; ++gap) {
+        const Cell& same = shown_row[gap - 1];
+        SetAttribute(same.attr, out);
+        AppendGlyph(same.ch, out);
+      }
+      column_ = c;
+    }
+    MoveTo(r, c, out);
+    SetAttribute(cell.attr, out);
+    AppendGlyph(cell.ch, out);
+    shown = cell;
+    // After the last column terminals differ in where the cursor is.
+    column_ = c < LocalScreen::kColumns ? c + 1 : 0;
+  }
 }
 
 void TerminalRenderer::MoveTo(int row, int column, std::string* out) {

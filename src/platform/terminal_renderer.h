@@ -11,37 +11,47 @@
 namespace lark {
 
 // Draws a LocalScreen on a host terminal with ANSI sequences.  It keeps the
-// last frame it drew and sends only the cells that changed since, then puts
-// the terminal's cursor where the screen's cursor is.  Cell text is converted
+// last frame it drew and sends only the rows that changed since (within them
+// only the changed cells), then puts the terminal's cursor where the
+// screen's cursor is; each frame is one write.  Changes come at most one
+// frame per tick of kFrameMilliseconds: a change inside a tick is held back
+// until the next change after it or until Present.  Cell text is converted
 // from code page 437 to UTF-8 unless the terminal shows code page 437 itself.
 class TerminalRenderer : public ScreenRenderer {
  public:
   using Sink = std::function<void(std::string_view)>;
+  // Milliseconds of a steady clock.
+  using Milliseconds = std::function<int64_t()>;
+  static constexpr int64_t kFrameMilliseconds = 33;
 
   // Writes to a terminal descriptor (not closed by the renderer).
   TerminalRenderer(int fd, bool cp437_output);
-  // Hands every frame's bytes to `sink`.
-  TerminalRenderer(Sink sink, bool cp437_output);
+  // Hands every frame's bytes to `sink`; `now` replaces the steady clock.
+  TerminalRenderer(Sink sink, bool cp437_output, Milliseconds now = nullptr);
 
   void Render(const LocalScreen& screen) override;
+  void ScreenChanged(const LocalScreen& screen) override;
+  void Present(const LocalScreen& screen) override;
   // Forgets the last frame, so the next one is drawn whole (after something
   // else used the terminal).
   void Invalidate() { have_frame_ = false; }
 
  private:
-  struct Cell {
-    char ch = ' ';
-    uint8_t attr = 0x07;
-    bool operator==(const Cell&) const = default;
-  };
+  using Cell = LocalScreen::Cell;
+  void DrawRow(const LocalScreen& screen, int r, std::string* out);
   void MoveTo(int row, int column, std::string* out);
   void SetAttribute(uint8_t attr, std::string* out);
   void AppendGlyph(char ch, std::string* out) const;
 
   Sink sink_;
   bool cp437_output_;
+  Milliseconds now_;
   bool have_frame_ = false;
-  std::array<std::array<Cell, LocalScreen::kColumns>, LocalScreen::kRows> frame_;
+  bool held_back_ = false;
+  int64_t last_frame_ms_ = 0;
+  std::array<LocalScreen::Row, LocalScreen::kRows> frame_;
+  // The screen's row versions when the frame was drawn.
+  std::array<uint32_t, LocalScreen::kRows> drawn_versions_{};
   // Where the terminal's cursor and colour are now; 0 / -1 when unknown.
   int row_ = 0, column_ = 0;
   int attr_ = -1;

@@ -81,6 +81,7 @@ std::string GetKey() {
   int idle = 0;
   std::string last_second = NowText();
   s.Redisplay = false;
+  PresentLocalScreen();
   for (;;) {
     if (UpdateTimeLeft() <= 0) TimeExpired();
     std::string key = Keyboard().ReadKey();

@@ -104,6 +104,10 @@ void KeepStatusRowFree() {
   screen.SetCursor(kLastScrollingRow, screen.CursorColumn());
 }
 
+void PresentLocalScreen() {
+  if (Door().platform.screen != nullptr) Door().platform.screen->Present();
+}
+
 std::string ProperCase(std::string_view text) {
   std::string out(text);
   bool start_of_word = true;

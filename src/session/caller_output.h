@@ -40,6 +40,9 @@ void SendToLine(std::string_view bytes);
 // Scrolls the local screen so the cursor stays on rows 1-23 and the status
 // line on row 25 never moves.
 void KeepStatusRowFree();
+// Draws on the sysop's terminal whatever change of the local screen is
+// still held back; done before every wait, pause, child program and exit.
+void PresentLocalScreen();
 
 std::string ProperCase(std::string_view text);
 

@@ -204,6 +204,9 @@ void CloseFlagsFiles() {
   res.rbbs_flags.reset();
 }
 
-void ReleaseTimeSlice() { TheClock().Idle(); }
+void ReleaseTimeSlice() {
+  PresentLocalScreen();
+  TheClock().Idle();
+}
 
 }  // namespace lark

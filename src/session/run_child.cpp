@@ -100,6 +100,7 @@ int RunChild(std::string_view command, bool interactive,
   CloseFlagsFiles();
   CloseTroubleshootLog();
   DoorHooks& hooks = Door().hooks;
+  PresentLocalScreen();
   if (hooks.release_sysop_terminal) hooks.release_sysop_terminal();
   int status = 0;
   int error = RunChildProcess(child, &status);

@@ -43,8 +43,54 @@ TEST_F(RendererTest, TerminalShowsWhatTheScreenHolds) {
   screen_.Write("\x1b[1;33mYellow \x1b[0;40;31mred \x1b[1;37;44mwhite on blue\x1b[0m\r\n");
   screen_.Write("\x1b[5;10Hplaced");
   screen_.PutText(24, 1, "near the bottom", 0x4E);
+  screen_.Present();
   ExpectSameAsShown(screen_);
   for (int i = 0; i < 30; ++i) screen_.Write("scroll " + std::to_string(i) + "\r\n");
+  screen_.Present();
+  ExpectSameAsShown(screen_);
+}
+
+// Changes come at most one frame per tick; what is held back is drawn at
+// the next change after the tick or when the door presents the screen.
+TEST(RendererRateTest, OneFramePerTickAndPresentDrawsTheRest) {
+  int64_t now = 1000;
+  std::vector<std::string> frames;
+  TerminalRenderer renderer([&](std::string_view bytes) { frames.emplace_back(bytes); }, true,
+                            [&] { return now; });
+  LocalScreen screen;
+  screen.SetRenderer(&renderer);
+  ASSERT_EQ(frames.size(), 1u);  // the first frame is drawn at once
+  for (int i = 0; i < 500; ++i) screen.Write("spin\b\b\b\b" + std::to_string(i % 10));
+  EXPECT_EQ(frames.size(), 1u);
+
+  now += TerminalRenderer::kFrameMilliseconds;
+  screen.Write("!");
+  ASSERT_EQ(frames.size(), 2u);
+  screen.Write("?");
+  EXPECT_EQ(frames.size(), 2u);
+  screen.Present();
+  ASSERT_EQ(frames.size(), 3u);
+  screen.Present();  // nothing held back: nothing sent
+  EXPECT_EQ(frames.size(), 3u);
+
+  LocalScreen terminal;
+  for (const std::string& frame : frames) terminal.Write(frame);
+  EXPECT_EQ(terminal.Text(), screen.Text());
+  EXPECT_EQ(terminal.CursorColumn(), screen.CursorColumn());
+}
+
+// Only the rows that changed are looked at and sent; a row written with
+// what it already held sends nothing.
+TEST_F(RendererTest, UnchangedRowsSendNothing) {
+  screen_.Write("one\r\ntwo\r\nthree");
+  renderer_.Render(screen_);
+  screen_.PutText(2, 1, "two", 0x07);
+  renderer_.Render(screen_);
+  EXPECT_EQ(frames_.size(), 1u);
+  screen_.PutText(3, 1, "THREE", 0x07);
+  renderer_.Render(screen_);
+  ASSERT_EQ(frames_.size(), 2u);
+  EXPECT_EQ(frames_.back().find("one"), std::string::npos);
   ExpectSameAsShown(screen_);
 }
 

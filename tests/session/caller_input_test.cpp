@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "platform/terminal_renderer.h"
 #include "session/door_context.h"
 #include "session/session_test_support.h"
 
@@ -197,6 +198,23 @@ TEST_F(CallerInputTest, WaitSecondsEndsOnALocalKey) {
   WaitSeconds(seconds);
   EXPECT_EQ(seconds, 10);
   EXPECT_EQ(door.keyboard.pending(), 0u);
+}
+
+// The sysop's screen is drawn with every change held back inside a tick;
+// whatever waits for the caller shows it first.
+TEST_F(CallerInputTest, WaitsShowTheScreenAsItIs) {
+  std::string shown;
+  TerminalRenderer renderer([&](std::string_view bytes) { shown += bytes; }, true, [] { return int64_t{0}; });
+  door.screen.SetRenderer(&renderer);
+  PrintText("Packing the mail");
+  EXPECT_EQ(shown.find("Packing"), std::string::npos);
+  door.keyboard.Type("x");
+  GetKey();
+  EXPECT_NE(shown.find("Packing"), std::string::npos);
+  PrintText("Pausing now");
+  WaitSeconds(1);
+  EXPECT_NE(shown.find("Pausing"), std::string::npos);
+  door.screen.SetRenderer(nullptr);
 }
 
 TEST_F(CallerInputTest, CountdownAbandonedKeepsTheRemainingSeconds) {
