@@ -5,10 +5,12 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <iterator>
 
 #include "platform/dos_error.h"
@@ -22,9 +24,15 @@ constexpr size_t kMaxDrain = 64 * 1024;
 // How long a full output waits before the carrier is looked at again.
 constexpr int kWriteWaitMs = 1000;
 
-// write() that reports a closed peer as EPIPE instead of killing the door
-// with SIGPIPE: the signal is blocked for the call and a SIGPIPE it raised is
-// taken back before the old mask returns.
+int64_t MonotonicMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// write() to a pipe that reports a closed reader as EPIPE instead of killing
+// the door with SIGPIPE: the signal is blocked for the call and a SIGPIPE it
+// raised is taken back before the old mask returns.
 ssize_t WriteWithoutSigpipe(int fd, const char* data, size_t size) {
   sigset_t pipe_set, old_set, pending;
   sigemptyset(&pipe_set);
@@ -67,6 +75,15 @@ bool TermiosSpeedFor(int32_t baud, speed_t* code) {
   }
   *code = std::prev(std::end(kSpeeds))->code;
   return true;
+}
+
+StreamTransport::StreamTransport(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {
+  struct stat st {};
+  output_kind_ = OutputKind::kOther;  // a terminal never raises SIGPIPE
+  if (out_fd_ >= 0 && fstat(out_fd_, &st) == 0) {
+    if (S_ISSOCK(st.st_mode)) output_kind_ = OutputKind::kSocket;
+    if (S_ISFIFO(st.st_mode)) output_kind_ = OutputKind::kPipe;
+  }
 }
 
 int StreamTransport::Configure(const LineSettings&) { return kOk; }
@@ -117,17 +134,36 @@ void StreamTransport::Drain() {
   }
 }
 
+bool StreamTransport::CarrierStillPresent() {
+  if (!carrier_) return false;
+  const int64_t now = MonotonicMs();
+  if (now < next_carrier_check_ms_) return true;
+  next_carrier_check_ms_ = now + kCarrierCheckMs;
+  return CarrierPresent();
+}
+
+ssize_t StreamTransport::WriteOnce(std::string_view bytes) {
+  switch (output_kind_) {
+    case OutputKind::kSocket: return send(out_fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    case OutputKind::kPipe: return WriteWithoutSigpipe(out_fd_, bytes.data(), bytes.size());
+    case OutputKind::kOther: break;
+  }
+  return write(out_fd_, bytes.data(), bytes.size());
+}
+
 bool StreamTransport::Write(std::string_view bytes) {
+  if (out_fd_ < 0 || !CarrierStillPresent()) return false;
   while (!bytes.empty()) {
-    if (!CarrierPresent() || out_fd_ < 0) return false;
-    const ssize_t n = WriteWithoutSigpipe(out_fd_, bytes.data(), bytes.size());
+    const ssize_t n = WriteOnce(bytes);
     if (n > 0) {
       bytes.remove_prefix(static_cast<size_t>(n));
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A full output: wait for room, looking at the carrier each time.
       pollfd p{out_fd_, POLLOUT, 0};
       poll(&p, 1, kWriteWaitMs);
+      if (!CarrierPresent() || out_fd_ < 0) return false;
     } else {
       carrier_ = false;
       return false;
