@@ -17,6 +17,7 @@
 #include "platform/dos_path.h"
 #include "platform/dos_stamp.h"
 #include "platform/dos_wildcard.h"
+#include "platform/folder_listings.h"
 #include "platform/text.h"
 
 namespace lark {
@@ -221,6 +222,12 @@ class PosixEnv : public Env {
   static size_t Slot(char drive) { return static_cast<size_t>(drive - 'A'); }
 
   int Resolve(std::string_view dos_path, Resolved* out);
+  // Renames on the host; an existing target is refused unless it is the
+  // source itself under another letter case (`same_entry`).
+  int RenameHost(const Resolved& source, const Resolved& target, bool same_entry);
+  // The entry of `dir` that `name` selects: the exact name when present,
+  // otherwise the first (in byte order) that differs only in letter case.
+  bool FindEntry(const std::string& dir, const std::string& name, std::string* found);
   // The plain files matching the pattern's last component, sorted, and the
   // host directory they are in.
   int Matching(std::string_view dos_pattern, std::string* host_directory,
@@ -235,29 +242,22 @@ class PosixEnv : public Env {
   DriveMap drives_;
   char current_ = 'C';
   std::array<std::vector<std::string>, 26> cwd_;
+  FolderListings listings_;
 };
 
-// The entry of `dir` that `name` selects: the exact name when present,
-// otherwise the first (in byte order) that differs only in letter case.
-bool FindEntry(const std::string& dir, const std::string& name, std::string* found) {
+// The host folder a resolved path's last component is in.
+std::string ParentOf(const Resolved& r) {
+  const size_t slash = r.host.rfind('/');
+  return slash == 0 ? "/" : r.host.substr(0, slash);
+}
+
+bool PosixEnv::FindEntry(const std::string& dir, const std::string& name, std::string* found) {
   struct stat st {};
   if (fstatat(AT_FDCWD, JoinHost(dir, name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     *found = name;
     return true;
   }
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return false;
-  bool any = false;
-  while (struct dirent* entry = readdir(d)) {
-    std::string_view candidate = entry->d_name;
-    if (candidate == "." || candidate == "..") continue;
-    if (EqualsIgnoreCase(candidate, name) && (!any || candidate < *found)) {
-      *found = std::string(candidate);
-      any = true;
-    }
-  }
-  closedir(d);
-  return any;
+  return listings_.FindIgnoringCase(dir, name, found);
 }
 
 int PosixEnv::Resolve(std::string_view dos_path, Resolved* out) {
@@ -349,7 +349,11 @@ int PosixEnv::OpenFile(std::string_view dos_path, OpenMode mode, std::unique_ptr
   Resolved r;
   if (int rc = Resolve(dos_path, &r); rc != kOk) return rc;
   if (r.parts.empty()) return kPathFileAccess;  // the drive root itself
+  const bool creates = (flags & O_CREAT) != 0 && !r.exists && r.parent_exists;
+  FolderListings::Change change;
+  if (creates) change = listings_.Begin(ParentOf(r));
   int fd = open(r.host.c_str(), flags, 0666);
+  if (creates) listings_.End(change, fd >= 0 ? r.parts.back() : "", "");
   if (fd < 0) return MissingError(r, errno);
   struct stat st {};
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -388,7 +392,11 @@ int PosixEnv::DeleteFile(std::string_view dos_path) {
   Resolved r;
   if (int rc = Resolve(dos_path, &r); rc != kOk) return rc;
   if (r.parts.empty()) return kPathFileAccess;
-  if (unlink(r.host.c_str()) != 0) return MissingError(r, errno);
+  FolderListings::Change change = listings_.Begin(ParentOf(r));
+  const bool deleted = unlink(r.host.c_str()) == 0;
+  const int unlink_errno = errno;
+  listings_.End(change, "", deleted ? r.parts.back() : "");
+  if (!deleted) return MissingError(r, unlink_errno);
   return kOk;
 }
 
@@ -401,15 +409,34 @@ int PosixEnv::RenameFile(std::string_view from, std::string_view to) {
   if (source.drive != target.drive) return kRenameAcrossDisks;
   if (!source.exists) return source.parent_exists ? kFileNotFound : kPathNotFound;
   if (source.parts.empty() || target.parts.empty()) return kPathFileAccess;
-  if (target.host == source.host) {
+  const bool same_entry = target.host == source.host;
+  if (same_entry) {
     // The same entry under another letter case: take the name as written.
     DosPath written = ParseDosPath(to);
-    std::string parent = source.host.substr(0, source.host.rfind('/'));
-    target.host = JoinHost(parent, written.parts.back());
+    target.host = JoinHost(ParentOf(source), written.parts.back());
+    target.parts.back() = written.parts.back();
     if (target.host == source.host) return kOk;
+  } else if (target.exists) {
+    return kFileAlreadyExists;
+  }
+  const std::string source_dir = ParentOf(source), target_dir = ParentOf(target);
+  FolderListings::Change from_change = listings_.Begin(source_dir);
+  FolderListings::Change to_change = listings_.Begin(target_dir);
+  const int rc = RenameHost(source, target, same_entry);
+  const bool moved = rc == kOk;
+  if (source_dir == target_dir) {
+    listings_.End(from_change, moved ? target.parts.back() : "", moved ? source.parts.back() : "");
+  } else {
+    listings_.End(from_change, "", moved ? source.parts.back() : "");
+    listings_.End(to_change, moved ? target.parts.back() : "", "");
+  }
+  return rc;
+}
+
+int PosixEnv::RenameHost(const Resolved& source, const Resolved& target, bool same_entry) {
+  if (same_entry) {
     return rename(source.host.c_str(), target.host.c_str()) == 0 ? kOk : ErrnoError();
   }
-  if (target.exists) return kFileAlreadyExists;
   if (renameat2(AT_FDCWD, source.host.c_str(), AT_FDCWD, target.host.c_str(),
                 RENAME_NOREPLACE) == 0) {
     return kOk;
@@ -459,9 +486,10 @@ int PosixEnv::DeleteMatching(std::string_view dos_pattern) {
   if (names.empty()) return kFileNotFound;
   int first_error = kOk;
   for (const std::string& name : names) {
-    if (unlink(JoinHost(host_directory, name).c_str()) != 0 && first_error == kOk) {
-      first_error = ErrnoError();
-    }
+    FolderListings::Change change = listings_.Begin(host_directory);
+    const bool deleted = unlink(JoinHost(host_directory, name).c_str()) == 0;
+    if (!deleted && first_error == kOk) first_error = ErrnoError();
+    listings_.End(change, "", deleted ? name : "");
   }
   return first_error;
 }
@@ -471,7 +499,11 @@ int PosixEnv::MakeDirectory(std::string_view dos_path) {
   if (int rc = Resolve(dos_path, &r); rc != kOk) return rc;
   if (r.exists) return kPathFileAccess;
   if (!r.parent_exists) return kPathNotFound;
-  if (mkdir(r.host.c_str(), 0777) != 0) return MissingError(r, errno);
+  FolderListings::Change change = listings_.Begin(ParentOf(r));
+  const bool made = mkdir(r.host.c_str(), 0777) == 0;
+  const int mkdir_errno = errno;
+  listings_.End(change, made ? r.parts.back() : "", "");
+  if (!made) return MissingError(r, mkdir_errno);
   return kOk;
 }
 

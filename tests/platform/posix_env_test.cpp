@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -520,6 +522,86 @@ TEST_F(PosixEnvTest, TryLockExcludesAnotherProcess) {
   ASSERT_TRUE(file->TryLock(10, 5));
   file.reset();  // closing the holder releases it
   EXPECT_EQ(ChildTakesLock(drives, "C:\\IBMFLAGS", 10, 5), 1);
+}
+
+}  // namespace
+}  // namespace lark
+
+namespace lark {
+namespace {
+
+// Runs a shell line as another process (another node) in `dir`.
+void AnotherNode(const std::string& dir, const std::string& command) {
+  // On kernels whose folder times only move once per clock tick, a change
+  // in the tick of the door's own last change could keep the folder's time;
+  // two nodes never act within the same few milliseconds of each other.
+  usleep(20 * 1000);
+  ASSERT_EQ(std::system(("cd '" + dir + "' && " + command).c_str()), 0) << command;
+}
+
+// Lookups of names that are not there keep the folder's listing; whatever
+// the door did to the folder itself before, another process's new,
+// renamed or deleted file is seen by the very next lookup, in any letter
+// case.
+TEST_F(PosixEnvTest, AnotherProcessesChangesAreSeenRightAway) {
+  struct Case {
+    const char* door_did;
+    std::function<void(Env*)> own_change;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](Env*) {}},
+      {"a create", [](Env* env) {
+         std::unique_ptr<File> f;
+         ASSERT_EQ(env->OpenFile("C:\\BBS\\OWN.DAT", OpenMode::kOutput, &f), kOk);
+       }},
+      {"a delete", [](Env* env) { ASSERT_EQ(env->DeleteFile("C:\\BBS\\old.dat"), kOk); }},
+      {"a rename", [](Env* env) { ASSERT_EQ(env->RenameFile("C:\\BBS\\OLD.DAT", "C:\\BBS\\KEPT.DAT"), kOk); }},
+      {"a new folder", [](Env* env) { ASSERT_EQ(env->MakeDirectory("C:\\BBS\\SUB"), kOk); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("the door's own change: ") + c.door_did);
+    std::filesystem::remove_all(dir_.Sub("BBS"));
+    dir_.Write("BBS/Old.Dat", "old");
+    dir_.Write("BBS/Gone.Dat", "gone");
+    env_ = MakeEnv("C=" + dir_.path(), dir_.path());
+    EXPECT_FALSE(env_->FileExists("C:\\BBS\\NEW.DAT"));  // the listing is read and kept
+    c.own_change(env_.get());
+
+    AnotherNode(dir_.Sub("BBS"), "echo new > New.Dat");
+    EXPECT_TRUE(env_->FileExists("C:\\BBS\\NEW.DAT"));
+    EXPECT_EQ(ReadFile(env_.get(), "bbs\\new.dat"), "new\n");
+
+    AnotherNode(dir_.Sub("BBS"), "mv Gone.Dat Moved.Dat");
+    EXPECT_FALSE(env_->FileExists("C:\\BBS\\GONE.DAT"));
+    EXPECT_TRUE(env_->FileExists("C:\\BBS\\MOVED.DAT"));
+
+    AnotherNode(dir_.Sub("BBS"), "rm Moved.Dat");
+    EXPECT_FALSE(env_->FileExists("C:\\BBS\\MOVED.DAT"));
+  }
+}
+
+// The door's own changes keep the kept listing right: what it made is found
+// in any letter case, what it removed is gone.
+TEST_F(PosixEnvTest, OwnChangesKeepTheListingRight) {
+  dir_.Write("BBS/First.Dat", "1");
+  EXPECT_FALSE(env_->FileExists("C:\\BBS\\NONE.DAT"));
+  std::unique_ptr<File> f;
+  ASSERT_EQ(env_->OpenFile("C:\\BBS\\Made.Dat", OpenMode::kOutput, &f), kOk);
+  f.reset();
+  EXPECT_TRUE(env_->FileExists("C:\\BBS\\MADE.DAT"));
+  ASSERT_EQ(env_->RenameFile("C:\\BBS\\MADE.DAT", "C:\\BBS\\Renamed.Dat"), kOk);
+  EXPECT_FALSE(env_->FileExists("C:\\BBS\\made.dat"));
+  EXPECT_TRUE(env_->FileExists("C:\\BBS\\RENAMED.DAT"));
+  ASSERT_EQ(env_->RenameFile("C:\\BBS\\renamed.dat", "C:\\BBS\\renamed.dat"), kOk);  // case only
+  std::string host;
+  ASSERT_EQ(env_->HostPath("C:\\BBS\\RENAMED.DAT", &host), kOk);
+  EXPECT_EQ(std::filesystem::path(host).filename(), "renamed.dat");
+  ASSERT_EQ(env_->DeleteFile("C:\\BBS\\RENAMED.DAT"), kOk);
+  EXPECT_FALSE(env_->FileExists("C:\\BBS\\Renamed.Dat"));
+  ASSERT_EQ(env_->DeleteMatching("C:\\BBS\\*.DAT"), kOk);
+  EXPECT_FALSE(env_->FileExists("C:\\BBS\\FIRST.DAT"));
+  ASSERT_EQ(env_->MakeDirectory("C:\\BBS\\Sub"), kOk);
+  EXPECT_TRUE(env_->DirectoryExists("C:\\BBS\\SUB"));
 }
 
 }  // namespace
