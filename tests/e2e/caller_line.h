@@ -2,10 +2,13 @@
 
 // The caller's end of the door's line in a whole call: everything the door
 // sent, read as it comes, and keys typed the way a person types them.
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace lark::e2e {
@@ -13,6 +16,21 @@ namespace lark::e2e {
 class CallerLine {
  public:
   explicit CallerLine(int fd) : fd_(fd) {}
+  // With LARK_E2E_LINE_DIR set, every call's bytes are kept there, one file
+  // per call named after the test, so that two builds' streams can be
+  // compared byte for byte.
+  ~CallerLine() {
+    const char* dir = std::getenv("LARK_E2E_LINE_DIR");
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (dir == nullptr || test == nullptr || seen_.empty()) return;
+    static int calls = 0;
+    std::ofstream(std::string(dir) + "/" + test->test_suite_name() + "." + test->name() + "." +
+                      std::to_string(++calls) + ".line",
+                  std::ios::binary)
+        << seen_;
+  }
+  CallerLine(const CallerLine&) = default;
+  CallerLine& operator=(const CallerLine&) = default;
 
   // Reads until `text` shows after what was already matched; false on a
   // timeout or when the door closes the line first.
