@@ -90,8 +90,7 @@ int StreamTransport::Configure(const LineSettings&) { return kOk; }
 
 bool StreamTransport::CarrierPresent() {
   if (!carrier_) return false;
-  Drain();
-  if (carrier_ && out_fd_ != in_fd_ && out_fd_ >= 0) {
+  if (Drain() && carrier_ && out_fd_ != in_fd_ && out_fd_ >= 0) {
     pollfd p{out_fd_, 0, 0};
     if (poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) carrier_ = false;
   }
@@ -104,19 +103,24 @@ void StreamTransport::Poll(std::string* out) {
   stash_.clear();
 }
 
-void StreamTransport::Drain() {
+bool StreamTransport::Drain() {
   if (in_fd_ < 0) {
     carrier_ = false;
-    return;
+    return true;
   }
+  const int64_t now = MonotonicMs();
+  if (now < next_look_ms_) return false;
+  next_look_ms_ = now + kLookMs;
   while (carrier_ && stash_.size() < kMaxDrain) {
     pollfd p{in_fd_, POLLIN, 0};
     const int ready = poll(&p, 1, 0);
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return;
+    if (ready <= 0) return true;
+    // Input is arriving: the next look comes at once.
+    next_look_ms_ = 0;
     if (p.revents & POLLNVAL) {
       carrier_ = false;
-      return;
+      return true;
     }
     char buffer[4096];
     const ssize_t n = read(in_fd_, buffer, sizeof buffer);
@@ -127,19 +131,12 @@ void StreamTransport::Drain() {
     } else if (errno == EINTR) {
       continue;
     } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      return;
+      return true;
     } else {
       carrier_ = false;  // EIO from a hung-up terminal, a reset socket, ...
     }
   }
-}
-
-bool StreamTransport::CarrierStillPresent() {
-  if (!carrier_) return false;
-  const int64_t now = MonotonicMs();
-  if (now < next_carrier_check_ms_) return true;
-  next_carrier_check_ms_ = now + kCarrierCheckMs;
-  return CarrierPresent();
+  return true;
 }
 
 ssize_t StreamTransport::WriteOnce(std::string_view bytes) {
@@ -152,7 +149,7 @@ ssize_t StreamTransport::WriteOnce(std::string_view bytes) {
 }
 
 bool StreamTransport::Write(std::string_view bytes) {
-  if (out_fd_ < 0 || !CarrierStillPresent()) return false;
+  if (out_fd_ < 0 || !CarrierPresent()) return false;
   while (!bytes.empty()) {
     const ssize_t n = WriteOnce(bytes);
     if (n > 0) {
@@ -163,6 +160,7 @@ bool StreamTransport::Write(std::string_view bytes) {
       // A full output: wait for room, looking at the carrier each time.
       pollfd p{out_fd_, POLLOUT, 0};
       poll(&p, 1, kWriteWaitMs);
+      next_look_ms_ = 0;
       if (!CarrierPresent() || out_fd_ < 0) return false;
     } else {
       carrier_ = false;

@@ -13,25 +13,27 @@ namespace lark {
 
 // A line over a pair of byte streams (pipes, a terminal, a socket).  There
 // are no modem lines: the carrier is lost once the input reaches its end,
-// hangs up or fails, or the output fails.  A write is one system call: the
-// carrier is looked at before it at most every kCarrierCheckMs (a failed
-// write tells in between), and a closed peer fails it with EPIPE instead of
-// raising SIGPIPE.
+// hangs up or fails, or the output fails.  While nothing arrives, the
+// descriptors are looked at (for input, end of file and hang-up) at most
+// every kLookMs, however often the door asks; a failed write tells in
+// between.  A write is one system call: a closed peer fails it with EPIPE
+// instead of raising SIGPIPE.
 class StreamTransport : public LineTransport {
  public:
   int Configure(const LineSettings& settings) override;
   bool CarrierPresent() override;
   void Poll(std::string* out) override;
   bool Write(std::string_view bytes) override;
-  static constexpr int64_t kCarrierCheckMs = 5;
+  static constexpr int64_t kLookMs = 5;
   int ChildInputFd() const override { return in_fd_; }
   int ChildOutputFd() const override { return out_fd_; }
   std::string DevicePath() const override { return std::string(); }
 
  protected:
   StreamTransport(int in_fd, int out_fd);
-  // Moves waiting input into stash_, noticing end of file and errors.
-  void Drain();
+  // Moves waiting input into stash_, noticing end of file and errors;
+  // false when the last look was too recent to look again.
+  bool Drain();
 
   int in_fd_;
   int out_fd_;
@@ -40,12 +42,10 @@ class StreamTransport : public LineTransport {
 
  private:
   enum class OutputKind { kSocket, kPipe, kOther };
-  // The carrier as last seen, looked at again once kCarrierCheckMs passed.
-  bool CarrierStillPresent();
   ssize_t WriteOnce(std::string_view bytes);
 
   OutputKind output_kind_;
-  int64_t next_carrier_check_ms_ = 0;
+  int64_t next_look_ms_ = 0;
 };
 
 // The door's standard input and output.  A terminal is put into raw mode and

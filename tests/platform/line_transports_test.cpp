@@ -41,6 +41,14 @@ std::string PollFor(LineTransport& t, size_t expected) {
   return got;
 }
 
+// The line is looked at every few milliseconds, not at every question: a
+// loss of carrier shows at the next look.
+bool LosesCarrier(LineTransport& t) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (t.CarrierPresent() && std::chrono::steady_clock::now() < deadline) usleep(1000);
+  return !t.CarrierPresent();
+}
+
 void WriteAll(int fd, std::string_view bytes) {
   ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
 }
@@ -120,7 +128,7 @@ TEST(StdioTransportTest, PipePairCarriesBytesAndEndOfFileDropsCarrier) {
 
     WriteAll(in[1], "last");
     close(in[1]);
-    EXPECT_FALSE(t.CarrierPresent());
+    EXPECT_TRUE(LosesCarrier(t));
     std::string got;
     t.Poll(&got);
     EXPECT_EQ(got, "last");
@@ -174,7 +182,7 @@ TEST_F(PtyTest, StdioCarrierLostWhenTerminalHangsUp) {
   EXPECT_TRUE(t.CarrierPresent());
   close(master_);
   master_ = -1;
-  EXPECT_FALSE(t.CarrierPresent());
+  EXPECT_TRUE(LosesCarrier(t));
 }
 
 TEST(LineSettingsTest, TermiosTable) {
@@ -247,7 +255,7 @@ TEST_F(PtyTest, DeviceOpensByPathAndTakesSettings) {
   EXPECT_TRUE(t->CarrierPresent());
   close(master_);
   master_ = -1;
-  EXPECT_FALSE(t->CarrierPresent());
+  EXPECT_TRUE(LosesCarrier(*t));
   EXPECT_FALSE(t->Write("lost"));
 }
 
