@@ -1,12 +1,14 @@
 #include "reply/active_count_cache.h"
 
+#include "qwk/read_ahead_file.h"
 #include "session/caller_output.h"
 
 namespace lark {
 
-int CountMessages(File& file, const RbbsCheckpoint& checkpoint, bool preformatted,
+int CountMessages(File& unread_file, const RbbsCheckpoint& checkpoint, bool preformatted,
                   int32_t* count) {
   *count = 0;
+  ReadAheadFile file(&unread_file);
   int64_t length = 0;
   int err = file.Size(&length);
   if (err != kOk) return err;
@@ -37,20 +39,24 @@ int CountMessages(File& file, const RbbsCheckpoint& checkpoint, bool preformatte
 
 int CachedMessageCount(ActiveCountCache* cache, File& file, const RbbsCheckpoint& checkpoint,
                        bool preformatted, int32_t* count) {
-  if (cache->count == 0 || checkpoint.HighestMsgNumber() != cache->last_posted) {
+  if (!cache->counted || checkpoint.HighestMsgNumber() != cache->highest ||
+      checkpoint.NextFreeRecord() != cache->next_free) {
+    *cache = ActiveCountCache();
     int err = CountMessages(file, checkpoint, preformatted, &cache->count);
-    if (err != kOk) {
-      cache->count = 0;
-      return err;
-    }
+    if (err != kOk) return err;
+    cache->counted = true;
+    cache->highest = checkpoint.HighestMsgNumber();
+    cache->next_free = checkpoint.NextFreeRecord();
   }
   *count = cache->count;
   return kOk;
 }
 
-void NoteDoorPost(ActiveCountCache* cache, int32_t msg_number) {
+void NoteDoorPost(ActiveCountCache* cache, const RbbsCheckpoint& checkpoint) {
+  if (!cache->counted) return;
   cache->count += 1;
-  cache->last_posted = msg_number;
+  cache->highest = checkpoint.HighestMsgNumber();
+  cache->next_free = checkpoint.NextFreeRecord();
 }
 
 }  // namespace lark

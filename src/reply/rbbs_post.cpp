@@ -136,7 +136,7 @@ PostResult FinishRbbsPost(RbbsPost* post, std::string_view last_text, bool netwo
                            static_cast<int32_t>(next_free), post->preformatted);
   }
   if (err != kOk) return Fail(post, err);
-  if (post->cache) NoteDoorPost(post->cache, header.MsgNumber());
+  if (post->cache) NoteDoorPost(post->cache, post->checkpoint);
   post->header_record = static_cast<int32_t>(next_free);
   text.clear();
   if (!more_parts) post->lock.reset();

@@ -29,7 +29,7 @@ NetmailReplyPoster& NetmailPoster() {
 struct LoopState {
   bool selected = false;        // a reply's conference has been selected
   int64_t previous = 0;         // PreviousConference
-  ActiveCountCache cache;
+  ActiveCounts counts;          // each conference's, for the whole run
   int line_limit = 0;
   bool network_caller = false;
 };
@@ -38,7 +38,6 @@ void SelectReplyConference(LoopState& state, int64_t conference) {
   if (state.selected && conference == state.previous) return;
   state.selected = true;
   state.previous = conference;
-  state.cache = ActiveCountCache();
   SelectConference(IsKnownConference(conference) ? static_cast<int>(conference) : 0);
   LookupAlias();
   state.line_limit = LineLimitOf(CurrentConf().Record.MaxLinesCode, state.network_caller);
@@ -150,7 +149,8 @@ ReplyRunSummary ProcessReplyMessages(File& reply_file) {
       } else if (CurrentConf().IsMsgDir) {  // the netmail area, the one *.MSG base replies reach
         Count(NetmailPoster()(reader, entry, reply, header.Status() == '*'), &summary.posted, &summary);
       } else {
-        ReplyPostContext context{&state.cache, state.line_limit, state.network_caller};
+        ReplyPostContext context{state.counts.Of(entry.conference), state.line_limit,
+                                 state.network_caller};
         Count(PostReply(reader, entry, reply, header, context), &summary.posted, &summary);
       }
     }

@@ -322,26 +322,39 @@ TEST_F(PostTest, AMessageTooBigForItsFieldsIsRefusedAtItsEnd) {
   EXPECT_EQ(Base(), preformatted);
 }
 
-TEST_F(PostTest, TheCountIsKeptUntilAnotherWriterPosts) {
+// The count is kept while the checkpoint stays as the door left it, and
+// taken again once another writer posted or the file was packed.
+TEST_F(PostTest, TheCountIsKeptUntilTheCheckpointChanges) {
   checkpoint.max_active = 3;
   WriteBase(Message(9, 2) + Message(10, 3));
   ASSERT_EQ(PostReply(ReplyPostHeader(Reply()), 2, {}, "one"), PostResult::kPosted);
   EXPECT_EQ(cache.count, 3);
-  EXPECT_EQ(cache.last_posted, 11);
+  EXPECT_EQ(cache.highest, 11);
 
-  // Someone removes a message without posting: the kept count still says 3.
+  // Message 10's header is blanked in place, the checkpoint untouched: a
+  // count would find 2, the kept count still says 3.
   std::string base = Base();
-  std::string shrunk = base.substr(0, 128) + base.substr(3 * 128);
-  rawfile::Put(shrunk, 74, 7, "7");
-  h.WriteFile("BBS/MESSAGES", shrunk);
+  base.replace(3 * 128, 128, std::string(128, ' '));
+  h.WriteFile("BBS/MESSAGES", base);
   EXPECT_EQ(PostReply(ReplyPostHeader(Reply()), 2, {}, "two"), PostResult::kFull);
 
-  // Someone posts: the number moved, so the file is counted again (2 left).
-  rawfile::Put(shrunk, 0, 8, "12");
-  h.WriteFile("BBS/MESSAGES", shrunk);
+  // The file is packed (message 9 taken out, NextFreeRecord moves back):
+  // counted again, 2 left, so the reply goes in.
+  std::string packed = base.substr(0, 128) + base.substr(3 * 128);
+  rawfile::Put(packed, 74, 7, "7");
+  h.WriteFile("BBS/MESSAGES", packed);
   EXPECT_EQ(PostReply(ReplyPostHeader(Reply()), 2, {}, "three"), PostResult::kPosted);
-  EXPECT_EQ(cache.count, 3);
-  EXPECT_EQ(cache.last_posted, 13);
+  EXPECT_EQ(cache.count, 2);
+  EXPECT_EQ(cache.highest, 12);
+
+  // Someone else posts message 14: counted again, 3, so the base is full.
+  const int64_t next_free = CheckpointOf(Base()).next_free;
+  std::string posted = Base() + Message(14, 2);
+  rawfile::Put(posted, 0, 8, "14");
+  rawfile::Put(posted, 74, 7, std::to_string(next_free + 2));
+  rawfile::Put(posted, 81, 7, std::to_string(next_free + 1));
+  h.WriteFile("BBS/MESSAGES", posted);
+  EXPECT_EQ(PostReply(ReplyPostHeader(Reply()), 2, {}, "four"), PostResult::kFull);
 }
 
 TEST_F(PostTest, CountingTakesAHeaderGroupOnceAndKilledMessagesToo) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "reply/reply_split.h"
@@ -352,6 +353,35 @@ TEST_F(ReplyRunTest, ANetworkNodesTrailerEndsEveryPart) {
   ReplyRunSummary summary = Run(r.Bytes("x") + elsewhere.Bytes("y"));
   EXPECT_EQ(summary.skipped, 2);
   EXPECT_TRUE(Messages("BBS/MAINM.DEF").empty());
+}
+
+}  // namespace
+}  // namespace lark::replytest
+
+namespace lark::replytest {
+namespace {
+
+// Each conference's message file is counted once in a run, however often
+// the replies move between conferences: the counting spinner shows as often
+// for replies alternating between two conferences as for one reply to each.
+TEST_F(ReplyRunTest, RepliesMovingBetweenConferencesCountEachFileOnce) {
+  ReplyBlock main;
+  ReplyBlock tech;
+  tech.conference = "2";
+  auto backspaces = [this] { return std::count(h.line->output.begin(), h.line->output.end(), '\b'); };
+
+  // Both files get a message first, so that every count below walks one
+  // chunk of them.
+  Run(main.Bytes("a") + tech.Bytes("b"));
+  h.line->output.clear();
+  Run(main.Bytes("c") + tech.Bytes("d"));
+  const auto once_each = backspaces();
+  EXPECT_GT(once_each, 0);
+  h.line->output.clear();
+  Run(main.Bytes("e") + tech.Bytes("f") + main.Bytes("g") + tech.Bytes("h") + main.Bytes("i"));
+  EXPECT_EQ(backspaces(), once_each);
+  EXPECT_EQ(Messages("BBS/MAINM.DEF").size(), 5u);
+  EXPECT_EQ(Messages("BBS/TECHM.DEF").size(), 4u);
 }
 
 }  // namespace
