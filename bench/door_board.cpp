@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Bump when the generated layout changes, so an old cache is rebuilt.
-constexpr const char* kCacheVersion = "door-board v2";
+constexpr const char* kCacheVersion = "door-board v4";
 
 std::string ConferenceName(int n) {
   std::string digits = std::to_string(n);
@@ -104,7 +104,7 @@ void DoorBoard::Build(const std::string& tools_dir) const {
   const std::string users = dir_ + "/RBBS/USERS.TMP";
   Run(Quoted(tools_dir + "/rbbstool/rbbstool") + " create-users " + Quoted(users) + " 16 >/dev/null");
   Run(Quoted(tools_dir + "/rbbstool/rbbstool") + " add-user " + Quoted(users) + " '" + kBoardCaller +
-      "' --security 10 --last-read " + std::to_string(kBoardMessages - kBoardNewMessages) + " >/dev/null");
+      "' --security 10 --last-read " + std::to_string(kBoardMessages - BoardNewMessages(conferences_)) + " >/dev/null");
   std::mt19937 random(20261223);
   for (int n = 1; n <= conferences_; ++n) {
     const std::string name = dir_ + "/RBBS/" + ConferenceName(n);

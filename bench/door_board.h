@@ -3,6 +3,7 @@
 // The boards of the whole-program benchmark: N conferences of 5,000
 // messages each, built once into a cache folder with rbbstool, larkcfg and
 // the generated message files, and copied fresh for every run of the door.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,7 +11,10 @@
 namespace lark::bench {
 
 inline constexpr int kBoardMessages = 5000;   // per conference
-inline constexpr int kBoardNewMessages = 20;  // new for the caller, per conference
+// New messages for the caller: 20 per conference, fewer on a board so large
+// that 8,000 would be passed (a packet holds at most 9,999).
+inline constexpr int kBoardMostNew = 8000;
+inline int BoardNewMessages(int conferences) { return std::min(20, kBoardMostNew / conferences); }
 inline constexpr int kBoardReplies = 5000;
 inline constexpr const char* kBoardCaller = "JOHN SMITH";
 inline constexpr const char* kBoardPacketId = "BENCH";

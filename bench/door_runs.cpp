@@ -274,7 +274,7 @@ class DoorRun {
       if (posted != static_cast<size_t>(kBoardReplies))
         result->error = std::to_string(posted) + " replies posted, not " + std::to_string(kBoardReplies);
     } else {
-      const std::string expected = "Extracted " + std::to_string(board_.conferences() * kBoardNewMessages) + " messages";
+      const std::string expected = "Extracted " + std::to_string(board_.conferences() * BoardNewMessages(board_.conferences())) + " messages";
       if (text.find(expected) == std::string::npos) result->error = "the log lacks \"" + expected + "\"";
     }
     if (result->done < 0 && result->error.empty()) result->error = "the end of the work was not seen";
@@ -350,7 +350,7 @@ int Main(int argc, char** argv) {
   bool all_ok = true;
   for (int conferences : options.boards) {
     DoorBoard board(options.cache, options.tools, conferences);
-    const std::string run_dir = options.cache + "/run";
+    const std::string run_dir = options.cache + "/run-" + std::to_string(getpid());
     for (Workload w : {Workload::kLocalAuto, Workload::kRemoteAuto, Workload::kImportInOrder,
                        Workload::kImportAlternating}) {
       if (IsImport(w) && conferences > kBoardReplies / 2) continue;
@@ -375,8 +375,12 @@ int Main(int argc, char** argv) {
           std::printf("%-24s %-8s %6d  FAILED: %s\n", WorkloadName(w), door.label.c_str(), conferences, error.c_str());
           continue;
         }
-        std::printf("%-24s %-8s %6d %10.1f %8.3f %8.3f %7.1f %8.2f %8.2f %8.2f %8.1f\n", WorkloadName(w),
-                    door.label.c_str(), conferences, Median(welcome), Median(done), Median(raw),
+        // The sysop's screen may skip the greeting within one frame; the
+        // caller's line never does.
+        const double welcome_ms = Median(welcome);
+        const std::string welcome_text = welcome_ms < 0 ? "-" : std::to_string(welcome_ms).substr(0, std::to_string(welcome_ms).find('.') + 2);
+        std::printf("%-24s %-8s %6d %10s %8.3f %8.3f %7.1f %8.2f %8.2f %8.2f %8.1f\n", WorkloadName(w),
+                    door.label.c_str(), conferences, welcome_text.c_str(), Median(done), Median(raw),
                     Median(done) / Median(raw), Median(whole), Median(pauses), Median(transfer), rss / 1024.0);
         std::fflush(stdout);
       }
