@@ -53,7 +53,7 @@ inline StoredMsg ParseStoredMsg(const std::string& b) {
 }
 
 // The sample nodelist: 1:234/56 (Bob Node) with its host, 2:345/6.
-inline Files SampleNodelist() {
+inline NodelistFiles SampleNodelist() {
   return Build({
       {'Z', 1, {{"Zone Coord", 1, 1, 0, "1-555-0100"}}},
       {'N', 234, {{"Host Two", 1, 234, 0, "1-555-2340"}, {"Bob Node", 1, 234, 56, "1-555-2356"}}},
@@ -105,7 +105,7 @@ class NetmailTest : public ::testing::Test {
     Config().ConferenceCount = 2;
     h.WriteFile("BBS/NETM/KEEP", "");
     h.WriteFile("DOOR/LKSP.OB", "1,C:\\OUT\r\n2,C:\\OUT2\\\r\n");
-    const Files nodelist = SampleNodelist();
+    const NodelistFiles nodelist = SampleNodelist();
     h.WriteFile("DOOR/LKSPNODE.DIX", nodelist.index);
     h.WriteFile("DOOR/LKSPNODE.DAT", nodelist.data);
     h.clock.Set({2026, 12, 25, 1, 2, 3});

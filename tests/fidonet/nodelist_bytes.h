@@ -53,12 +53,12 @@ struct Net {
   std::vector<Node> nodes;
 };
 
-struct Files {
+struct NodelistFiles {
   std::string index, data;
 };
 
-inline Files Build(const std::vector<Net>& nets) {
-  Files f;
+inline NodelistFiles Build(const std::vector<Net>& nets) {
+  NodelistFiles f;
   std::vector<IndexEntry> entries;
   for (const Net& net : nets) {
     entries.push_back({net.kind, net.number, static_cast<int32_t>(f.data.size() + 1)});

@@ -17,7 +17,7 @@ using fidotest::Node;
 
 class NodelistTest : public ::testing::Test {
  protected:
-  void Write(const fidotest::Files& f, const std::string& dir = "DOOR") {
+  void Write(const fidotest::NodelistFiles& f, const std::string& dir = "DOOR") {
     h.WriteFile(dir + "/LKSPNODE.DIX", f.index);
     h.WriteFile(dir + "/LKSPNODE.DAT", f.data);
   }
@@ -35,7 +35,7 @@ class NodelistTest : public ::testing::Test {
 };
 
 // Zone 1 with its own net 1 and net 234; zone 2 with its own net 2 and net 345.
-fidotest::Files TwoZones() {
+fidotest::NodelistFiles TwoZones() {
   return fidotest::Build({
       {'Z', 1, {{"Zone Coord", 1, 1, 0, "1-555-0100"}, {"Node One", 1, 1, 5, "1-555-0105"}}},
       {'N', 234, {{"Host Two", 1, 234, 0, "1-555-2340"}, {"John Smith", 1, 234, 56, "1-555-2356"}}},
@@ -90,7 +90,7 @@ TEST_F(NodelistTest, AnIndexOfManyPiecesIsWalkedToTheEnd) {
 }
 
 TEST_F(NodelistTest, MissingOrDamagedFilesFindNothing) {
-  const fidotest::Files good = TwoZones();
+  const fidotest::NodelistFiles good = TwoZones();
   struct Case {
     const char* what;
     std::string index, data;
@@ -122,7 +122,7 @@ TEST_F(NodelistTest, MissingOrDamagedFilesFindNothing) {
 }
 
 // 45 sysops named "Smith" among 300 others, so batches run across pieces.
-fidotest::Files ManySmiths() {
+fidotest::NodelistFiles ManySmiths() {
   std::vector<Node> nodes;
   int smiths = 0;
   for (int i = 1; i <= 345; ++i) {

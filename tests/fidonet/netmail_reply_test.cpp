@@ -1,0 +1,81 @@
+#include "fidonet/netmail_reply.h"
+
+#include <gtest/gtest.h>
+
+#include "fidonet/netmail_fixture.h"
+#include "profile/door_user_session.h"
+#include "rbbs/rbbs_raw.h"
+#include "reply/reply_routing.h"
+#include "reply/reply_test_support.h"
+
+namespace lark::fidotest {
+namespace {
+
+using replytest::PacketBlock;
+using replytest::ReplyBlock;
+
+class NetmailReplyTest : public NetmailTest {
+ protected:
+  void SetUp() override {
+    NetmailTest::SetUp();
+    rawfile::DoorConfUser member;
+    member.name = "JOHN SMITH";
+    h.WriteFile("BBS/NETM/NETMU.LKS", member.Bytes());
+    LoadDoorUser();
+  }
+  ReplyRunSummary Run(const std::string& replies) {
+    h.WriteFile("DOOR/TESTBBS.MSG", PacketBlock() + replies);
+    std::unique_ptr<File> file;
+    EXPECT_EQ(Files().OpenFile("TESTBBS.MSG", OpenMode::kBinary, &file), 0);
+    return ProcessReplyMessages(*file);
+  }
+};
+
+TEST_F(NetmailReplyTest, AToLineInAReplyPostsItWithNoQuestionAndWithoutTheLine) {
+  ReplyBlock r;
+  r.conference = "2";
+  r.to = "Bob Node";
+  r.from = "JOHN SMITH";
+  r.subject = "Greetings";
+  r.date = "12-01-26";
+  r.time = "09:15";
+  // No answers are scripted: any question would wait until the idle limit ends the call.
+  const ReplyRunSummary summary = Run(r.Bytes("TO: 1:234/56\xE3Hello Bob\xE3" "Bye\xE3"));
+  EXPECT_EQ(summary.posted, 1);
+  EXPECT_EQ(summary.notices, 0);
+  const StoredMsg m = ParseStoredMsg(Msg(1));
+  EXPECT_EQ(m.to, "Bob Node");
+  EXPECT_EQ(m.from, "JOHN SMITH");
+  EXPECT_EQ(m.subject, "Greetings");
+  EXPECT_EQ(m.date_time, std::string("01 Dec 26  09:15:00") + '\0');
+  EXPECT_EQ(m.dest_net, 234);
+  EXPECT_EQ(m.dest_node, 56);
+  EXPECT_EQ(m.attribute, 0x0100);
+  EXPECT_EQ(m.body, std::string("\x01INTL 1:234/56 1:100/2\rHello Bob\rBye\r\r") +
+                        "--- LKSP+ 4.00a\r * Origin: Test Board (1:100/2.0)\r" + '\0');
+  EXPECT_NE(Shown().find("Conf: NETM      To: Bob Node  Re: Greetings"), std::string::npos);
+  EXPECT_NE(Log().find("Conf: NETM      To: Bob Node  Re: Greetings"), std::string::npos);
+  EXPECT_EQ(Shown().find("Send message [N]ormally or C)rash? "), std::string::npos);
+}
+
+TEST_F(NetmailReplyTest, ALongReplyIsReadInChunksWithTearLinesNeutralisedAcrossThem) {
+  // 50 lines of 60 bytes: three chunks of 20 blocks; one tear line falls
+  // across the first cut, the caller's own at the end stays the last line.
+  std::string text = "TO: 1:234/56\xE3";
+  for (int i = 0; i < 50; ++i) {
+    std::string line = "Line " + std::to_string(i) + std::string(52, '.');
+    text += line + '\xE3';
+  }
+  const size_t cut = 20 * 128;
+  text.insert(cut - 2, "\xE3---x\xE3");
+  ReplyBlock r;
+  r.conference = "2";
+  ASSERT_EQ(Run(r.Bytes(text)).posted, 1);
+  const std::string body = ParseStoredMsg(Msg(1)).body;
+  EXPECT_NE(body.find("\r...x\r"), std::string::npos);
+  EXPECT_EQ(body.find("\r---x"), std::string::npos);
+  EXPECT_NE(body.find("Line 49" + std::string(52, '.') + "\r\r--- LKSP+"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lark::fidotest
