@@ -195,7 +195,9 @@ int WriteBody(const Netmail& m, NetmailChunks& chunks, const std::string& first_
               NetmailWriter& out) {
   const ConferenceRecord& conference = *m.conference;
   if (int rc = out.StoredOnly(m.header.record().bytes())) return rc;
-  if (int rc = out.StoredOnly(m.kludges)) return rc;
+  // The packed copy carries the kludge lines too: without them a tosser
+  // would give mail for a point to its boss node.
+  if (int rc = out.Both(m.kludges)) return rc;
   ReplyTextFilter::Settings settings;
   settings.strip_escapes = IsYes(conference.StripAnsi);
   settings.seven_bit = IsYes(conference.SevenBitText);

@@ -130,10 +130,9 @@ TEST_F(PostNetmailTest, CrashMailGoesIntoThePacketOnceAndAppendsWithOneZeroWord)
     EXPECT_EQ(pm.from, "John Smith");
     EXPECT_EQ(pm.subject, i == 0 ? "Hello Bob" : "Again");
     EXPECT_EQ(pm.date_time, m.date_time);
-    // The packet has the text after the kludge lines, which the stored message alone keeps.
-    const std::string kludges = "\x01INTL 1:234/56 1:100/2\r\x01TOPT 7\r";
-    ASSERT_EQ(m.body.rfind(kludges, 0), 0u);
-    EXPECT_EQ(pm.text + '\0', m.body.substr(kludges.size()));
+    // The packed message has the same text, kludge lines (with the point) included.
+    EXPECT_EQ(pm.text + '\0', m.body);
+    EXPECT_EQ(pm.text.rfind("\x01INTL 1:234/56 1:100/2\r\x01TOPT 7\r", 0), 0u);
   }
 }
 
