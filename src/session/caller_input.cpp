@@ -1,5 +1,7 @@
 #include "session/caller_input.h"
 
+#include <algorithm>
+
 #include "platform/hangup_signals.h"
 #include "platform/text.h"
 #include "session/caller_output.h"
@@ -17,6 +19,7 @@ constexpr int kIdleWarningInterval = 30;
 constexpr int kMaxIdleLimit = 360;
 constexpr int32_t kTicksPerDeadlineMinute = 1092;
 constexpr int32_t kTicksPerSecond = 18;
+constexpr int64_t kMostMinutesLeft = 1439;
 
 LocalKeyboard& Keyboard() { return *Door().platform.keyboard; }
 
@@ -202,7 +205,10 @@ void PressAnyKey(Colour colour, std::string_view prompt) {
 
 void StartTimeLimit() {
   DoorSession& s = Session();
-  int32_t minutes = static_cast<int32_t>(DecimalValue(s.TimeLeft));
+  // Below a day, so that the deadline never wraps past the start (sysops
+  // often have thousands of minutes); -1 and less all mean no time at all.
+  const int32_t minutes =
+      static_cast<int32_t>(std::clamp<int64_t>(DecimalValue(s.TimeLeft), -1, kMostMinutesLeft));
   s.TimeStartTicks = TheClock().TicksSinceMidnight();
   s.TimeDeadlineTicks = s.TimeStartTicks + (minutes + 1) * kTicksPerDeadlineMinute;
   if (s.TimeDeadlineTicks > kTicksPerDay) s.TimeDeadlineTicks -= kTicksPerDay;

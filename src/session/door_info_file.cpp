@@ -1,5 +1,7 @@
 #include "session/door_info_file.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -49,7 +51,8 @@ int ReadDoorInfoFile(std::string_view path) {
   // RIP (3) is only ever set by the start-up probe.
   int64_t graphics = DecimalValue(lines[9]);
   s.GraphicsMode = static_cast<int16_t>(graphics < 0 || graphics > 2 ? 0 : graphics);
-  s.Security = static_cast<int16_t>(DecimalValue(lines[10]));
+  // Clamped, not wrapped: -32769 must not read as a sysop's 32767.
+  s.Security = static_cast<int16_t>(std::clamp<int64_t>(DecimalValue(lines[10]), INT16_MIN, INT16_MAX));
   s.TimeLeft = Trim(lines[11]);
   s.UseFossil = DecimalValue(lines[12]) == -1;
   return kOk;

@@ -84,6 +84,26 @@ TEST_F(CallerInputTest, IdleLimitIsForcedIntoRange) {
   EXPECT_NE(door.line->output.find("Keyboard idle for 360 seconds."), std::string::npos);
 }
 
+// A day or more left (a sysop's thousands of minutes) never wraps the
+// deadline around to the start, nor overflows.
+TEST_F(CallerInputTest, MinutesLeftOfADayOrMoreAreCappedBelowADay) {
+  Session().TimeLeft = "1439";
+  StartTimeLimit();
+  const int most = UpdateTimeLeft();
+  EXPECT_GT(most, 1400);
+  for (const char* minutes : {"1440", "2000", "1966558", "99999999999"}) {
+    SCOPED_TRACE(minutes);
+    for (int hour : {0, 14, 23}) {
+      door.clock.Set(LocalDateTime{2026, 12, 23, hour, 30, 0});
+      Session().TimeLeft = minutes;
+      StartTimeLimit();
+      EXPECT_EQ(UpdateTimeLeft(), most);
+      door.line->Feed("k");
+      EXPECT_EQ(GetKey(), "k") << "no time expiry";
+    }
+  }
+}
+
 TEST_F(CallerInputTest, DeadlineAfterMidnightExpiresAtTheRightMoment) {
   door.clock.Set(LocalDateTime{2026, 12, 23, 23, 50, 0});
   Session().TimeLeft = "30";

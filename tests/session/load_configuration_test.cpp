@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "session/door_context.h"
+#include "session/door_info_file.h"
 #include "session/session_test_support.h"
 
 namespace lark::testing {
@@ -294,6 +295,23 @@ TEST_F(LoadConfigurationTest, WorkPathIsLoggedAndNodeDirectoryMadeThere) {
   ASSERT_EQ(Run("1 /W C:\\WORK"), 0);
   EXPECT_TRUE(door.Exists("WORK/NODE1"));
   EXPECT_TRUE(Contains(door.ReadFile("DOOR/LKSP1.LOG"), "     Work path specified: 'C:\\WORK'\r\n"));
+}
+
+TEST(DoorInfoFile, SecurityOutsideSixteenBitsIsClamped) {
+  struct Case {
+    const char* text;
+    int16_t security;
+  } cases[] = {{"5", 5},          {"-32768", -32768}, {"-32769", -32768}, {"-99999", -32768},
+               {"32767", 32767},  {"32768", 32767},   {"99999", 32767},   {"65541", 32767}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    DoorHarness door;
+    std::string text = DoorInfoText();
+    text.replace(text.find("\r\n5\r\n"), 5, std::string("\r\n") + c.text + "\r\n");
+    door.WriteFile("DOOR/DORINFO1.DEF", text);
+    ASSERT_EQ(ReadDoorInfoFile("C:\\DOOR\\DORINFO1.DEF"), 0);
+    EXPECT_EQ(Session().Security, c.security);
+  }
 }
 
 }  // namespace
