@@ -112,6 +112,13 @@ PostResult FinishRbbsPost(RbbsPost* post, std::string_view last_text, bool netwo
                           bool more_parts) {
   if (!post->file || !post->lock) return PostResult::kFailed;
   std::string last = TrimFieldRight(last_text);
+  if (last.empty()) {
+    // The text ended in what was already gathered (a long text whose last
+    // piece is only padding): its end is judged there, or the message would
+    // end in an extra empty line.
+    last = TrimFieldRight(post->text);
+    post->text.clear();
+  }
   if (last.empty() || last.back() != kLineSeparator) last += kLineSeparator;
   WriteRbbsText(post, last);
   if (network_caller) WriteRbbsText(post, "SEEN-BY: " + Session().NetNodeId + kLineSeparator);

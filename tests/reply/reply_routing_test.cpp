@@ -37,6 +37,28 @@ TEST_F(ReplyRunTest, AReplyIsPostedWithUpperCaseNamesAndItsText) {
   EXPECT_NE(h.ReadFile("DOOR/LKSP1.LOG").find("     " + summary_line), std::string::npos);
 }
 
+// Long unsplit replies whose text ends at or near a 6,400-byte boundary end
+// with their own last line, not one empty line more.
+TEST_F(ReplyRunTest, ALongReplyEndsWithItsOwnLastLine) {
+  Door().conferences[0].MaxLinesCode = 0;
+  for (const char* fix : {"N", "Y"}) {
+    for (int lines : {100, 101, 120, 140, 200}) {
+      SCOPED_TRACE(std::string(fix) + " " + std::to_string(lines));
+      Door().conferences[0].FixTearLines = fix;
+      h.WriteFile("BBS/MAINM.DEF", EmptyBase());
+      std::string text;
+      for (int i = 0; i < lines; ++i) text += PadRight("Line " + std::to_string(i), 63) + kSep;
+      ReplyBlock r;
+      ASSERT_EQ(Run(r.Bytes(text)).posted, 1);
+      auto messages = Messages("BBS/MAINM.DEF");
+      ASSERT_EQ(messages.size(), 1u);
+      const std::string stored = Text(messages[0]);
+      EXPECT_EQ(stored.size(), text.size());
+      EXPECT_TRUE(stored == text) << "ends with: " << stored.substr(stored.size() - std::min<size_t>(stored.size(), 80));
+    }
+  }
+}
+
 TEST_F(ReplyRunTest, EmptyCountsAndControlMessagesPostNothing) {
   ReplyBlock zero;
   zero.blocks = "0";
