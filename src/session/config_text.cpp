@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/fixed_record.h"
+#include "platform/text.h"
 #include "session/door_config.h"
 
 namespace lark {
@@ -399,6 +400,9 @@ bool SetKey(CompileState* state, std::string_view key, std::string_view value) {
                         &reason);
     } else {
       ok = SetField(*f, value, &section->record, &reason);
+      if (ok && head && key == "PacketId") {
+        ok = PacketIdIsPlainName(Trim(section->record.Raw(f->offset, f->width)), &reason);
+      }
     }
   } else if (const ByteRange* r = FindReserved(*section->shape, key)) {
     std::string bytes;

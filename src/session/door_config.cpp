@@ -1,5 +1,6 @@
 #include "session/door_config.h"
 
+#include <string>
 #include <type_traits>
 #include <variant>
 
@@ -145,6 +146,16 @@ DoorConfig DecodeDoorConfig(const FixedRecord& record) {
 
 ConferenceRecord DecodeConferenceRecord(const FixedRecord& record) {
   return Decode(ConferenceBindings(), record);
+}
+
+bool PacketIdIsPlainName(std::string_view packet_id, std::string* reason) {
+  if (packet_id.find_first_of("\\/:") == std::string_view::npos &&
+      packet_id.find("..") == std::string_view::npos) {
+    return true;
+  }
+  *reason = "PacketId \"" + std::string(packet_id) +
+            "\" names a path; it must be a plain file name";
+  return false;
 }
 
 }  // namespace lark

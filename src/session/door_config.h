@@ -101,6 +101,11 @@ struct ConferenceRecord {
 };
 
 DoorConfig DecodeDoorConfig(const FixedRecord& record);
+
+// The packet files are PacketId plus an extension in the work directory, so
+// a PacketId naming a path (a separator, a drive colon or "..") would put
+// them elsewhere.  False, with the reason, for such a value.
+bool PacketIdIsPlainName(std::string_view packet_id, std::string* reason);
 ConferenceRecord DecodeConferenceRecord(const FixedRecord& record);
 
 }  // namespace lark

@@ -27,9 +27,27 @@ std::string LogPath(std::string_view prefix) {
   return dir + std::string(prefix) + Session().NodeId + ".LOG";
 }
 
+// Control bytes in caller names and texts would reach a sysop's terminal
+// as escape sequences, or break a line in two: they are written in caret
+// form (ESC as ^[, a line feed as ^J, DEL as ^?).
+std::string VisibleText(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      shown += '^';
+      shown += static_cast<char>(byte ^ 0x40);
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 // Appends one line to an open log; a failed write is reported locally.
 void AppendLine(File* log, std::string_view text) {
-  std::string line(text);
+  std::string line = VisibleText(text);
   line += kCrLf;
   if (log->Append(line) != kOk) PrintLocalLine(kLogWriteError);
 }

@@ -124,6 +124,9 @@ void NormaliseConfiguration() {
   c.DefaultTagLine = Trim(c.DefaultTagLine);
   if (EqualsIgnoreCase(c.DefaultTagLine, "NONE")) c.DefaultTagLine.clear();
   c.PacketId = UpperCase(Trim(c.PacketId));
+  if (std::string reason; !PacketIdIsPlainName(c.PacketId, &reason)) {
+    ConfigurationDamaged(Session().ConfigFilePath, reason);
+  }
   c.DefaultArchiver = UpperCase(Trim(c.DefaultArchiver));
   c.DoorFilesDir = UpperCase(Trim(c.DoorFilesDir));
   if (c.DoorFilesDir.empty() || (c.DoorFilesDir.back() != '\\' && c.DoorFilesDir.back() != ':')) {

@@ -45,6 +45,12 @@ TEST_F(DoorLogTest, LinesAreAppendedAsGivenWithCrLf) {
             "\r\n");
 }
 
+TEST_F(DoorLogTest, ControlBytesAreWrittenAsVisibleEscapes) {
+  WriteLog("     Conf: MAIN  To: \x1B[2J\x1B]0;owned\x07" "EVIL\rFAKE\nLINE\x7F\x01 Caf\x82");
+  EXPECT_EQ(h.ReadFile("LOGS/LKSP3.LOG"),
+            "     Conf: MAIN  To: ^[[2J^[]0;owned^GEVIL^MFAKE^JLINE^?^A Caf\x82\r\n");
+}
+
 TEST_F(DoorLogTest, BeforeTheConfigurationTheLogIsInTheCurrentDirectory) {
   Config().LogDir.clear();
   EXPECT_EQ(LogFilePath(), "LKSP3.LOG");

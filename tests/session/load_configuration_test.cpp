@@ -297,6 +297,23 @@ TEST_F(LoadConfigurationTest, WorkPathIsLoggedAndNodeDirectoryMadeThere) {
   EXPECT_TRUE(Contains(door.ReadFile("DOOR/LKSP1.LOG"), "     Work path specified: 'C:\\WORK'\r\n"));
 }
 
+TEST(LoadConfigurationFailures, APacketIdNamingAPathIsRefused) {
+  for (const char* id : {"..\\..\\X", "SUB/X", "C:X", ".."}) {
+    SCOPED_TRACE(id);
+    DoorHarness door;
+    door.WriteConfig(TestConfigText());
+    // Written past the configuration program, which refuses it too.
+    std::string cfg = door.ReadFile("DOOR/LKSP.CFG");
+    cfg.replace(165, 8, PadRightForTest(id, 8));
+    door.WriteFile("DOOR/LKSP.CFG", cfg);
+    EXPECT_NE(door.RunCall(""), 0);
+    EXPECT_TRUE(Contains(door.screen.Text(), "names a path;")) << door.screen.Text();
+    EXPECT_TRUE(Contains(door.ReadFile("DOOR/LKSP.LOG"),
+                         "is damaged: PacketId \"" + std::string(id) +
+                             "\" names a path; it must be a plain file name."));
+  }
+}
+
 TEST(DoorInfoFile, SecurityOutsideSixteenBitsIsClamped) {
   struct Case {
     const char* text;

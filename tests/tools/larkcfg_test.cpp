@@ -256,6 +256,11 @@ TEST(LarkcfgCompile, RefusesBadInputWithFileLineAndReason) {
       {"signed conference number", kDoor + "[conference +1]\n", 2,
        "unknown section"},
       {"open section header", "[door\n", 1, "no closing ]"},
+      {"PacketId with a separator", kDoor + "PacketId = ..\\X\n", 2,
+       "PacketId \"..\\X\" names a path"},
+      {"PacketId with a slash", kDoor + "PacketId = A/B\n", 2, "names a path"},
+      {"PacketId with a drive", kDoor + "PacketId = D:BBS\n", 2, "names a path"},
+      {"PacketId of dots", kDoor + "PacketId = ..\n", 2, "names a path"},
       {"control byte", kDoor + "BbsName = a\x01z\n", 2,
        "BbsName: control byte 0x01 in value; write it as \\x01"},
       {"tab inside a value", kDoor + "BbsName = a\tz\n", 2, "control byte 0x09"},
@@ -299,6 +304,10 @@ std::string RandomConfig(std::mt19937* rng, int conferences, size_t trailer) {
   for (char& c : cfg) c = static_cast<char>(byte(*rng));
   cfg[163] = static_cast<char>(conferences & 0xFF);
   cfg[164] = static_cast<char>(conferences >> 8);
+  // PacketId (165, 8 bytes) must be a plain file name: no path in it.
+  for (size_t at = 165; at < 173; ++at) {
+    if (std::string_view("\\/:.").find(cfg[at]) != std::string_view::npos) cfg[at] = 'X';
+  }
   return cfg;
 }
 
