@@ -4,14 +4,6 @@
 
 namespace lark {
 
-namespace {
-
-// Numbers outside the enum that still fit a host failure better than 75.
-constexpr int kDeviceIoError = 57;
-constexpr int kRenameAcrossDisks = 74;
-
-}  // namespace
-
 int DosErrorFromErrno(int host_errno) {
   switch (host_errno) {
     case 0:

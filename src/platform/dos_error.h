@@ -6,13 +6,19 @@ namespace lark {
 // show.  Every operation that can fail returns one of these; 0 means success.
 enum DosError : int {
   kOk = 0,
+  kIllegalFunctionCall = 5,  // a request the operation refuses (a refused configuration text)
+  kOutOfMemory = 7,
   kBadFileName = 52,        // bad file name or number
   kFileNotFound = 53,
   kBadFileMode = 54,
+  kDeviceIoError = 57,
+  kFileAlreadyExists = 58,
   kDiskFull = 61,
   kReadPastEnd = 62,        // input past end: a read met the end of the file
   kTooManyFiles = 67,
   kDeviceUnavailable = 68,
+  kPermissionDenied = 70,   // also: a region another process has locked
+  kRenameAcrossDisks = 74,
   kPathFileAccess = 75,     // no permission, a directory where a file is wanted, ...
   kPathNotFound = 76,
 };

@@ -4,9 +4,6 @@ namespace lark {
 
 namespace {
 
-// A file too large to hold whole gets BASIC's "Out of memory" rather than a
-// silently shortened contents that a caller might write back.
-constexpr int kOutOfMemory = 7;
 constexpr size_t kChunk = 64 << 10;
 
 }  // namespace
@@ -27,6 +24,8 @@ int ReadWholeFile(Env* env, std::string_view dos_path, std::string* contents,
     }
     if (chunk.empty()) return kOk;
     if (contents->size() + chunk.size() > max_bytes) {
+      // Too large to hold whole: an error, not a shortened contents that a
+      // caller might write back.
       contents->clear();
       return kOutOfMemory;
     }

@@ -24,10 +24,6 @@ namespace lark {
 
 namespace {
 
-// DOS numbers for failures the enum does not name.
-constexpr int kFileAlreadyExists = 58;
-constexpr int kRenameAcrossDisks = 74;
-
 bool IsDriveLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
 std::string JoinHost(const std::string& dir, std::string_view name) {

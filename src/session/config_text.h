@@ -15,7 +15,7 @@ namespace lark {
 
 // Returned when the text or the stored file is refused; `error`/`message`
 // then says which line or which part and why.
-inline constexpr int kConfigRefused = 5;
+inline constexpr int kConfigRefused = kIllegalFunctionCall;
 
 // Builds the whole configuration file from its text form.  On success returns
 // 0 and fills *cfg_bytes; on refusal returns kConfigRefused, leaves

@@ -25,7 +25,7 @@ bool ModeForLetter(char letter, OpenMode* mode) {
 int OpenByMode(std::string_view path, std::string_view mode_letter, std::unique_ptr<File>* file) {
   OpenMode mode;
   if (path.empty() || mode_letter.empty() || !ModeForLetter(mode_letter.front(), &mode)) {
-    return -1;
+    return kNoPathOrMode;
   }
   // Shared opens (network type 6) are ordinary opens on this host: every
   // process may read and write the file at the same time.

@@ -7,10 +7,13 @@
 
 namespace lark {
 
+// What OpenByMode returns for an empty path, an empty mode or a letter that
+// is not one of IOBRA: nothing was opened or touched.
+inline constexpr int kNoPathOrMode = -1;
+
 // Opens a file in the mode named by the first letter of mode_letter
 // ("I" read, "O" write, "B" binary, "R" random, "A" append; any case).
-// Returns 0, -1 for an empty path or an unknown letter (nothing touched), or
-// the DOS error number of the open.
+// Returns 0, kNoPathOrMode, or the DOS error number of the open.
 int OpenByMode(std::string_view path, std::string_view mode_letter, std::unique_ptr<File>* file);
 
 }  // namespace lark

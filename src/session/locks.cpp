@@ -17,9 +17,6 @@ namespace lark {
 
 namespace {
 
-// The error a region lock reports when another process holds the region.
-constexpr int kRegionLocked = 70;
-
 enum class FlagsFile { kRbbs, kDoor };
 
 // One named lock: the status code shown while it is taken and the bytes it
@@ -64,7 +61,7 @@ File* FlagsFileOf(const LockSlot& slot) {
 int TryLockSlot(const LockSlot& slot) {
   File* file = FlagsFileOf(slot);
   if (file == nullptr) return kOk;
-  return file->TryLock(slot.offset, slot.length) ? kOk : kRegionLocked;
+  return file->TryLock(slot.offset, slot.length) ? kOk : kPermissionDenied;
 }
 
 void DrawStatusLine() {

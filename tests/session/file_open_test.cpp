@@ -74,7 +74,7 @@ TEST_F(OpenByModeTest, BadArgumentsReturnMinusOneAndTouchNothing) {
     std::unique_ptr<File> file;
     ASSERT_EQ(OpenByMode("OTHER.TXT", "O", &file), 0);
     File* before = file.get();
-    EXPECT_EQ(OpenByMode(c.path, c.mode, &file), -1) << c.path << "/" << c.mode;
+    EXPECT_EQ(OpenByMode(c.path, c.mode, &file), kNoPathOrMode) << c.path << "/" << c.mode;
     EXPECT_EQ(file.get(), before) << "the file handed in stays as it was";
   }
   EXPECT_EQ(h.ReadFile("DOOR/DATA.TXT"), "keep me");
