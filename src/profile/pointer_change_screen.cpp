@@ -12,6 +12,7 @@
 #include "profile/pointer_answers.h"
 #include "rbbs/callers_record_update.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/msgdir_index.h"
 #include "rbbs/rbbs_message_file.h"
 #include "rbbs/rbbs_pointers.h"
 #include "rbbs/select_conference.h"
@@ -80,12 +81,10 @@ int32_t PreviousPointer(int conference) {
 }
 
 // What SetPointer takes for a message number: the number itself in an
-// RBBS-PC conference.  A message-directory conference stores keys, and only
-// "no message read" (0, key 0) needs no index to find one.
-bool PointerValueFor(int32_t number, int16_t* value) {
-  if (CurrentConf().IsMsgDir && number != 0) return false;
-  *value = static_cast<int16_t>(number);
-  return true;
+// RBBS-PC conference, the message's key in a message-directory one.
+int16_t PointerValueFor(int conference, int32_t number) {
+  if (CurrentConf().IsMsgDir) return KeyAtOrBelow(conference, number);
+  return static_cast<int16_t>(number);
 }
 
 // The caller's active conferences in which he is a member.
@@ -216,8 +215,7 @@ void AskExtractionChoices(int conference) {
 }
 
 void SetPointerOrReport(int conference, int32_t number) {
-  int16_t value = 0;
-  if (PointerValueFor(number, &value) && SetPointer(conference, value)) return;
+  if (SetPointer(conference, PointerValueFor(conference, number))) return;
   SetColor(Colour::kBrightRed);
   PrintLine(" Sorry, unable to update!");
   WriteLog(std::string(kIndent) + "Unable to manually update last" + " msg read in " + ConferenceName() +
@@ -321,8 +319,7 @@ void ChangeAll(const std::vector<int>& list) {
     // than marking every message unread.
     if (highest < 0) continue;
     const int64_t number = std::max<int64_t>(highest - unread, 0);
-    int16_t value = 0;
-    if (number <= INT16_MAX && PointerValueFor(static_cast<int32_t>(number), &value)) SetPointer(n, value);
+    if (number <= INT16_MAX) SetPointer(n, PointerValueFor(n, static_cast<int32_t>(number)));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "rbbs/msgdir_index.h"
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -193,6 +194,13 @@ int HighestMsgFileNumber(int conference) { return HighestMsgFileNumber(MsgDirPla
 int LowestMsgFileNumber(int conference) { return LowestMsgFileNumber(MsgDirPlaceOf(conference)); }
 int NumberForKey(int conference, int16_t key) { return NumberForKey(MsgDirPlaceOf(conference), key); }
 int16_t KeyForNumber(int conference, int number) { return KeyForNumber(MsgDirPlaceOf(conference), number); }
+
+int16_t KeyAtOrBelow(int conference, int number) {
+  const MsgDirPlace place = MsgDirPlaceOf(conference);
+  for (int n = number; n >= std::max(1, number - 10); --n)
+    if (const int16_t key = KeyForNumber(place, n); key != 0) return key;
+  return 0;
+}
 
 int CurrentPointerNumber(int conference) {
   RefreshMsgDirIndex(conference);

@@ -62,5 +62,9 @@ int NumberForKey(int conference, int16_t key);
 int16_t KeyForNumber(int conference, int number);
 // The number of the message the caller's stored pointer key designates.
 int CurrentPointerNumber(int conference);
+// The key a pointer set to message `number` stores: the key of that message,
+// or of the nearest existing one at most 10 numbers below; 0 when none (and
+// for number 0, no message read).
+int16_t KeyAtOrBelow(int conference, int number);
 
 }  // namespace lark

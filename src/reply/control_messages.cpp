@@ -6,6 +6,7 @@
 #include "profile/door_user_session.h"
 #include "rbbs/conference_membership.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/msgdir_index.h"
 #include "rbbs/rbbs_message_file.h"
 #include "rbbs/rbbs_pointers.h"
 #include "rbbs/select_conference.h"
@@ -66,14 +67,15 @@ std::string ResetPointer(int64_t conference, std::string_view argument, const st
   }
   const std::string unable = "Unable to update message pointer.  Check with sysop.";
   const int n = static_cast<int>(conference);
-  // Pointers of *.MSG conferences are message keys, which this door does
-  // not keep yet.
-  if (CurrentConf().IsMsgDir) return unable;
-  const int64_t highest = GetHighestMsgNumber(n);
+  // Pointers of *.MSG conferences are message keys.
+  const bool msg_dir = CurrentConf().IsMsgDir;
+  const int64_t highest = msg_dir ? HighestMsgFileNumber(n) : GetHighestMsgNumber(n);
   if (highest < 0) return unable;
-  const int64_t target = ResetTarget(argument, highest, CurrentConf().CurrentLastRead);
+  const int64_t current = msg_dir ? CurrentPointerNumber(n) : CurrentConf().CurrentLastRead;
+  const int64_t target = ResetTarget(argument, highest, current);
   if (target < 0 || target > highest) return summary;
-  if (!SetPointer(n, static_cast<int16_t>(target))) return unable;
+  const int16_t value = msg_dir ? KeyAtOrBelow(n, static_cast<int>(target)) : static_cast<int16_t>(target);
+  if (!SetPointer(n, value)) return unable;
   return "Message pointer updated to " + std::to_string(target);
 }
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "rbbs/fido_message.h"
+#include "rbbs/msgdir_fixture.h"
 #include "reply_run_fixture.h"
 
 namespace lark::replytest {
@@ -134,6 +136,40 @@ TEST_F(ControlMessageTest, TheNextReplyIsPostedInItsOwnConference) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(Field(messages[0].header, 75, 25), "AFTER");
   EXPECT_TRUE(Messages("BBS/TECHM.DEF").empty());
+}
+
+}  // namespace
+}  // namespace lark::replytest
+
+namespace lark::replytest {
+namespace {
+
+// A *.MSG conference's pointer is the key of the message it lands on; a
+// number in a gap lands on the nearest lower message.
+TEST_F(ControlMessageTest, ResetInAMessageDirectoryStoresAKey) {
+  for (int n : {1, 2, 3, 5, 6}) {
+    msgdir::Message m;
+    m.subject = "Message " + std::to_string(n);
+    h.WriteFile("BBS/FILES/" + std::to_string(n) + ".MSG", m.Bytes());
+  }
+  auto key_of = [&](int n) {
+    return MessageKey(MsgHeader(h.ReadFile("BBS/FILES/" + std::to_string(n) + ".MSG")));
+  };
+  Run(QmailBytes("ADD 3"));
+  ASSERT_TRUE(Active(3));
+  struct Case {
+    const char* line;
+    int16_t key;
+    int shown;
+  } cases[] = {{"RESET 3 3", key_of(3), 3}, {"RESET 3 4", key_of(3), 4}, {"RESET 3 L", key_of(6), 6},
+               {"RESET 3 -2", key_of(3), 4}, {"RESET 3 0", 0, 0}};
+  for (const Case& c : cases) {
+    Run(QmailBytes(c.line));
+    EXPECT_EQ(rawfile::Int16At(h.ReadFile("BBS/FILES/FILESU.LKS"), 31), c.key) << c.line;
+    EXPECT_NE(Shown().find("     Message pointer updated to " + std::to_string(c.shown) + "\r\n"),
+              std::string::npos)
+        << c.line;
+  }
 }
 
 }  // namespace
