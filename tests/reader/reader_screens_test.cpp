@@ -88,6 +88,48 @@ TEST_F(ReaderTest, TheListWithDescriptionsAndItsAnswers) {
 
 // The spinner of the search stays where it stopped; the message follows
 // after two empty lines.
+TEST_F(ReaderTest, TheListPagesFiftyOrFifteenAtATime) {
+  std::vector<ConferenceRecord> conferences = Door().conferences;
+  for (int n = 2; n <= 60; ++n) {
+    conferences.push_back(profiletest::RbbsConference("CONF" + std::to_string(n), "C:\\BBS\\MAINU.DEF"));
+  }
+  SetConferences(conferences);
+  for (int n = 2; n <= 60; ++n) SetActive(n);
+  struct Case {
+    const char* descriptions;
+    int pages;
+    std::string last_on_first;  // the last row of the first page
+  };
+  // The rows of a page end three rows above its question.
+  auto last_row_of = [](const LocalScreen& screen, const std::string& text) {
+    for (int row = LocalScreen::kRows; row >= 1; --row) {
+      if (screen.RowText(row).find(text) != std::string::npos) return row;
+    }
+    return 0;
+  };
+  for (const Case& c : {Case{"n", 2, " 10 - CONF10    20 - CONF20    30 - CONF30    40 - CONF40    50 - CONF50"},
+                        Case{"y", 4, " 15 - CONF15  -"}}) {
+    SCOPED_TRACE(c.descriptions);
+    keys.shots.clear();
+    Keys({c.descriptions});
+    for (int page = 0; page < c.pages; ++page) {
+      keys.Snap();
+      Keys({""});
+    }
+    int chosen = -2;
+    Run([&] { chosen = ChooseConferenceFromList(); });
+    EXPECT_EQ(chosen, 0);
+    ASSERT_EQ(keys.shots.size(), static_cast<size_t>(c.pages));
+    const LocalScreen& first = keys.shots.front();
+    EXPECT_EQ(RowOf(first, c.last_on_first), RowOf(first, "Conference number") - 3);
+    const LocalScreen& last = keys.shots.back();
+    const int question = last_row_of(last, "Conference number");
+    EXPECT_EQ(last_row_of(last, " 60 - CONF60"), question - 3);
+    // The last page: 51..60 in one column, or 46..60 with descriptions.
+    EXPECT_EQ(last_row_of(last, c.pages == 2 ? " 51 - CONF51" : " 46 - CONF46"), question - (c.pages == 2 ? 12 : 17));
+  }
+}
+
 const char kMessageScreen[] =
     "-\n"
     "\n"
