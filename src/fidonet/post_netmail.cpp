@@ -36,7 +36,8 @@ void ShowWhite(std::string_view text) {
   PrintLine(text);
 }
 
-// The text of the message in chunks, each with its line separators made CR.
+// The text of the message in chunks, each with its line separators made CR
+// and NUL bytes made blanks.
 class NetmailChunks {
  public:
   explicit NetmailChunks(const NetmailSource& source) : source_(source) {}
@@ -54,6 +55,9 @@ class NetmailChunks {
     }
     for (char& c : *chunk) {
       if (c == kLineSeparator) c = kCr;
+      // One NUL ends the text of a stored and of a packed message; one
+      // inside it would cut the message short and break the packet.
+      if (c == '\0') c = ' ';
     }
     return true;
   }

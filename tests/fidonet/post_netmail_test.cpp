@@ -136,6 +136,21 @@ TEST_F(PostNetmailTest, CrashMailGoesIntoThePacketOnceAndAppendsWithOneZeroWord)
   }
 }
 
+TEST_F(PostNetmailTest, NulBytesInTheTextCannotCutTheMessageOrThePacket) {
+  Crash("N\r", "N\r");
+  Answer(kPrivate, "\r");
+  TypeAddress("1:234/56");
+  Answer(kConfirm, "\r");
+  ASSERT_EQ(Post(std::string("Before\0after\r\0\0\0\r", 18)), NetmailOutcome::kPosted);
+  const ReadPacket p = ParsePacket(h.ReadFile("OUT/00ea0038.cut"));
+  ASSERT_TRUE(p.ok) << p.problem;
+  ASSERT_EQ(p.messages.size(), 1u);
+  EXPECT_EQ(p.bytes_after_end, 0u);
+  EXPECT_NE(p.messages[0].text.find("Before after\r   \r"), std::string::npos);
+  const std::string body = ParseStoredMsg(Msg(1)).body;
+  EXPECT_EQ(body.find('\0'), body.size() - 1);
+}
+
 TEST_F(PostNetmailTest, FileAttachNamesTheFullPathInTheStoredMessageAndTheBareNameInThePacket) {
   h.WriteFile("FILES/DEMO.ZIP", "zip bytes");
   Crash("Y\r");

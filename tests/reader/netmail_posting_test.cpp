@@ -1,0 +1,56 @@
+#include "reader/netmail_posting.h"
+
+#include <gtest/gtest.h>
+
+#include "fidonet/netmail_fixture.h"
+#include "rbbs/select_conference.h"
+
+namespace lark::fidotest {
+namespace {
+
+class OnlineNetmailTest : public NetmailTest {
+ protected:
+  void SetUp() override {
+    NetmailTest::SetUp();
+    SelectConference(2);
+  }
+  static EditedMessage Message(std::vector<std::string> lines, bool is_private = false) {
+    EditedMessage m;
+    m.Conference = 2;
+    m.To = "Bob Node";
+    m.Subject = "Written online";
+    m.Private = is_private;
+    m.Lines = std::move(lines);
+    return m;
+  }
+};
+
+TEST_F(OnlineNetmailTest, TheEditorsLinesArePostedAsNetmailFromTheCaller) {
+  h.clock.Set({2026, 12, 25, 10, 20, 30});
+  PostNetmailMessage(Message({"TO: 1:234/56", "First line", "Second line"}, true));
+  const StoredMsg m = ParseStoredMsg(Msg(1));
+  EXPECT_EQ(m.from, "John Smith");
+  EXPECT_EQ(m.to, "Bob Node");
+  EXPECT_EQ(m.subject, "Written online");
+  EXPECT_EQ(m.date_time, std::string("25 Dec 26  10:20:30") + '\0');
+  EXPECT_EQ(m.attribute, 0x0100 | 0x0001);  // Local, Private as chosen
+  EXPECT_EQ(m.dest_node, 56);
+  EXPECT_EQ(m.body, std::string("\x01INTL 1:234/56 1:100/2\rFirst line\rSecond line\r\r") +
+                        "--- LKSP+ 4.00a\r * Origin: Test Board (1:100/2.0)\r" + '\0');
+  const std::string shown = Shown();
+  EXPECT_LT(shown.find("done."), shown.find("* NETMAIL MESSAGE *"));
+  EXPECT_NE(shown.find("Message #1 posted in netmail area."), std::string::npos);
+}
+
+TEST_F(OnlineNetmailTest, APrivateMessageWhereNoneAreAllowedIsAskedAbout) {
+  Door().conferences[1].PrivateAllowed = "N";
+  ForgetCurrentConference();
+  SelectConference(2);
+  Answer("Post this msg as p(U)blic, or K)ill it ([ENTER] kills)? ", "\r");
+  PostNetmailMessage(Message({"TO: 1:234/56", "Secret"}, true));
+  EXPECT_FALSE(h.Exists("BBS/NETM/1.MSG"));
+  EXPECT_EQ(Shown().find("* NETMAIL MESSAGE *"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lark::fidotest
