@@ -112,6 +112,15 @@ int FindDoorConfRecord() {
   return FindDoorConfUser(*file, Session().UserName, &current.DoorRecord, Trace);
 }
 
+// An active conference whose caller has no U.LKS record gets one; one that
+// cannot be written is made inactive.
+void GiveActiveConferenceADoorRecord(int conference) {
+  ConferenceCallState& call = Conferences().Call(conference);
+  if (!IsConferenceActiveViaHook(conference) || call.ConfDoorRec != 0) return;
+  AddDoorConfUser(conference);
+  if (call.ConfDoorRec == 0) DeactivateConference(conference);
+}
+
 void LoadRbbsStanding(int conference) {
   CurrentConferenceState& current = CurrentConf();
   ConferenceCallState& call = Conferences().Call(conference);
@@ -125,7 +134,14 @@ void LoadRbbsStanding(int conference) {
   }
   if (call.ConfUserRec > 0) {
     if (ReadUserRecord(*file, call.ConfUserRec, &current.UserRecord) == kOk) TakeUserRecord();
-    if (call.ConfDoorRec > 0) ReadDoorConfRecord(call.ConfDoorRec);
+    file.reset();
+    if (call.ConfDoorRec > 0) {
+      ReadDoorConfRecord(call.ConfDoorRec);
+    } else {
+      // Looked up while it was not active (conference 1 is selected before
+      // the caller's active conferences are known): it gets its record now.
+      GiveActiveConferenceADoorRecord(conference);
+    }
     return;
   }
   const int64_t offset = FindUserRecord(conference, *file, Session().UserName);
@@ -141,10 +157,7 @@ void LoadRbbsStanding(int conference) {
   call.ConfUserRec = static_cast<int16_t>(offset / static_cast<int64_t>(kRbbsUserRecordSize) + 1);
   TakeUserRecord();
   call.ConfDoorRec = static_cast<int16_t>(FindDoorConfRecord());
-  if (IsConferenceActiveViaHook(conference) && call.ConfDoorRec == 0) {
-    AddDoorConfUser(conference);
-    if (call.ConfDoorRec == 0) DeactivateConference(conference);
-  }
+  GiveActiveConferenceADoorRecord(conference);
 }
 
 void SetDisplayNames(int conference) {

@@ -147,6 +147,32 @@ TEST_F(SelectConferenceTest, ActiveConferenceWithoutDoorRecordGetsOne) {
   EXPECT_TRUE(deactivated.empty());
 }
 
+// Conference 1 is selected at start, before the caller's active
+// conferences are loaded; selected again once it is known to be active, it
+// gets the record it lacks.
+TEST_F(SelectConferenceTest, AConferenceLookedUpBeforeItWasActiveGetsItsDoorRecordLater) {
+  DoorConfUser other;
+  other.name = "OTHER 1";
+  h.WriteFile("BBS/MAINU.LKS", other.Bytes());
+  SelectConference(1);
+  EXPECT_EQ(Conferences().Call(1).ConfDoorRec, 0);
+  EXPECT_EQ(h.ReadFile("BBS/MAINU.LKS"), other.Bytes());
+
+  active = {1};
+  SelectConference(2);
+  SelectConference(1);
+  EXPECT_EQ(Conferences().Call(1).ConfDoorRec, 2);
+  const std::string lks = h.ReadFile("BBS/MAINU.LKS");
+  ASSERT_EQ(lks.size(), 2 * other.Bytes().size());
+  EXPECT_EQ(lks.substr(other.Bytes().size(), 31), PadRight(kCaller, 31));
+  EXPECT_EQ(deactivated.count(1), 0u);
+
+  // Later selections use the record it has now.
+  SelectConference(2);
+  SelectConference(1);
+  EXPECT_EQ(h.ReadFile("BBS/MAINU.LKS"), lks);
+}
+
 TEST_F(SelectConferenceTest, ActiveConferenceIsDeactivatedWhenItsDoorRecordCannotBeWritten) {
   active = {1};
   std::filesystem::remove(h.HostPath("BBS/MAINU.LKS"));
