@@ -17,6 +17,7 @@
 #include "platform/terminal_renderer.h"
 #include "session/command_line.h"
 #include "session/door_context.h"
+#include "session/door_info_file.h"
 #include "session/startup.h"
 
 namespace lark {
@@ -84,7 +85,9 @@ int DoorMain(int argc, char** argv) {
   SystemClock clock;
   LocalScreen screen;
   const bool cp437 = HostSetting("LARKSPUR_CONSOLE_CHARSET") == "cp437";
-  Console console = OpenConsole(ParseCommandLine(command_line).node_id.empty());
+  const std::string node_id = ParseCommandLine(command_line).node_id;
+  Console console =
+      OpenConsole(node_id.empty() || DoorInfoNamesLocalLine(env.get(), node_id));
   std::unique_ptr<TerminalRenderer> renderer;
   if (console.output_fd >= 0) {
     renderer = std::make_unique<TerminalRenderer>(console.output_fd, cp437);

@@ -58,4 +58,20 @@ int ReadDoorInfoFile(std::string_view path) {
   return kOk;
 }
 
+std::string DoorInfoFileName(Env* env, std::string_view node_id) {
+  const std::string name = "DORINFO" + std::string(node_id) + ".DEF";
+  return env->FileExists(name) ? name : "DINF" + std::string(node_id) + ".DEF";
+}
+
+bool DoorInfoNamesLocalLine(Env* env, std::string_view node_id) {
+  std::unique_ptr<File> file;
+  if (env->OpenFile(DoorInfoFileName(env, node_id), OpenMode::kInput, &file) != kOk) return false;
+  TextFileReader reader(file.get());
+  std::string line;
+  for (int n = 0; n < 4; ++n) {
+    if (!reader.ReadLine(&line)) return false;
+  }
+  return UpperCase(Trim(line)) == "COM0";
+}
+
 }  // namespace lark

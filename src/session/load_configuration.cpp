@@ -189,8 +189,7 @@ void IdentifyLocalCaller() {
 
 void ReadCallerFromDoorInfo() {
   DoorSession& s = Session();
-  std::string name = "DORINFO" + s.NodeId + ".DEF";
-  if (!Files().FileExists(name)) name = "DINF" + s.NodeId + ".DEF";
+  const std::string name = DoorInfoFileName(&Files(), s.NodeId);
   s.DoorInfoFileName = name;
   if (ReadDoorInfoFile(name) != kOk) {
     std::string text = "Unable to open " + UpperCase(name) + "... exiting.";
