@@ -1,5 +1,6 @@
 #include "reader/conference_list_choice.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,17 +26,16 @@ bool WantsDescriptions() {
   PrintText(std::string("Show conference descriptions ") + (expert ? "(Y/[N])? " : "([Y]/N)? "));
   SetColor(Colour::kGreen);
   FlushInput();
-  std::string answer;
-  bool described = false;
-  if (Session().TurboKeys) {
-    answer = UpperCase(GetKey());
-    described = expert ? answer == "Y" : answer != "N";
+  const bool turbo = Session().TurboKeys;
+  const std::string answer = UpperCase(turbo ? GetKey() : InputLine("", 3).text).substr(0, 1);
+  // An expert gets them only by asking; anyone else unless he declines.
+  const bool described = expert ? answer == "Y" : answer != "N";
+  if (turbo) {
     PrintLine(described ? "Yes" : "No");
-    return described;
+  } else {
+    PrintBlankLine();
   }
-  answer = UpperCase(InputLine("", 3).text).substr(0, 1);
-  PrintBlankLine();
-  return expert ? answer == "Y" : answer != "N";
+  return described;
 }
 
 // The caller's active conferences he is a member of, looking up those not
@@ -120,6 +120,8 @@ int ChooseConferenceFromList() {
       return static_cast<int>(number);
     }
   } while (first < listed.size());
+  // A number past the last conference goes back as typed (the caller calls
+  // it invalid); a negative one leaves like "Q".
   return static_cast<int>(std::clamp<int64_t>(number, -1, 0x7FFF));
 }
 

@@ -64,14 +64,8 @@ bool WantsQuote() {
   SetColor(Colour::kCyan);
   PrintText("Quote this message (Y)es, [N]o)? ");
   SetColor(Colour::kGreen);
-  std::string answer;
-  if (Session().TurboKeys) {
-    answer = GetKey();
-    PrintBlankLine();
-  } else {
-    answer = InputLine("", 3).text;
-    PrintBlankLine();
-  }
+  const std::string answer = Session().TurboKeys ? GetKey() : InputLine("", 3).text;
+  PrintBlankLine();
   return UpperCase(answer.substr(0, 1)) == "Y";
 }
 

@@ -88,6 +88,34 @@ TEST_F(ReaderTest, TheListWithDescriptionsAndItsAnswers) {
 
 // The spinner of the search stays where it stopped; the message follows
 // after two empty lines.
+TEST_F(ReaderTest, TheDescriptionsQuestionByModeAndKeys) {
+  struct Case {
+    bool expert, turbo;
+    const char* key;
+    bool described;
+    const char* echo;  // TurboKeys: the choice shown after the question
+  };
+  const Case cases[] = {
+      {false, false, "\r", true, ""},  {false, false, "x\r", true, ""}, {false, false, "n\r", false, ""},
+      {true, false, "\r", false, ""},  {true, false, "y\r", true, ""},  {false, true, "n", false, "No"},
+      {false, true, "x", true, "Yes"}, {true, true, "x", false, "No"},   {true, true, "y", true, "Yes"},
+  };
+  ConnectRemoteCaller();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.expert ? "expert " : "") + (c.turbo ? "turbo " : "") + c.key);
+    h.line->output.clear();
+    Session().ExpertMode = c.expert;
+    Session().TurboKeys = c.turbo;
+    keys.Type(c.key);
+    Keys({"q"});
+    Run([] { ChooseConferenceFromList(); });
+    EXPECT_EQ(Saw("The main conference"), c.described);
+    if (c.turbo) {
+      EXPECT_TRUE(Saw(std::string(c.expert ? "(Y/[N])? " : "([Y]/N)? ") + c.echo + "\r\n")) << Sent();
+    }
+  }
+}
+
 TEST_F(ReaderTest, TheListPagesFiftyOrFifteenAtATime) {
   std::vector<ConferenceRecord> conferences = Door().conferences;
   for (int n = 2; n <= 60; ++n) {
