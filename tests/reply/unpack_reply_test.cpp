@@ -171,7 +171,7 @@ TEST_F(UnpackReplyTest, ADamagedOrEndlessArchiveIsKeptAndNothingPosted) {
                            "It is kept for the sysop.\r\n"),
               std::string::npos)
         << Shown();
-    char kept_name[16];
+    char kept_name[32];
     std::snprintf(kept_name, sizeof kept_name, "TESTBBS.K%02d", ++kept);
     ASSERT_TRUE(InWork(kept_name));
     EXPECT_EQ(h.ReadFile(std::string("DOOR/") + kept_name), packet);
