@@ -10,6 +10,7 @@
 #include "fidonet/sending_address.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
+#include "qwk/qwk_text_filter.h"
 #include "rbbs/msgdir_files.h"
 #include "rbbs/msgdir_index.h"
 #include "reply/reply_filters.h"
@@ -67,12 +68,6 @@ class NetmailChunks {
   int64_t first_ = 0;
   bool done_ = false;
 };
-
-std::string OriginText(const ConferenceRecord& conference) {
-  const std::string origin = TrimRight(conference.Origin);
-  if (origin.empty() || UpperCase(origin) == "NONE") return Config().DefaultTagLine;
-  return origin;
-}
 
 std::string KludgeLines(const FidoAddress& to, const FidoAddress& from) {
   std::string k = std::string(1, kKludge) + "INTL " + ZoneNetNode(to) + " " + ZoneNetNode(from) + kCr;
@@ -217,7 +212,7 @@ int WriteBody(const Netmail& m, NetmailChunks& chunks, const std::string& first_
   std::string last = TrimRight(pending + filter.Finish()) + kCr;
   if (IsYes(conference.AddOrigin)) {
     last += std::string("--- LKSP+ ") + kDoorVersion + kCr;
-    last += " * Origin: " + OriginText(conference) + " (" + FullAddress(m.from) + ")" + kCr;
+    last += " * Origin: " + ChooseTagLine(conference.Origin, Config().DefaultTagLine) + " (" + FullAddress(m.from) + ")" + kCr;
   }
   return out.Both(last + '\0');
 }

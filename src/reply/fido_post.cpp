@@ -158,10 +158,14 @@ FidoPostOutcome PostFidoMessage(int conference, MsgHeader header, std::string_vi
   return FidoPostOutcome::kPosted;
 }
 
-FidoPostOutcome PostFidoReply(ReplyReader& reader, const ReplyEntry& entry, const QwkMessageHeader& reply) {
-  const MsgHeader header = FidoReplyHeader(reply);
+void ShowFidoReplySummary(const MsgHeader& header) {
   ShowSummary(ReplySummaryLine(CurrentConf().Record.Name, Left(header.ToUser(), 25),
                                Left(header.Subject(), 25), (header.Attribute() & kFidoPrivate) != 0));
+}
+
+FidoPostOutcome PostFidoReply(ReplyReader& reader, const ReplyEntry& entry, const QwkMessageHeader& reply) {
+  const MsgHeader header = FidoReplyHeader(reply);
+  ShowFidoReplySummary(header);
   std::string text;
   if (int err = FidoReplyText(reader, entry, reply, &text); err != 0) {
     ReportReplyReadError(err);

@@ -37,6 +37,9 @@ enum class FidoPostOutcome { kPosted, kKilled, kFailed };
 // toss log told.  Failures are shown and logged.
 FidoPostOutcome PostFidoMessage(int conference, MsgHeader header, std::string_view text);
 
+// Shows and logs the summary line of a reply to the current conference.
+void ShowFidoReplySummary(const MsgHeader& header);
+
 // A reply of the reply file to the current conference: its summary line,
 // then PostFidoMessage.
 FidoPostOutcome PostFidoReply(ReplyReader& reader, const ReplyEntry& entry, const QwkMessageHeader& reply);

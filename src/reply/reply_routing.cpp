@@ -146,7 +146,7 @@ ReplyRunSummary ProcessReplyMessages(File& reply_file) {
       RbbsMessageHeader header = ReplyPostHeader(reply);
       if (!CheckPrivateAllowed(&header)) {
         ++summary.killed;
-      } else if (CurrentConf().IsMsgDir) {  // the netmail area, the one *.MSG base replies reach
+      } else if (CurrentConf().IsMsgDir) {  // the netmail area
         Count(NetmailPoster()(reader, entry, reply, header.Status() == '*'), &summary.posted, &summary);
       } else {
         ReplyPostContext context{state.counts.Of(entry.conference), state.line_limit,
