@@ -216,6 +216,27 @@ TEST_F(DownloadFlowTest, LocalModeSendsNothingAndCountsAsSuccess) {
   EXPECT_EQ(LastRead("CHAT"), 8);
 }
 
+// An export call posts no replies; a reply packet that arrived with its
+// download is kept aside, not left for the next call to post.
+TEST_F(DownloadFlowTest, AnExportCallKeepsAReplyPacketAsideInsteadOfLeavingIt) {
+  Session().LocalMode = true;
+  Session().ExportMode = true;
+  Session().ExitAfterDownload = true;
+  Door().line.reset();
+  h.WriteFile("DOOR/TESTBBS.REP", "the caller's replies");
+  bool left = false;
+  try {
+    DownloadReplyCheck();
+  } catch (const DoorExit&) {
+    left = true;
+  }
+  EXPECT_TRUE(left);
+  EXPECT_FALSE(h.Exists("DOOR/TESTBBS.REP"));
+  ASSERT_TRUE(h.Exists("DOOR/TESTBBS.K01"));
+  EXPECT_EQ(h.ReadFile("DOOR/TESTBBS.K01"), "the caller's replies");
+  EXPECT_THAT(Log(), HasSubstr("     Reply packet TESTBBS.REP kept as TESTBBS.K01: received in an export call."));
+}
+
 TEST_F(DownloadFlowTest, PackCommandThatLeavesNoArchiveSaysUnableToPack) {
   h.WriteFile("DOOR/LKSP.ARL", "Broken,ZIP,VER [FILE] [INC],VER\r\n");
   Download(" ");  // "Press any key to continue..." 
