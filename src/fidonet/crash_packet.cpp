@@ -97,7 +97,8 @@ void CrashPacket::Abandon() {
   }
   // The messages already there stay whole: the packet ends where it ended.
   if (!file_ && env_->OpenFile(path_, OpenMode::kBinary, &file_) != 0) return;
-  if (file_->Truncate(start_) == 0) file_->WriteAt(start_, kZeroWord);
+  // Nothing more can be done for the packet if this fails too.
+  if (file_->Truncate(start_) == 0) IgnoreError(file_->WriteAt(start_, kZeroWord));
   file_.reset();
 }
 

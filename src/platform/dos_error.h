@@ -23,6 +23,10 @@ enum DosError : int {
   kPathNotFound = 76,
 };
 
+// Marks an error the caller deliberately does nothing about; a comment at
+// the call says why.
+inline void IgnoreError(int /*error*/) {}
+
 // Maps a host errno value to the DOS error number that fits it best.
 int DosErrorFromErrno(int host_errno);
 

@@ -34,13 +34,13 @@ class File {
   virtual ~File() = default;
 
   // Reads up to n bytes at offset; a short result means the end of the file.
-  virtual int ReadAt(int64_t offset, size_t n, std::string* out) = 0;
-  virtual int WriteAt(int64_t offset, std::string_view data) = 0;
+  [[nodiscard]] virtual int ReadAt(int64_t offset, size_t n, std::string* out) = 0;
+  [[nodiscard]] virtual int WriteAt(int64_t offset, std::string_view data) = 0;
   // Writes at the end of the file.
-  virtual int Append(std::string_view data) = 0;
-  virtual int Size(int64_t* size) = 0;
-  virtual int Truncate(int64_t size) = 0;
-  virtual int Sync() = 0;
+  [[nodiscard]] virtual int Append(std::string_view data) = 0;
+  [[nodiscard]] virtual int Size(int64_t* size) = 0;
+  [[nodiscard]] virtual int Truncate(int64_t size) = 0;
+  [[nodiscard]] virtual int Sync() = 0;
 
   // Byte-range locks between processes (open-file-description locks, so
   // closing another descriptor of the same file never drops them).  TryLock
@@ -93,7 +93,7 @@ class Env {
 };
 
 // Reads a whole file (up to max_bytes) through an Env.
-int ReadWholeFile(Env* env, std::string_view dos_path, std::string* contents,
+[[nodiscard]] int ReadWholeFile(Env* env, std::string_view dos_path, std::string* contents,
                   size_t max_bytes = 64 << 20);
 
 }  // namespace lark

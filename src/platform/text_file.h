@@ -36,6 +36,6 @@ class TextFileReader {
 };
 
 // Appends the text and CR LF.
-int WriteTextLine(File* file, std::string_view text);
+[[nodiscard]] int WriteTextLine(File* file, std::string_view text);
 
 }  // namespace lark

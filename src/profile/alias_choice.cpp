@@ -67,7 +67,9 @@ NameOwner RbbsMemberNamed(int conference, const std::string& name) {
   if (!Files().FileExists(path) || OpenByMode(path, "B", &file) != kOk) return NameOwner::kNobody;
   const int64_t offset = FindUserRecord(conference, *file, name);
   const int own = Conferences().Call(conference).ConfUserRec;
-  if (own > 0) ReadUserRecord(*file, own, &CurrentConf().UserRecord);
+  // The search read into the caller's record buffer: his own record goes
+  // back there (as before, a failed read leaves what the search read).
+  if (own > 0) IgnoreError(ReadUserRecord(*file, own, &CurrentConf().UserRecord));
   if (offset < 0) return NameOwner::kNobody;
   const int64_t number = offset / static_cast<int64_t>(kRbbsUserRecordSize) + 1;
   return number == own ? NameOwner::kCaller : NameOwner::kSomeoneElse;

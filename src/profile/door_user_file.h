@@ -30,7 +30,7 @@ struct DoorUserFileLayout {
 
 // Reads the header and the length: 0, the read's error, or kBadRecordLength
 // for a file shorter than its header or with fewer than one flag block.
-int ReadDoorUserLayout(File& file, DoorUserFileLayout* layout);
+[[nodiscard]] int ReadDoorUserLayout(File& file, DoorUserFileLayout* layout);
 
 // Writes the header of an empty file and two zero bytes at record 1, which
 // the creating caller takes.
@@ -48,7 +48,7 @@ int ReserveDoorUserRecord(File& file, const DoorUserFileLayout& layout, int* rec
 
 // The bitmap bytes stored after the head at `position` (the record's start)
 // for conferences 1..conference_count; what the record does not hold is 0.
-int ReadActiveFlags(File& file, int64_t position, int flag_blocks, int conference_count,
+[[nodiscard]] int ReadActiveFlags(File& file, int64_t position, int flag_blocks, int conference_count,
                     ConferenceBitmap* bitmap);
 
 // The flag blocks to store: whole blocks up to the one holding

@@ -80,7 +80,8 @@ void TakeStoredRecord(File& file, const DoorUserRecord& head, const DoorUserFile
   r.SetMaxPerConference(r.MaxPerConference());
   p.PacketLimit = r.MaxPerPacket() > 0 ? r.MaxPerPacket() : SystemLimit();
   p.ConferenceLimit = r.MaxPerConference() > 0 ? r.MaxPerConference() : SystemLimit();
-  ReadActiveFlags(file, p.record_position, layout.flag_blocks, ConferenceCount(), &p.ActiveFlags);
+  // Flag blocks that cannot be read leave every conference inactive.
+  IgnoreError(ReadActiveFlags(file, p.record_position, layout.flag_blocks, ConferenceCount(), &p.ActiveFlags));
 }
 
 // The question before a save; false when the caller answered "N".
@@ -204,7 +205,8 @@ void UpdateLastLogon() {
       bytes.size() == kDoorUserHeadSize) {
     DoorUserRecord stored(bytes);
     stored.SetLastLogon(p.record.LastLogon());
-    file->WriteAt(p.record_position, stored.record().bytes());
+    // The call is ending: a date that cannot be stored waits for the next call.
+    IgnoreError(file->WriteAt(p.record_position, stored.record().bytes()));
   }
 }
 
@@ -217,8 +219,10 @@ void RewriteDoorUserHead() {
   const ProfileState& p = Profile();
   if (p.record_number == 0) return;
   std::unique_ptr<File> file;
+  // Errors of the open and the write are ignored: the mode changes in
+  // memory in any case.
   if (OpenByMode(Session().DoorUserFilePath, "B", &file) != kOk) return;
-  file->WriteAt(p.record_position, p.record.record().bytes());
+  IgnoreError(file->WriteAt(p.record_position, p.record.record().bytes()));
 }
 
 bool IsConferenceActive(const ConferenceBitmap& bitmap, int conference) {

@@ -95,7 +95,8 @@ void ReceivedMarker::StampHeader(int64_t offset) {
   PrintText(" " + std::to_string(header.MsgNumber()));
   header.SetReceivedDate(date_);
   header.SetReceivedTime(time_);
-  WriteMessageHeader(*file_, offset, header);
+  error = WriteMessageHeader(*file_, offset, header);
+  if (error != kOk) WriteLog(Indented("Error " + std::to_string(error) + " writing msg header" + where));
 }
 
 // A *.MSG message: `number` is its file number.
@@ -112,7 +113,9 @@ void ReceivedMarker::CountRead(int64_t number) {
     return;
   FixedRecord header(kMsgFileHeaderSize, bytes);
   header.SetInt16(kTimesReadOffset, static_cast<int16_t>(header.Int16(kTimesReadOffset) + 1));
-  file->WriteAt(0, header.bytes());
+  // The times-read counter is a courtesy to the *.MSG readers; the message
+  // itself is untouched when it cannot be counted.
+  IgnoreError(file->WriteAt(0, header.bytes()));
 }
 
 void ReceivedMarker::CloseConference() {

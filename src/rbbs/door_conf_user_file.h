@@ -14,8 +14,8 @@
 namespace lark {
 
 // Record n (from 1) of a U.LKS file.
-int ReadDoorConfUserRecord(File& file, int record_number, DoorConfUserRecord* record);
-int WriteDoorConfUserRecord(File& file, int record_number, const DoorConfUserRecord& record);
+[[nodiscard]] int ReadDoorConfUserRecord(File& file, int record_number, DoorConfUserRecord* record);
+[[nodiscard]] int WriteDoorConfUserRecord(File& file, int record_number, const DoorConfUserRecord& record);
 
 // Where a conference keeps its U.LKS file.  An RBBS-PC conference: the user
 // file's name up to and including its first "." followed by "LKS" (MAINU.DEF
@@ -33,7 +33,7 @@ int FindDoorConfUser(File& file, std::string_view name, DoorConfUserRecord* reco
 
 // Writes the record after the last record of the file (a partial record at
 // the end counts as taken) and reports its number.
-int AppendDoorConfUserRecord(File& file, const DoorConfUserRecord& record, int* record_number);
+[[nodiscard]] int AppendDoorConfUserRecord(File& file, const DoorConfUserRecord& record, int* record_number);
 
 // A new member's record: the name upper-cased, both pointers `last_read`,
 // today's date stamp and NetFlags 2.

@@ -72,7 +72,8 @@ void RebuildIndex(const MsgDirPlace& place) {
     }
     entries += EntryBytes({n, key});
   }
-  index->Append(entries);
+  // An index that could not be written is found out of date and built again.
+  IgnoreError(index->Append(entries));
   PrintText("\b\b\b");
   lock.Release();
   index.reset();
@@ -147,8 +148,9 @@ void RefreshMsgDirIndex(const MsgDirPlace& place) {
       appended += EntryBytes({n, key});
     }
     std::unique_ptr<File> index;
+    // Entries that could not be added are looked for again next time.
     if (!appended.empty() && Files().OpenFile(place.index_path, OpenMode::kBinary, &index) == kOk)
-      index->Append(appended);
+      IgnoreError(index->Append(appended));
     return;
   }
   Files().DeleteFile(place.index_path);

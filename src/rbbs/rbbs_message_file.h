@@ -18,7 +18,7 @@ inline constexpr int kScanChunkRecords = 50;
 
 // Reads exactly n bytes at offset: the end of the file met first is
 // kReadPastEnd.  Every record reader of the BBS files goes through it.
-int ReadExact(File& file, int64_t offset, size_t n, std::string* out);
+[[nodiscard]] int ReadExact(File& file, int64_t offset, size_t n, std::string* out);
 
 inline constexpr uint8_t kMsgActive = 0xE1;
 inline constexpr uint8_t kMsgKilled = 0xE2;
@@ -110,10 +110,10 @@ class RbbsMessageHeader {
 // ---------------------------------------------------------------------------
 // Pure reading and writing on an open file.
 
-int ReadCheckpoint(File& file, RbbsCheckpoint* checkpoint);
-int WriteCheckpoint(File& file, const RbbsCheckpoint& checkpoint);
-int ReadMessageHeader(File& file, int64_t offset, RbbsMessageHeader* header);
-int WriteMessageHeader(File& file, int64_t offset, const RbbsMessageHeader& header);
+[[nodiscard]] int ReadCheckpoint(File& file, RbbsCheckpoint* checkpoint);
+[[nodiscard]] int WriteCheckpoint(File& file, const RbbsCheckpoint& checkpoint);
+[[nodiscard]] int ReadMessageHeader(File& file, int64_t offset, RbbsMessageHeader* header);
+[[nodiscard]] int WriteMessageHeader(File& file, int64_t offset, const RbbsMessageHeader& header);
 
 // Byte offset of record n (n >= 1).
 inline int64_t RecordOffset(int64_t record) { return (record - 1) * static_cast<int64_t>(kRbbsRecordSize); }
@@ -188,7 +188,7 @@ struct RbbsMessage {
 // Reads the message whose first header is at `offset`: the group, the header
 // to use, the text in one read.  Returns 0 or the read error; a damaged
 // message is reported in message->state.
-int ReadMessage(File& file, int64_t offset, const CallerIdentity& caller, RbbsMessage* message);
+[[nodiscard]] int ReadMessage(File& file, int64_t offset, const CallerIdentity& caller, RbbsMessage* message);
 
 // The same without the text, for a scan that has read the first header
 // (`first`, valid: MsgNumber above 0, BlockCount at least 1) and streams the
@@ -227,6 +227,6 @@ int32_t GetLowestMsgNumber(int conference);
 // `abort_key` (the caller's Ctrl-C, Ctrl-X or Esc) whether to stop.
 FindResult FindMessageAfter(File& file, const RbbsCheckpoint& checkpoint, int32_t number,
                             const std::function<bool()>& abort_key);
-int ReadMessage(File& file, int64_t offset, RbbsMessage* message);
+[[nodiscard]] int ReadMessage(File& file, int64_t offset, RbbsMessage* message);
 
 }  // namespace lark

@@ -21,8 +21,8 @@ struct UserHash {
 // or a file without records.
 bool HashUserName(std::string_view name, int records, UserHash* hash);
 
-int ReadUserRecord(File& file, int record_number, RbbsUserRecord* record);
-int WriteUserRecord(File& file, int record_number, const RbbsUserRecord& record);
+[[nodiscard]] int ReadUserRecord(File& file, int record_number, RbbsUserRecord* record);
+[[nodiscard]] int WriteUserRecord(File& file, int record_number, const RbbsUserRecord& record);
 inline int64_t UserRecordOffset(int record_number) {
   return (static_cast<int64_t>(record_number) - 1) * static_cast<int64_t>(kRbbsUserRecordSize);
 }

@@ -63,7 +63,8 @@ void LoadMsgDirStanding(int conference) {
     std::unique_ptr<File> file;
     if (OpenByMode(current.DoorConfFilePath, "B", &file) == kOk) {
       if (call.ConfUserRec > 0) {
-        ReadDoorConfUserRecord(*file, call.ConfUserRec, &current.DoorRecord);
+        // A record that cannot be read leaves the copy as it was loaded.
+        IgnoreError(ReadDoorConfUserRecord(*file, call.ConfUserRec, &current.DoorRecord));
       } else {
         Trace("FINDING <" + CallerName() + "> in " + current.DoorConfFilePath);
         int found = FindDoorConfUser(*file, Session().UserName, &current.DoorRecord, Trace);
@@ -101,7 +102,8 @@ void ReadDoorConfRecord(int record_number) {
   CurrentConferenceState& current = CurrentConf();
   std::unique_ptr<File> file;
   if (!OpenDoorConfFile(&file)) return;
-  ReadDoorConfUserRecord(*file, record_number, &current.DoorRecord);
+  // A record that cannot be read leaves the copy as it was loaded.
+  IgnoreError(ReadDoorConfUserRecord(*file, record_number, &current.DoorRecord));
 }
 
 int FindDoorConfRecord() {

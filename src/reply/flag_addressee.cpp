@@ -55,7 +55,9 @@ bool SetMailWaiting(const std::string& name) {
     found = offset >= 0;
     if (found && !conf.UserRecord.MailWaiting()) {
       conf.UserRecord.SetMailWaiting(true);
-      file->WriteAt(offset, conf.UserRecord.record().bytes());
+      // The flag only tells the BBS that mail waits: the reply is posted whether
+      // or not it can be set.
+      IgnoreError(file->WriteAt(offset, conf.UserRecord.record().bytes()));
     }
   }
   conf.UserRecord = callers_record;

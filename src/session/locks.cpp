@@ -120,7 +120,8 @@ void OpenFlags(const std::string& path, size_t blanks, std::unique_ptr<File>* fi
   // Another node may have created it in the meantime: write only into an
   // empty file.
   if (!existed && (*file)->Size(&size) == kOk && size == 0) {
-    (*file)->WriteAt(0, std::string(blanks, ' '));
+    // The locks are byte ranges and hold past the end of the file as well.
+    IgnoreError((*file)->WriteAt(0, std::string(blanks, ' ')));
   }
 }
 

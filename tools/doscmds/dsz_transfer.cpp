@@ -63,7 +63,12 @@ void AppendLog(Env* env, const std::vector<std::string>& lines) {
     std::fprintf(stderr, "DSZ: cannot write the log %s\n", log);
     return;
   }
-  for (const std::string& line : lines) WriteTextLine(file.get(), line);
+  for (const std::string& line : lines) {
+    if (WriteTextLine(file.get(), line) != kOk) {
+      std::fprintf(stderr, "DSZ: cannot write the log %s\n", log);
+      return;
+    }
+  }
 }
 
 }  // namespace

@@ -90,7 +90,8 @@ int64_t FindMessage(File& file, const MessageFileFacts& facts, long number) {
 // Header records of the message at `offset`, as a reader accepts the group.
 std::vector<RbbsMessageHeader> HeaderGroup(File& file, int64_t offset) {
   std::vector<RbbsMessageHeader> group(1);
-  ReadMessageHeader(file, offset, &group[0]);
+  // An unreadable header shows as an empty one, without further records.
+  IgnoreError(ReadMessageHeader(file, offset, &group[0]));
   int k = std::max<int>(1, group[0].HeaderCount());
   for (int j = 1; j < k && j < group[0].BlockCount(); ++j) {
     RbbsMessageHeader h;
@@ -268,8 +269,11 @@ int ShowMessage(const Arguments& args) {
             << "Security: " << h.Security() << "\n"
             << "Blocks:   " << h.BlockCount() << "\n\n";
   std::string text;
-  file->ReadAt(offset + static_cast<int64_t>(group.size()) * kRecord,
-               static_cast<size_t>((h.BlockCount() - static_cast<int64_t>(group.size())) * kRecord), &text);
+  if (file->ReadAt(offset + static_cast<int64_t>(group.size()) * kRecord,
+                   static_cast<size_t>((h.BlockCount() - static_cast<int64_t>(group.size())) * kRecord),
+                   &text) != kOk) {
+    text.clear();  // a text that cannot be read shows as none
+  }
   for (char c : TrimFieldRight(text)) std::cout << (c == kLineSeparator ? '\n' : c);
   return 0;
 }
