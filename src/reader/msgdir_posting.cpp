@@ -1,13 +1,14 @@
 #include "reader/msgdir_posting.h"
 
+#include "reply/fido_post.h"
 #include "session/caller_output.h"
 
 namespace lark {
 
-void PostMsgDirMessage(const EditedMessage&) {
-  PrintBlankLine();
-  SetColor(Colour::kBrightRed);
-  PrintLine("Message-directory conferences cannot be written to online yet.  Message not posted.");
+void PostMsgDirMessage(const EditedMessage& message) {
+  PrintLine("done.");
+  PostFidoMessage(message.Conference, FidoOnlineHeader(message.To, message.Subject, message.Private),
+                  FidoOnlineText(message.Lines));
 }
 
 }  // namespace lark

@@ -5,7 +5,7 @@
 namespace lark {
 
 // Save into the current conference when it is a message-directory (*.MSG)
-// echo area.  Not available yet: tells the caller the message was not posted.
+// echo area: the message becomes the area's next n.MSG.
 void PostMsgDirMessage(const EditedMessage& message);
 
 }  // namespace lark

@@ -16,7 +16,7 @@ MsgDirRange MsgDirReadingRange(int conference);
 
 // Shows the conference's messages from file number `start` on, recording
 // each one shown in `run` and setting HighestRead to the key of the last.
-// Not available yet: tells the caller so and shows nothing.
+// An echo area's first file, its tosser's high-water mark, is never shown.
 void ReadMsgDirConference(int conference, int32_t start, bool personal_only, ReadingRun* run);
 
 }  // namespace lark

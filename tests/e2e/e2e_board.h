@@ -46,18 +46,23 @@ inline std::string MissingBuiltPrograms() {
 // Conference 1 MAIN (C:\RBBS\MESSAGES, USERS), 2 TECH and 3 CHAT; the
 // caller JOHN SMITH (security 5) is a member of MAIN and TECH with both
 // active in the door, MARY JONES of MAIN, the sysop JANE DOE of all three.
+// With kWithEchoArea also conference 4 ECHO, the echo area TEST.ECHO of node
+// 1:234/56 kept as the *.MSG directory C:\FIDO\ECHO, where the caller is a
+// member with the area active; the echo toss log is C:\FIDO\ECHOTOSS.LOG.
 class Board {
  public:
+  enum Option { kPlain, kWithEchoArea };
   static constexpr const char* kMain = "RBBS/MESSAGES";
   static constexpr const char* kMainUsers = "RBBS/USERS";
   static constexpr const char* kTech = "RBBS/TECHM.DEF";
   static constexpr const char* kTechUsers = "RBBS/TECHU.DEF";
   static constexpr const char* kChatUsers = "RBBS/CHATU.DEF";
 
-  Board() {
+  explicit Board(Option option = kPlain) {
+    const bool echo = option == kWithEchoArea;
     dir.MakeDir("RBBS");
     dir.MakeDir("LARK");
-    dir.Write("LARK/LKSP.CFG.TXT", ConfigText());
+    dir.Write("LARK/LKSP.CFG.TXT", ConfigText(echo));
     Tool("tools/larkcfg/larkcfg", "compile " + Quoted(dir.Sub("LARK/LKSP.CFG.TXT")) + " " + Quoted(dir.Sub("LARK/LKSP.CFG")));
     Rbbs("create-msgs " + Host(kMain) + " --nodes 1");
     Rbbs("create-msgs " + Host(kTech));
@@ -73,7 +78,16 @@ class Board {
     dir.Write("LARK/DORINFO1.DEF",
               "LARKSPUR TEST BOARD\r\nJANE\r\nDOE\r\nCOM1\r\n2400 BAUD,N,8,1\r\n0\r\nJOHN\r\n"
               "SMITH\r\nSPRINGFIELD\r\n0\r\n5\r\n60\r\n0\r\n");
-    dir.Write("LARK/LUSR.LKS", DoorUserFile());
+    dir.Write("LARK/LUSR.LKS", DoorUserFile(echo));
+    if (echo) {
+      dir.MakeDir("FIDO");
+      dir.MakeDir("FIDO/ECHO");
+      std::string member(48, ' ');
+      member.replace(0, 10, "JOHN SMITH");
+      member.replace(31, 4, std::string(4, '\0'));  // no pointer yet
+      member[38] = 0x02;
+      dir.Write("FIDO/ECHO/ECHOU.LKS", member);
+    }
   }
 
   std::string Host(const std::string& relative) const { return Quoted(dir.Sub(relative)); }
@@ -108,7 +122,7 @@ class Board {
   TempDir dir;
 
  private:
-  static std::string ConfigText() {
+  static std::string ConfigText(bool echo) {
     std::string text =
         "[door]\n"
         "BbsName = Larkspur Test Board\n"
@@ -129,6 +143,7 @@ class Board {
         "HangupAllowed = Y\n"
         "OnlineMessaging = Y\n"
         "MaxMessages = 500\n";
+    if (echo) text += "EchoTossLog = C:\\FIDO\\ECHOTOSS.LOG\nMsgFileCase = L\n";
     const char* conferences[][4] = {{"MAIN", "USERS", "MESSAGES", "1"},
                                     {"TECH", "TECHU.DEF", "TECHM.DEF", "2"},
                                     {"CHAT", "CHATU.DEF", "CHATM.DEF", "1"}};
@@ -143,12 +158,19 @@ class Board {
       text += "StripAnsi = N\nSevenBitText = N\nFixTearLines = Y\nOrigin = NONE\nBaseType = N\n"
               "JoinAllowed = Y\nAliasFile = NONE\nPrivateAllowed = Y\n";
     }
+    if (echo) {
+      text += "\n[conference 4]\nName = ECHO\nMaxLinesCode = 131\nMsgFile = C:\\FIDO\\ECHO\n"
+              "ReadSecurity = 1\nPostSecurity = 1\nStripAnsi = N\nSevenBitText = N\nFixTearLines = Y\n"
+              "Origin = Larkspur Test Board\nBaseType = F\nJoinAllowed = Y\nAliasFile = NONE\n"
+              "NetZone = 1\nNetNet = 234\nNetNode = 56\nNetmailArea = N\nAddOrigin = Y\n"
+              "EchoTag = TEST.ECHO\nPrivateAllowed = Y\n";
+    }
     return text;
   }
 
   // Header (one flag block, 400), then the caller's record: protocol Z,
   // archiver ZIP, MAIN and TECH active.
-  static std::string DoorUserFile() {
+  static std::string DoorUserFile(bool echo) {
     std::string header(16, '\0');
     header[0] = 1;
     header[2] = static_cast<char>(400 & 0xFF);
@@ -164,7 +186,7 @@ class Board {
     head[44] = 0;
     head.replace(53, 12, std::string(12, '\0'));
     std::string flags(128, '\0');
-    flags[0] = 0x03;
+    flags[0] = echo ? 0x0B : 0x03;
     return header + head + flags;
   }
 };

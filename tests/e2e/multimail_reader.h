@@ -69,4 +69,52 @@ class MultimailReader {
   std::string socket_;
 };
 
+// The index of the first area row naming `area` among the rows of the area
+// list, counted from the first row below the column titles.
+inline int AreaIndex(const std::string& screen, const std::string& area) {
+  int index = -1;
+  size_t at = 0;
+  while (at < screen.size()) {
+    size_t end = screen.find('\n', at);
+    if (end == std::string::npos) end = screen.size();
+    const std::string line = screen.substr(at, end - at);
+    at = end + 1;
+    if (line.find("Area#  Description") != std::string::npos) {
+      index = 0;
+      continue;
+    }
+    if (index < 0) continue;
+    if (line.find("  " + area + "  ") != std::string::npos) return index;
+    ++index;
+  }
+  return -1;
+}
+
+// Puts the reader's cursor on the area's row: up to the top first (the
+// reader takes a lone Esc, as Home arrives, for leaving).
+inline void ToArea(MultimailReader& reader, const std::string& screen, const std::string& area) {
+  for (int k = 0; k < 12; ++k) reader.Keys("Up");
+  for (int k = 0; k < AreaIndex(screen, area); ++k) reader.Keys("Down");
+}
+
+// The reader's settings in `home`: its first start writes them; then the
+// editor is `editor` and no tagline is added.
+inline void SetUpMultimail(const std::string& home, const std::string& editor) {
+  {
+    MultimailReader first(home, "");
+    first.WaitFor("Edit .mmailrc now?");
+    first.Keys("n");
+    first.Keys("Enter");
+    first.WaitFor("Welcome to MultiMail");
+    first.Keys("q");
+    first.WaitFor("Do you really want to quit?");
+    first.Keys("Enter");
+  }
+  int status = 0;
+  testing::Capture("sed -i 's|^editor: .*|editor: " + editor + "|; s|^UseTaglines: .*|UseTaglines: No|' " +
+                       testing::Quoted(home + "/.mmailrc"),
+                   &status);
+  ASSERT_EQ(status, 0);
+}
+
 }  // namespace lark::e2e

@@ -22,34 +22,6 @@ namespace {
 
 const char kSep = '\xE3';
 
-// The index of the first area row naming `area` among the rows of the area
-// list, counted from the first row below the column titles.
-int AreaIndex(const std::string& screen, const std::string& area) {
-  int index = -1;
-  size_t at = 0;
-  while (at < screen.size()) {
-    size_t end = screen.find('\n', at);
-    if (end == std::string::npos) end = screen.size();
-    const std::string line = screen.substr(at, end - at);
-    at = end + 1;
-    if (line.find("Area#  Description") != std::string::npos) {
-      index = 0;
-      continue;
-    }
-    if (index < 0) continue;
-    if (line.find("  " + area + "  ") != std::string::npos) return index;
-    ++index;
-  }
-  return -1;
-}
-
-// Puts the reader's cursor on the area's row: up to the top first (the
-// reader takes a lone Esc, as Home arrives, for leaving).
-void ToArea(MultimailReader& reader, const std::string& screen, const std::string& area) {
-  for (int k = 0; k < 12; ++k) reader.Keys("Up");
-  for (int k = 0; k < AreaIndex(screen, area); ++k) reader.Keys("Down");
-}
-
 // The reply blocks of a reply file: header and text of each reply.
 struct QwkReply {
   std::string header, text;
@@ -104,21 +76,7 @@ TEST(MultimailReplyTest, AReplyAndAreaChangesMadeInMultimailReachTheBoard) {
   board.dir.Write("MMHOME/edit.sh",
                   "#!/bin/sh\nsleep 1\nprintf 'Thanks Mary, about 1 KB each.\\nJohn\\n' > \"$1\"\n");
   ASSERT_EQ(chmod(board.dir.Sub("MMHOME/edit.sh").c_str(), 0755), 0);
-  {
-    MultimailReader first(home, "");
-    first.WaitFor("Edit .mmailrc now?");
-    first.Keys("n");
-    first.Keys("Enter");
-    first.WaitFor("Welcome to MultiMail");
-    first.Keys("q");
-    first.WaitFor("Do you really want to quit?");
-    first.Keys("Enter");
-  }
-  int status = 0;
-  Capture("sed -i 's|^editor: .*|editor: " + board.dir.Sub("MMHOME/edit.sh") +
-              "|; s|^UseTaglines: .*|UseTaglines: No|' " + Quoted(home + "/.mmailrc"),
-          &status);
-  ASSERT_EQ(status, 0);
+  SetUpMultimail(home, board.dir.Sub("MMHOME/edit.sh"));
 
   {
     MultimailReader reader(home, Quoted(board.dir.Sub("CALLER/TESTBBS.QWK")));

@@ -119,6 +119,24 @@ TEST_F(MsgDirScanTest, AnEchoAreasFirstFileIsNeverAMessageButTheNetmailAreasIs) 
               HasSubstr(std::string("* Netmail msg from 0/0, addressed to 0/0 *") + kSep + kSep + "Text 1"));
 }
 
+TEST_F(MsgDirScanTest, ThePointerKeyFindsItsMessageAfterTheDirectoryIsRenumbered) {
+  AddEchoArea("ECHO", Numbered(1, 6), 4);
+  Run();
+  EXPECT_EQ(PacketNumbers(), (std::vector<std::string>{"5", "6"}));
+
+  // Between two calls the tosser purges 2 and 3 and renumbers the rest.
+  std::vector<std::string> kept;
+  for (int n = 4; n <= 6; ++n) kept.push_back(h.ReadFile("FIDO/ECHO/" + std::to_string(n) + ".msg"));
+  for (int n = 2; n <= 6; ++n) std::remove(h.HostPath("FIDO/ECHO/" + std::to_string(n) + ".msg").c_str());
+  for (int n = 2; n <= 4; ++n) h.WriteFile("FIDO/ECHO/" + std::to_string(n) + ".msg", kept[n - 2]);
+  h.line->output.clear();
+  Run();
+  std::vector<std::string> subjects;
+  for (const PacketMessage& m : PacketMessages()) subjects.push_back(m.header.Subject());
+  EXPECT_EQ(PacketNumbers(), (std::vector<std::string>{"3", "4"}));
+  EXPECT_THAT(subjects, ElementsAre("Subject 5", "Subject 6"));
+}
+
 TEST_F(MsgDirScanTest, TenMissingNumbersEndTheConference) {
   std::map<int, Message> files = Numbered(1, 3);
   files[14] = files[3];  // 4..13 missing

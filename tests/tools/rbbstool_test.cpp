@@ -11,6 +11,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "rbbs/fido_message.h"
+
 namespace lark {
 namespace {
 
@@ -239,6 +241,41 @@ TEST_F(RbbsToolTest, PreformattedFileKeepsLastRecordAndRefusesOverflow) {
   EXPECT_NE(Run("post P.MSG", "b\n"), 0);
   EXPECT_THAT(err_, HasSubstr("no room"));
   EXPECT_EQ(Read("P.MSG"), bytes);
+}
+
+}  // namespace
+}  // namespace lark
+
+namespace lark {
+namespace {
+
+// A *.MSG directory: numbered files with the 190-byte header, lines ended by
+// CR and a NUL; the listing shows each key as its two bytes are stored.
+TEST_F(RbbsToolTest, MessageDirectoryCommands) {
+  ASSERT_EQ(Run("create-msgdir ECHO"), 0) << err_;
+  ASSERT_EQ(Run("add-msg ECHO --lower --from 'Ann Author' --to All --subject abc --date 12-25-26 --time 10:00",
+                "Hello\nworld\n"),
+            0)
+      << err_;
+  EXPECT_EQ(out_, "1\n");
+  ASSERT_EQ(Run("add-msg ECHO --subject Second --private", "x\n"), 0) << err_;
+  EXPECT_EQ(out_, "2\n");
+  const std::string first = Read("ECHO/1.msg");
+  ASSERT_EQ(first.size(), 190u + 13);
+  EXPECT_EQ(first.substr(0, 11), std::string("Ann Author\0", 11));
+  EXPECT_EQ(first.substr(72, 4), std::string("abc\0", 4));
+  EXPECT_EQ(first.substr(144, 20), std::string("25 Dec 26  10:00:00") + '\0');
+  EXPECT_EQ(first.substr(186, 2), std::string("\x00\x01", 2));  // Local
+  EXPECT_EQ(first.substr(190), std::string("Hello\rworld\r") + '\0');
+  EXPECT_EQ(static_cast<uint8_t>(Read("ECHO/2.msg")[186]), 0x01);  // Private
+  ASSERT_EQ(Run("list-msgdir ECHO"), 0) << err_;
+  const uint16_t key = static_cast<uint16_t>(MessageKey(MsgHeader(first)));
+  char stored[5];
+  std::snprintf(stored, sizeof stored, "%02X%02X", key & 0xFF, key >> 8);
+  EXPECT_THAT(out_, HasSubstr(std::string("   1  ") + stored + "  Ann Author "));
+  EXPECT_THAT(out_, HasSubstr("Second (private)"));
+  EXPECT_NE(Run("add-msg NOWHERE", "x\n"), 0);
+  EXPECT_THAT(err_, HasSubstr("no such directory"));
 }
 
 }  // namespace

@@ -26,6 +26,12 @@ const char kUsage[] =
     "  add-user FILE NAME [--security N] [--last-read N] [--flags N]\n"
     "      places a member by the BBS's name hash and prints the record number\n"
     "  show-user FILE NAME          one member's record\n"
+    "  create-msgdir DIR            a new *.MSG directory (a message-directory conference)\n"
+    "  add-msg DIR [--from NAME] [--to NAME] [--subject TEXT] [--private]\n"
+    "              [--date mm-dd-yy] [--time hh:mm] [--text FILE|-] [--lower]\n"
+    "      writes the directory's next n.MSG (named in the case of the files there;\n"
+    "      --lower for the first file of an empty one) and prints its number\n"
+    "  list-msgdir DIR              one line per message file with its key as stored\n"
     "\n"
     "A damaged or wrong-sized file is refused and left unchanged.\n";
 
@@ -41,6 +47,7 @@ int main(int argc, char** argv) {
       {"create-msgs", CreateMessageFile}, {"post", PostMessage},         {"list", ListMessages},
       {"show", ShowMessage},              {"kill", KillMessage},         {"create-users", CreateUserFile},
       {"add-user", AddUser},              {"show-user", ShowUser},
+      {"create-msgdir", CreateMsgDirectory}, {"add-msg", AddMsgDirMessage}, {"list-msgdir", ListMsgDirectory},
   };
   auto command = commands.find(argv[1]);
   if (command == commands.end()) {
@@ -49,7 +56,7 @@ int main(int argc, char** argv) {
   }
   Arguments args;
   std::string error;
-  if (!ParseArguments(argc, argv, 2, {"private"}, &args, &error)) {
+  if (!ParseArguments(argc, argv, 2, {"private", "lower"}, &args, &error)) {
     std::cerr << "rbbstool: " << error << "\n";
     return 2;
   }

@@ -54,27 +54,6 @@ std::string Today(const char* format) {
   return text;
 }
 
-bool ReadText(const Arguments& args, std::string* text, std::string* error) {
-  std::string source = args.Get("text", "-");
-  std::string raw;
-  if (source == "-") {
-    raw.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-  } else {
-    std::ifstream in(source, std::ios::binary);
-    if (!in) {
-      *error = source + ": cannot read the message text";
-      return false;
-    }
-    raw.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  // Each line ends with the line separator byte.
-  std::stringstream lines(raw);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    *text += line + kLineSeparator;
-  }
-  return true;
-}
 
 // The first header of message `number`, or -1.
 int64_t FindMessage(File& file, const MessageFileFacts& facts, long number) {
@@ -103,6 +82,28 @@ std::vector<RbbsMessageHeader> HeaderGroup(File& file, int64_t offset) {
 }
 
 }  // namespace
+
+bool ReadText(const Arguments& args, std::string* text, std::string* error) {
+  std::string source = args.Get("text", "-");
+  std::string raw;
+  if (source == "-") {
+    raw.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  } else {
+    std::ifstream in(source, std::ios::binary);
+    if (!in) {
+      *error = source + ": cannot read the message text";
+      return false;
+    }
+    raw.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // Each line ends with the line separator byte.
+  std::stringstream lines(raw);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    *text += line + kLineSeparator;
+  }
+  return true;
+}
 
 int CreateMessageFile(const Arguments& args) {
   std::string error;
