@@ -137,10 +137,7 @@ TEST(EchomailE2eTest, MessagesFromTheTosserGoOutInAPacketAndAReplyGoesBackToTheT
   // multimail shows it and replies to it.
   const std::string home = board.dir.Sub("MMHOME");
   board.dir.MakeDir("MMHOME");
-  board.dir.Write("MMHOME/edit.sh",
-                  "#!/bin/sh\nsleep 1\nprintf 'Thanks Ann, the packet came through.\\nJohn\\n' > \"$1\"\n");
-  ASSERT_EQ(chmod(board.dir.Sub("MMHOME/edit.sh").c_str(), 0755), 0);
-  SetUpMultimail(home, board.dir.Sub("MMHOME/edit.sh"));
+  SetUpMultimail(home, "Thanks Ann, the packet came through.\\nJohn\\n");
   {
     MultimailReader reader(home, Quoted(board.dir.Sub("CALLER/TESTBBS.QWK")));
     std::string screen = reader.WaitFor("Active Areas");
@@ -151,16 +148,7 @@ TEST(EchomailE2eTest, MessagesFromTheTosserGoOutInAPacketAndAReplyGoesBackToTheT
     screen = reader.WaitFor("Subj: Network hello");
     EXPECT_NE(screen.find("Ann Author"), std::string::npos) << screen;
     EXPECT_NE(screen.find("Hello board,"), std::string::npos) << screen;
-    reader.Keys("r");
-    reader.WaitFor("Reply goes to area");
-    reader.Keys("Enter");
-    reader.WaitFor("Subj: Re: Network hello");
-    reader.Keys("Enter");
-    reader.WaitFor("Make letter private?");
-    reader.Keys("Enter");
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    reader.Keys("q");
-    reader.Keys("q");
+    ReplyToShownLetter(reader, "Network hello");
     reader.WaitFor("Active Areas");
     reader.Keys("q");
     for (int i = 0; i < 50 && reader.Running(); ++i) {

@@ -3,9 +3,11 @@
 // The offline reader multimail on its own tmux server with its own home
 // directory: keys sent as a person presses them, the screen read back.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -97,9 +99,13 @@ inline void ToArea(MultimailReader& reader, const std::string& screen, const std
   for (int k = 0; k < AreaIndex(screen, area); ++k) reader.Keys("Down");
 }
 
-// The reader's settings in `home`: its first start writes them; then the
-// editor is `editor` and no tagline is added.
-inline void SetUpMultimail(const std::string& home, const std::string& editor) {
+// A reader home whose settings its first start wrote, with no tagline and,
+// as the editor, a script that writes `reply_text` as the letter (a second
+// later, so that the reader sees the letter changed).
+inline void SetUpMultimail(const std::string& home, const std::string& reply_text) {
+  const std::string editor = home + "/edit.sh";
+  std::ofstream(editor) << "#!/bin/sh\nsleep 1\nprintf '" << reply_text << "' > \"$1\"\n";
+  ASSERT_EQ(chmod(editor.c_str(), 0755), 0);
   {
     MultimailReader first(home, "");
     first.WaitFor("Edit .mmailrc now?");
@@ -115,6 +121,21 @@ inline void SetUpMultimail(const std::string& home, const std::string& editor) {
                        testing::Quoted(home + "/.mmailrc"),
                    &status);
   ASSERT_EQ(status, 0);
+}
+
+// Replies, public and in the same area, to the letter on screen, whose
+// subject is `subject`; back to the area list.
+inline void ReplyToShownLetter(MultimailReader& reader, const std::string& subject) {
+  reader.Keys("r");
+  reader.WaitFor("Reply goes to area");
+  reader.Keys("Enter");
+  reader.WaitFor("Subj: Re: " + subject);
+  reader.Keys("Enter");
+  reader.WaitFor("Make letter private?");
+  reader.Keys("Enter");
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  reader.Keys("q");
+  reader.Keys("q");
 }
 
 }  // namespace lark::e2e

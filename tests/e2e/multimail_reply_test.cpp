@@ -68,15 +68,9 @@ TEST(MultimailReplyTest, AReplyAndAreaChangesMadeInMultimailReachTheBoard) {
   }
   ASSERT_TRUE(board.dir.Exists("CALLER/TESTBBS.QWK"));
 
-  // The reader's settings: its first start writes them; the editor is a
-  // script that writes the reply's text (a second later, so that the
-  // reader sees the letter changed).
   const std::string home = board.dir.Sub("MMHOME");
   board.dir.MakeDir("MMHOME");
-  board.dir.Write("MMHOME/edit.sh",
-                  "#!/bin/sh\nsleep 1\nprintf 'Thanks Mary, about 1 KB each.\\nJohn\\n' > \"$1\"\n");
-  ASSERT_EQ(chmod(board.dir.Sub("MMHOME/edit.sh").c_str(), 0755), 0);
-  SetUpMultimail(home, board.dir.Sub("MMHOME/edit.sh"));
+  SetUpMultimail(home, "Thanks Mary, about 1 KB each.\\nJohn\\n");
 
   {
     MultimailReader reader(home, Quoted(board.dir.Sub("CALLER/TESTBBS.QWK")));
@@ -87,16 +81,7 @@ TEST(MultimailReplyTest, AReplyAndAreaChangesMadeInMultimailReachTheBoard) {
     reader.WaitFor("PACKET SIZES");
     reader.Keys("Enter");
     reader.WaitFor("Subj: PACKET SIZES");
-    reader.Keys("r");
-    reader.WaitFor("Reply goes to area");
-    reader.Keys("Enter");
-    reader.WaitFor("Subj: Re: PACKET SIZES");
-    reader.Keys("Enter");
-    reader.WaitFor("Make letter private?");
-    reader.Keys("Enter");
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    reader.Keys("q");
-    reader.Keys("q");
+    ReplyToShownLetter(reader, "PACKET SIZES");
     screen = reader.WaitFor("Active Areas");
     // Every area, to subscribe to CHAT; then off with TECH.
     for (int tries = 0; tries < 3 && AreaIndex(screen, "CHAT") < 0; ++tries) {
