@@ -7,6 +7,7 @@
 
 #include "msgdir_fixture.h"
 #include "rbbs/fido_message.h"
+#include "session/door_context.h"
 #include "support/door_harness.h"
 
 namespace lark {
@@ -116,6 +117,20 @@ TEST_F(MsgDirIndexTest, NoMessagesLeavesNoIndex) {
 
   MsgDirPlace missing{"C:\\NOWHERE\\", "C:\\NOWHERE\\XU.NDX", false};
   EXPECT_EQ(HighestMsgFileNumber(missing), 0);
+}
+
+TEST_F(MsgDirIndexTest, APointerNumberInAGapTakesTheNearestLowerMessageWithinTen) {
+  for (int n : {1, 2, 3, 5, 6}) Put(n);
+  ConferenceRecord echo;
+  echo.Name = "ECHO";
+  echo.MsgFile = "C:\\ECHO";
+  echo.BaseType = "F";
+  Door().conferences = {echo};
+  EXPECT_EQ(KeyAtOrBelow(1, 5), KeyOf(5));
+  EXPECT_EQ(KeyAtOrBelow(1, 4), KeyOf(3));
+  EXPECT_EQ(KeyAtOrBelow(1, 16), KeyOf(6));  // 16 - 10 = 6
+  EXPECT_EQ(KeyAtOrBelow(1, 17), 0);
+  EXPECT_EQ(KeyAtOrBelow(1, 0), 0);
 }
 
 }  // namespace
