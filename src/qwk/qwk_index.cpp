@@ -27,19 +27,31 @@ int OpenConferenceIndexes(int conference, QwkIndexFiles* files) {
   files->entries = 0;
   files->conference_index.reset();
   int err = OpenByMode(kPersonalIndexName, "B", &files->personal_index);
-  if (err != kOk) return err;
-  return OpenByMode(ConferenceIndexName(conference), "B", &files->conference_index);
+  if (err == kOk) err = files->personal_index->Size(&files->personal_end);
+  if (err == kOk) err = OpenByMode(ConferenceIndexName(conference), "B", &files->conference_index);
+  if (err == kOk) err = files->conference_index->Size(&files->conference_end);
+  return err;
 }
+
+namespace {
+
+int WriteEntry(File& file, int64_t* end, const NdxEntry& entry) {
+  int err = file.WriteAt(*end, entry.bytes());
+  if (err == kOk) *end += static_cast<int64_t>(entry.bytes().size());
+  return err;
+}
+
+}  // namespace
 
 int AddIndexEntry(QwkIndexFiles* files, int conference, int64_t header_offset, bool personal) {
   const NdxEntry entry = IndexEntryFor(conference, header_offset);
   if (personal) {
     if (!files->personal_index) return kBadFileName;
-    int err = files->personal_index->Append(entry.bytes());
+    int err = WriteEntry(*files->personal_index, &files->personal_end, entry);
     if (err != kOk) return err;
   }
   if (!files->conference_index) return kBadFileName;
-  int err = files->conference_index->Append(entry.bytes());
+  int err = WriteEntry(*files->conference_index, &files->conference_end, entry);
   if (err == kOk) ++files->entries;
   return err;
 }

@@ -57,6 +57,10 @@ struct QwkIndexFiles {
   std::unique_ptr<File> conference_index;
   std::unique_ptr<File> personal_index;
   int64_t entries = 0;  // added to the conference's index
+  // Where the next entry of each file goes: entries are written at their
+  // place, one write each, instead of appended.
+  int64_t conference_end = 0;
+  int64_t personal_end = 0;
 };
 
 // Opens PERSONAL.NDX (entries of all conferences accumulate at its end) and

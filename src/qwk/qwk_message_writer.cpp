@@ -12,6 +12,9 @@ namespace lark {
 namespace {
 
 constexpr int64_t kBlock = static_cast<int64_t>(kQwkBlockSize);
+// A message is gathered in memory and written in pieces of at least this
+// size: most messages go out in one write, header included.
+constexpr size_t kWritePiece = 64 * 1024;
 
 // Cuts MESSAGES.DAT back to where a message began.
 int Discard(File& messages, int64_t start, int64_t* write_offset) {
@@ -76,12 +79,11 @@ int WriteQwkMessage(File& messages, int64_t* write_offset, QwkMessageHeader* hea
   *result = QwkWriteResult();
   const int64_t start = *write_offset;
   result->header_offset = start;
-  int err = messages.WriteAt(start, header->bytes());
-  if (err != kOk) {
-    Discard(messages, start, write_offset);
-    return err;
-  }
-  int64_t position = start + kBlock;
+  // `out` holds what is not written yet, from `out_at` on: first the header
+  // as it stands, which is written again at the end with the block count.
+  std::string out = header->bytes();
+  int64_t out_at = start;
+  int err = kOk;
 
   PacketTextConverter converter;
   SeenByWatch seen_by(settings.network_caller ? settings.net_node_id : "");
@@ -111,25 +113,36 @@ int WriteQwkMessage(File& messages, int64_t* write_offset, QwkMessageHeader* hea
     converted.clear();
     converter.Convert(raw, &converted);
     if (remaining > 0) {
-      err = messages.WriteAt(position, converted);
-      if (err != kOk) {
-        Discard(messages, start, write_offset);
-        return err;
+      out += converted;
+      if (out.size() >= kWritePiece) {
+        err = messages.WriteAt(out_at, out);
+        if (err != kOk) {
+          Discard(messages, start, write_offset);
+          return err;
+        }
+        out_at += static_cast<int64_t>(out.size());
+        out.clear();
       }
-      position += static_cast<int64_t>(converted.size());
     }
   } while (remaining > 0);
   converter.Finish(&converted);
 
   if (converter.eni_outbound()) header->SetNetTag('*');
   FinishText(converter, settings, header, &converted);
+  const int64_t position = out_at + static_cast<int64_t>(out.size());
   const int64_t total = position - start + static_cast<int64_t>(converted.size());
   const int64_t padded = (total + kBlock - 1) / kBlock * kBlock;
   converted.append(static_cast<size_t>(padded - total), ' ');
   header->SetBlockCount(static_cast<int32_t>(padded / kBlock));
+  out += converted;
 
-  err = messages.WriteAt(position, converted);
-  if (err == kOk) err = messages.WriteAt(start, header->bytes());
+  if (out_at == start) {
+    out.replace(0, kQwkBlockSize, header->bytes());
+    err = messages.WriteAt(start, out);
+  } else {
+    err = messages.WriteAt(out_at, out);
+    if (err == kOk) err = messages.WriteAt(start, header->bytes());
+  }
   if (err != kOk) {
     Discard(messages, start, write_offset);
     return err;

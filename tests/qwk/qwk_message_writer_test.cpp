@@ -348,9 +348,12 @@ class FailingFile : public MemoryFile {
   int left_;
 };
 
+// A message goes out in writes of 64 KB pieces; whichever of them fails, the
+// error comes back and the file is cut back to where the message began.
 TEST(QwkMessageWriterTest, WriteErrorIsReturnedAndTheMessageCutBack) {
-  for (int allowed : {0, 1, 2}) {
-    MemoryFile source(rawfile::Checkpoint{}.Bytes() + RbbsMessageBytes(std::string(7000, 'a'), 60));
+  for (int allowed : {0, 1, 2, 3}) {
+    const std::string text(200000, 'a');
+    MemoryFile source(rawfile::Checkpoint{}.Bytes() + RbbsMessageBytes(text, static_cast<int>(text.size() / 128 + 1)));
     RbbsMessage message;
     ASSERT_EQ(ReadMessage(source, 128, Mary(), &message), 0);
     QwkMessageHeader header = FillQwkHeader(message.header, QwkHeaderFill{});
