@@ -1,5 +1,7 @@
 #include "reply/active_count_cache.h"
 
+#include <algorithm>
+
 #include "qwk/read_ahead_file.h"
 #include "session/caller_output.h"
 
@@ -8,12 +10,15 @@ namespace lark {
 int CountMessages(File& unread_file, const RbbsCheckpoint& checkpoint, bool preformatted,
                   int32_t* count) {
   *count = 0;
-  ReadAheadFile file(&unread_file);
   int64_t length = 0;
-  int err = file.Size(&length);
+  int err = unread_file.Size(&length);
   if (err != kOk) return err;
   const int64_t start = RecordOffset(checkpoint.FirstHeaderRecord());
   const int64_t end = MessageDataEnd(length, checkpoint, preformatted);
+  // A small file needs no more memory than it holds.
+  const int64_t window = std::clamp<int64_t>(end - std::max<int64_t>(start, 0), kRbbsRecordSize,
+                                             ReadAheadFile::kDefaultWindow);
+  ReadAheadFile file(&unread_file, static_cast<size_t>(window));
   int32_t counted = 0;
   bool have_previous = false;
   int32_t previous_number = 0;
