@@ -5,6 +5,7 @@
 #include "platform/text.h"
 #include "profile/input_words.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/gateway_definition.h"
 #include "session/door_context.h"
 
 namespace lark {
@@ -37,10 +38,7 @@ MessageLines ReplyLines(const MessageLines& message, std::string_view from, bool
 }
 
 bool ConferenceHasGatewayFile() {
-  const std::string path = TrimFieldRight(CurrentConf().Record.MsgFile);
-  const size_t dot = path.find('.');
-  const std::string stem = dot == std::string::npos ? path : path.substr(0, dot == 0 ? 0 : dot - 1);
-  return Files().FileExists(stem + "I.DEF");
+  return Files().FileExists(GatewayDefinitionPath(CurrentConf().Record, /*msg_dir=*/false));
 }
 
 }  // namespace lark

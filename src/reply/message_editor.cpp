@@ -1,6 +1,7 @@
 #include "reply/message_editor.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,9 +9,11 @@
 #include "profile/input_words.h"
 #include "rbbs/alias_lookup.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/gateway_definition.h"
 #include "reply/editor_dialogue.h"
 #include "session/caller_input.h"
 #include "session/caller_output.h"
+#include "session/display_files.h"
 #include "session/door_context.h"
 
 namespace lark {
@@ -18,16 +21,40 @@ namespace lark {
 namespace {
 
 constexpr int kToLength = 31;
+constexpr int kInternetAddressLength = 65;
 constexpr int kSubjectLength = 25;
+constexpr int kGatewayEntryLine = 3;  // lines 1 and 2 come from the definition
+
+void PrintAreaLine(const EditorState& state) {
+  PrintBlankLine();
+  SetColor(Colour::kBrightRed);
+  PrintLine("Area #" + std::to_string(state.conference) + ": " + state.conference_name);
+  PrintBlankLine();
+}
+
+enum class SubjectAnswer { kGiven, kAskAgain, kGiveUp };
+
+// The Subject after the addressee; an empty one asks whether to give the
+// message up, and clears the screen when the caller goes on.
+SubjectAnswer AskSubject(EditorState& state, const std::string& prompt) {
+  SetColor(Colour::kBrightCyan);
+  PrintText(prompt);
+  SetColor(Colour::kGreen);
+  state.subject = Trim(InputLine("", kSubjectLength).text);
+  PrintBlankLine();
+  if (!state.subject.empty()) return SubjectAnswer::kGiven;
+  SetColor(Colour::kWhite);
+  PrintText("Abort message ([Y]/N) : ");
+  if (FirstAnswerChar(3) != "N") return SubjectAnswer::kGiveUp;
+  ClearScreen();
+  return SubjectAnswer::kAskAgain;
+}
 
 // To and Subject of a new message; false when the caller gave up.
 bool AskAddressAndSubject(EditorState& state) {
   for (;;) {
     state.text.Clear();
-    PrintBlankLine();
-    SetColor(Colour::kBrightRed);
-    PrintLine("Area #" + std::to_string(state.conference) + ": " + state.conference_name);
-    PrintBlankLine();
+    PrintAreaLine(state);
     SetColor(Colour::kBrightCyan);
     PrintText("Message to [ENTER] = ALL : ");
     SetColor(Colour::kGreen);
@@ -38,25 +65,56 @@ bool AskAddressAndSubject(EditorState& state) {
     } else {
       PrintBlankLine();
     }
-    SetColor(Colour::kBrightCyan);
-    PrintText("                 Subject : ");
-    SetColor(Colour::kGreen);
-    state.subject = Trim(InputLine("", kSubjectLength).text);
-    PrintBlankLine();
-    if (!state.subject.empty()) return true;
-    SetColor(Colour::kWhite);
-    PrintText("Abort message ([Y]/N) : ");
-    if (FirstAnswerChar(3) != "N") return false;
-    ClearScreen();
+    const SubjectAnswer answer = AskSubject(state, "                 Subject : ");
+    if (answer != SubjectAnswer::kAskAgain) return answer == SubjectAnswer::kGiven;
   }
 }
 
-// Line entry at the last line in use (or line 1), which is offered again.
-void ContinueEntry(EditorState& state) {
-  const int start = std::max(state.text.InUse(), 1);
+// The Internet address and Subject of a message in a gateway area, new or a
+// reply: the definition's two lines head the message (a reply's quote
+// follows them), the address is appended to the chosen one and the message
+// goes to the gateway.  False when the caller gave up.
+bool AskInternetAddress(EditorState& state, const GatewayDefinition& gateway,
+                        const std::vector<std::string>& quote) {
+  for (;;) {
+    state.text = EditorBuffer(quote);
+    state.text.InsertBefore(1, {gateway.FirstLine, gateway.SecondLine});
+    if (!gateway.DisplayFile.empty()) ShowTextFile(gateway.DisplayFile);  // shown only when it exists
+    PrintAreaLine(state);
+    SetColor(Colour::kBrightCyan);
+    PrintText("To (Internet address) : ");
+    SetColor(Colour::kGreen);
+    const std::string address = Trim(InputLine("", kInternetAddressLength).text);
+    if (address.empty()) return false;
+    PrintBlankLine();
+    const SubjectAnswer answer = AskSubject(state, "              Subject : ");
+    if (answer == SubjectAnswer::kGiveUp) return false;
+    if (answer == SubjectAnswer::kGiven) {
+      state.text.SetLine(gateway.AddressLine, state.text.Line(gateway.AddressLine) + address);
+      state.to = gateway.GatewayName;
+      return true;
+    }
+  }
+}
+
+// The definition when the conference is a *.MSG gateway area.
+std::optional<GatewayDefinition> GatewayOf(const CurrentConferenceState& current) {
+  if (!current.IsMsgDir) return std::nullopt;
+  GatewayDefinition gateway;
+  if (ReadGatewayDefinition(GatewayDefinitionPath(current.Record, /*msg_dir=*/true), &gateway) != kOk) {
+    return std::nullopt;
+  }
+  return gateway;
+}
+
+// Line entry from line `start`, whose text is offered again.
+void EnterFrom(EditorState& state, int start) {
   std::vector<std::string> typed = EnterLines(start, state.limit, state.text.Line(start));
   for (size_t i = 0; i < typed.size(); ++i) state.text.SetLine(start + static_cast<int>(i), typed[i]);
 }
+
+// Line entry at the last line in use (or line 1).
+void ContinueEntry(EditorState& state) { EnterFrom(state, std::max(state.text.InUse(), 1)); }
 
 // The command prompt until the message is saved or given up.
 void CommandLoop(EditorState& state, const MessagePoster& post) {
@@ -101,28 +159,34 @@ int EditorLineLimit(unsigned char max_lines_code, bool network_caller) {
 void MessageEditor(int conference, const MessagePoster& post, const ReplyContext* reply,
                    std::vector<std::string> lines) {
   SelectConferenceViaHook(conference);
-  LookupAlias();
   const CurrentConferenceState& current = CurrentConf();
+  const std::optional<GatewayDefinition> gateway = GatewayOf(current);
+  LookupAlias();
   EditorState state;
   state.conference = conference;
   state.conference_name = TrimFieldRight(current.Record.Name);
   state.limit = EditorLineLimit(current.Record.MaxLinesCode, Session().NetUserType != 0);
-  if (reply == nullptr) {
-    if (!AskAddressAndSubject(state)) return;
-  } else {
+  if (reply != nullptr) {
     state.to = reply->To;
     state.subject = reply->Subject;
     state.reply_private = reply->Private;
     state.text = EditorBuffer(lines);
+  }
+  if (gateway) {
+    if (!AskInternetAddress(state, *gateway, reply != nullptr ? lines : std::vector<std::string>{})) return;
+  } else if (reply == nullptr) {
+    if (!AskAddressAndSubject(state)) return;
   }
   if (!current.IsMsgDir) {
     state.to = UpperCase(state.to);
     state.subject = UpperCase(state.subject);
   }
   ShowEditorHeader(state);
-  if (state.text.InUse() > 0) {
-    ListEditorLines(state, 1, state.text.InUse());
-  } else {
+  const bool new_gateway_message = gateway && reply == nullptr;
+  if (state.text.InUse() > 0) ListEditorLines(state, 1, state.text.InUse());
+  if (new_gateway_message) {
+    EnterFrom(state, kGatewayEntryLine);
+  } else if (state.text.InUse() == 0) {
     ContinueEntry(state);
   }
   CommandLoop(state, post);
