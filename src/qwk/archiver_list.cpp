@@ -84,13 +84,13 @@ bool ReadArchiverList(Env* env, std::string_view dos_path, std::vector<ArchiverE
 
 bool FindArchiver(std::string_view type, std::string_view file_list,
                   std::string_view archive_name, std::string* pack_command,
-                  std::string* unpack_command) {
+                  std::string* unpack_command, std::string_view reply_file) {
   std::vector<ArchiverEntry> entries;
   if (!ReadArchiverList(&Files(), Session().ArlFilePath, &entries)) return false;
   const ArchiverEntry* entry = FindArchiverEntry(entries, type);
   if (entry == nullptr) return false;
   ArchiverMacroValues values{std::string(archive_name), std::string(file_list), Session().NodeId,
-                             Config().PacketId + ".MSG"};
+                             reply_file.empty() ? Config().PacketId + ".MSG" : std::string(reply_file)};
   *pack_command = ExpandArchiverMacros(entry->PackCommand, values);
   *unpack_command = ExpandArchiverMacros(entry->UnpackCommand, values);
   return true;

@@ -45,10 +45,11 @@ bool ReadArchiverList(Env* env, std::string_view dos_path, std::vector<ArchiverE
 
 // Looks the wanted type up in the door's archiver list (the .ARL side file)
 // and expands both templates with [FILE] = archive_name, [INC] = file_list,
-// [NODE] = NodeId and [REPLY] = PacketId + ".MSG".  Not found, no file or an
-// unreadable file: false, and the commands are left as they were.
+// [NODE] = NodeId and [REPLY] = reply_file (empty: PacketId + ".MSG").  Not
+// found, no file or an unreadable file: false, and the commands are left as
+// they were.
 bool FindArchiver(std::string_view type, std::string_view file_list,
                   std::string_view archive_name, std::string* pack_command,
-                  std::string* unpack_command);
+                  std::string* unpack_command, std::string_view reply_file = {});
 
 }  // namespace lark

@@ -49,8 +49,7 @@ ScanRules::ScanRules(const ExtractionCaller& caller, const ExtractionLimits& lim
       me_(NameKey(Session().MessageName)) {}
 
 bool ScanRules::IncludeOwn() const {
-  if (net_flags_ & kNetOwnRuleHere) return (net_flags_ & kNetSendOwn) != 0;
-  return !caller_.Option(ExtractionCaller::kNoOwnMessages);
+  return OwnIncludedByFlags(net_flags_, caller_.Option(ExtractionCaller::kNoOwnMessages));
 }
 
 bool ScanRules::IsOwn(const std::string& author) const {
@@ -60,8 +59,7 @@ bool ScanRules::IsOwn(const std::string& author) const {
 }
 
 bool ScanRules::PersonalOnlyHere() const {
-  if (net_flags_ & kNetPersonalByOption) return caller_.Option(ExtractionCaller::kPersonalOnly);
-  return (net_flags_ & kNetPersonalOnly) != 0;
+  return PersonalOnlyByFlags(net_flags_, caller_.Option(ExtractionCaller::kPersonalOnly));
 }
 
 bool ScanRules::LimitReached(int conference_count) const {

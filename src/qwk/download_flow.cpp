@@ -91,7 +91,7 @@ bool CallerWantsPacket() {
     PrintBlankLine();
     return true;
   }
-  for (const char* pattern : {"*.NDX", "*.DAT", "DOOR.ID", "NEWS", "BLT-*.*", "???LOG"})
+  for (const char* pattern : {"*.NDX", "*.DAT", "DOOR.ID", "TOREADER.EXT", "NEWS", "BLT-*.*", "???LOG"})
     Files().DeleteMatching(pattern);
   WriteLog(Indented("User chose not to download packet."));
   return false;

@@ -10,6 +10,7 @@
 #include "qwk/conference_scan_parts.h"
 #include "qwk/msgdir_scan.h"
 #include "qwk/qwk_header.h"
+#include "qwk/qwke.h"
 #include "qwk/qwk_index.h"
 #include "qwk/qwk_message_writer.h"
 #include "qwk/read_ahead_file.h"
@@ -102,6 +103,7 @@ class ConferenceScan {
   std::unique_ptr<ReadAheadFile> messages_file_;
   ScanPacketFiles packet_files_;
   RbbsCheckpoint checkpoint_;
+  bool qwke_ = QwkeForThisCall();  // long fields as lines at the top of the text
   int count_ = 0;
   int personal_count_ = 0;
 };
@@ -122,11 +124,14 @@ ConferenceScan::Take ConferenceScan::TakeMessage(const RbbsMessage& message) {
   int err = kOk;
   bool written = true;
   if (caller_.QwkForm()) {
-    QwkMessageHeader header = FillQwkHeader(message.header, conference_, message.header_count,
-                                            message.personal, state_.TotalExtracted);
+    const QwkHeaderFill fill = SessionHeaderFill(conference_, message.header_count, message.personal,
+                                                 state_.TotalExtracted);
+    QwkMessageHeader header = FillQwkHeader(message.header, fill);
+    const std::string lead_lines =
+        qwke_ ? LongFieldLines(QwkFullFields(message.header, fill), kLineSeparator) : std::string();
     QwkWriteResult result;
     err = WriteQwkMessage(packet_files_.packet(), write_offset_, &header, source,
-                          packet_files_.write_settings(), &result);
+                          packet_files_.write_settings(), &result, lead_lines);
     written = err == kOk && !result.skipped;
     if (written)
       err = AddIndexEntry(&packet_files_.indexes(), conference_, result.header_offset, message.personal);
@@ -371,7 +376,7 @@ void DeletePreviousPacket() {
   DeleteIfPresent(id + ".RBX");
   if (!Session().LocalMode) DeleteIfPresent(id + ".R??");
   for (const char* ext : {".ZIP", ".LZH", ".ARJ", ".ARC"}) DeleteIfPresent(id + ext);
-  for (const char* pattern : {"*.NDX", "*.DAT", "DOOR.ID", "NEWS", "BLT-*.*", "???LOG"})
+  for (const char* pattern : {"*.NDX", "*.DAT", "DOOR.ID", "TOREADER.EXT", "NEWS", "BLT-*.*", "???LOG"})
     DeleteIfPresent(pattern);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/text.h"
+#include "qwk/qwke.h"
 #include "rbbs/rbbs_message_file.h"
 #include "session/door_session.h"
 
@@ -57,6 +58,11 @@ std::string QwkBlocksOf(const MsgDirPacketMessage& message, const MsgDirPacketSe
   header.SetNetTag(message.text.eni_outbound ? '*' : ' ');
 
   std::string text;
+  if (settings.long_field_lines) {
+    text = LongFieldLines({TrimRight(message.shown_to), TrimRight(m.FromUser()),
+                           TrimRight(ShownFidoSubject(m.Subject()))},
+                          kLineSeparator);
+  }
   AddBanner(message, [&](const std::string& line) { text += line + Sep(); });
   for (const std::string& line : message.text.lines) text += line + Sep();
   text = TrimRight(text);

@@ -24,6 +24,7 @@ struct MsgDirPacketSettings {
   std::string tag_line;    // empty: none
   bool network_caller = false;
   std::string conference_name;  // the text form's heading
+  bool long_field_lines = false;  // names and subject too long for the header as lines
 };
 
 // The header block and text blocks for MESSAGES.DAT, blank padded to whole

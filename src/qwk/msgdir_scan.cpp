@@ -7,6 +7,7 @@
 #include "qwk/abort_key.h"
 #include "qwk/conference_scan_parts.h"
 #include "qwk/msgdir_packet_message.h"
+#include "qwk/qwke.h"
 #include "rbbs/conference_membership.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/msgdir_files.h"
@@ -63,6 +64,7 @@ class MsgDirScan {
   const MsgDirPlace place_;
   const std::string name_;
   const bool network_;
+  const bool qwke_ = QwkeForThisCall();  // long fields as lines at the top of the text
   const ScanRules rules_;
   const CallerIdentity caller_identity_;
   ScanPacketFiles files_;
@@ -106,6 +108,7 @@ MsgDirScan::Take MsgDirScan::TakeMessage(MsgDirPacketMessage* message) {
   int err = kOk;
   if (caller_.QwkForm()) {
     settings.tag_line = files_.write_settings().tag_line;
+    settings.long_field_lines = qwke_;
     const std::string blocks = QwkBlocksOf(*message, settings, TheClock().Now());
     err = files_.packet().WriteAt(*write_offset_, blocks);
     if (err == kOk) err = AddIndexEntry(&files_.indexes(), conference_, *write_offset_, message->personal);

@@ -8,6 +8,7 @@
 #include "profile/door_user_session.h"
 #include "qwk/archiver_list.h"
 #include "qwk/text_packet.h"
+#include "qwk/toreader_ext.h"
 #include "qwk/transfer_commands.h"
 #include "session/caller_input.h"
 #include "session/caller_output.h"
@@ -84,6 +85,7 @@ std::string PacketFileList(bool qwk_form, bool qwk_packets) {
   if (qwk_form) {
     AddWhenPresent(&list, "*.DAT", true);
     if (Files().FileExists("DOOR.ID")) list += " DOOR.ID";
+    if (Files().FileExists(kToReaderFileName)) list += std::string(" ") + kToReaderFileName;
     if (qwk_packets) {
       for (const char* pattern : {"*.NDX", "???LOG", "NEWS", "BLT-*.*"})
         AddWhenPresent(&list, pattern);

@@ -19,7 +19,7 @@ struct PacketPack {
 };
 
 // The files to pack, from the packet files present.  QWK form: "*.DAT" and
-// " DOOR.ID", then for a caller who is no network node or takes QWK
+// " DOOR.ID" (and " TOREADER.EXT" when written), then for a caller who is no network node or takes QWK
 // packets " *.NDX", " ???LOG", " NEWS" and " BLT-*.*"; text form: the text
 // mail file, " *.DAT", " NEWS" and " BLT-*.*".  Each only when present.
 std::string PacketFileList(bool qwk_form, bool qwk_packets);

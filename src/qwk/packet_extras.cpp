@@ -10,6 +10,8 @@
 #include "qwk/netflags_dat.h"
 #include "qwk/new_files_scan.h"
 #include "qwk/packet_dates.h"
+#include "qwk/qwke.h"
+#include "qwk/toreader_ext.h"
 #include "session/caller_output.h"
 #include "session/display_files.h"
 #include "session/door_context.h"
@@ -106,6 +108,7 @@ void WritePacketControlFiles(const PacketCaller& caller) {
     CopyTextFile(ResolveDisplayFile(".BYE"), "EPILOG");
   }
   WriteDoorId();
+  if (QwkeForThisCall()) WriteToReaderExt(caller);
   switch (Session().NetUserType) {
     case 0:
       WriteControlDat(caller);

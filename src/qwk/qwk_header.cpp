@@ -1,7 +1,5 @@
 #include "qwk/qwk_header.h"
 
-#include <algorithm>
-
 #include "platform/text.h"
 #include "session/door_context.h"
 
@@ -9,10 +7,8 @@ namespace lark {
 
 namespace {
 
-constexpr size_t kToWidth = 25;
-
-// The addressee field: upper-cased, the caller's own name for his personal
-// mail to SYSOP, and " et al" after the name of a message to several.
+// The addressee: upper-cased, the caller's own name for his personal mail
+// to SYSOP, and " et al" after the name of a message to several.
 std::string QwkAddressee(const RbbsMessageHeader& source, const QwkHeaderFill& fill) {
   std::string to = UpperCase(source.To());
   if (fill.personal && TrimRight(to) == "SYSOP") {
@@ -21,7 +17,7 @@ std::string QwkAddressee(const RbbsMessageHeader& source, const QwkHeaderFill& f
   if (fill.header_count > 1) {
     to = TrimRight(to) + " et al";
   }
-  return to.substr(0, std::min(to.size(), kToWidth));
+  return to;
 }
 
 // Upper-cased, without a leading reply mark "(R)" or "RE:".
@@ -38,6 +34,14 @@ char QwkStatusOf(const RbbsMessageHeader& source) {
   if (!source.Password().empty() && source.Password()[0] == '!') return received ? '^' : '!';
   if (source.Status() == '*') return received ? '+' : '*';
   return received ? '-' : ' ';
+}
+
+FullHeaderFields QwkFullFields(const RbbsMessageHeader& source, const QwkHeaderFill& fill) {
+  FullHeaderFields fields;
+  fields.to = TrimRight(QwkAddressee(source, fill));
+  fields.from = TrimRight(UpperCase(source.From()));
+  fields.subject = TrimRight(QwkSubject(source));
+  return fields;
 }
 
 QwkMessageHeader FillQwkHeader(const RbbsMessageHeader& source, const QwkHeaderFill& fill) {
@@ -59,8 +63,8 @@ QwkMessageHeader FillQwkHeader(const RbbsMessageHeader& source, const QwkHeaderF
   return header;
 }
 
-QwkMessageHeader FillQwkHeader(const RbbsMessageHeader& source, int conference, int header_count,
-                               bool personal, int logical_number) {
+QwkHeaderFill SessionHeaderFill(int conference, int header_count, bool personal,
+                                int logical_number) {
   QwkHeaderFill fill;
   fill.conference = conference;
   fill.header_count = header_count;
@@ -68,7 +72,12 @@ QwkMessageHeader FillQwkHeader(const RbbsMessageHeader& source, int conference, 
   fill.logical_number = logical_number;
   fill.caller_first_name = Session().FirstName;
   fill.caller_last_name = Session().LastName;
-  return FillQwkHeader(source, fill);
+  return fill;
+}
+
+QwkMessageHeader FillQwkHeader(const RbbsMessageHeader& source, int conference, int header_count,
+                               bool personal, int logical_number) {
+  return FillQwkHeader(source, SessionHeaderFill(conference, header_count, personal, logical_number));
 }
 
 }  // namespace lark

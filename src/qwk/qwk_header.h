@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/fixed_record.h"
+#include "qwk/qwke.h"
 #include "rbbs/rbbs_message_file.h"
 
 namespace lark {
@@ -74,6 +75,14 @@ struct QwkHeaderFill {
 // chose for the caller).  BlockCount is left at 0 and NetTag blank: the
 // writer sets both once the text is converted.
 QwkMessageHeader FillQwkHeader(const RbbsMessageHeader& source, const QwkHeaderFill& fill);
+
+// The addressee, author and subject as the header shows them, before the
+// header's 25 characters cut them.
+FullHeaderFields QwkFullFields(const RbbsMessageHeader& source, const QwkHeaderFill& fill);
+
+// The fill with the caller's names from the session.
+QwkHeaderFill SessionHeaderFill(int conference, int header_count, bool personal,
+                                int logical_number);
 
 // The same with the caller's names from the session.
 QwkMessageHeader FillQwkHeader(const RbbsMessageHeader& source, int conference, int header_count,

@@ -75,7 +75,7 @@ QwkWriteSettings SessionWriteSettings(int conference) {
 
 int WriteQwkMessage(File& messages, int64_t* write_offset, QwkMessageHeader* header,
                     const QwkMessageSource& source, const QwkWriteSettings& settings,
-                    QwkWriteResult* result) {
+                    QwkWriteResult* result, std::string_view lead_lines) {
   *result = QwkWriteResult();
   const int64_t start = *write_offset;
   result->header_offset = start;
@@ -90,6 +90,7 @@ int WriteQwkMessage(File& messages, int64_t* write_offset, QwkMessageHeader* hea
   int64_t read_offset = source.text_offset;
   int32_t remaining = source.file ? std::max(0, source.text_blocks) : 0;
   std::string raw, converted;
+  bool first_chunk = true;
   // At least one pass, so that an empty text still gets its separator; the
   // last chunk is held back for the ending.
   do {
@@ -112,6 +113,10 @@ int WriteQwkMessage(File& messages, int64_t* write_offset, QwkMessageHeader* hea
     }
     converted.clear();
     converter.Convert(raw, &converted);
+    // After the first chunk's conversion, which looks for control lines at
+    // the very start of the stored text.
+    if (first_chunk) converted.insert(0, lead_lines);
+    first_chunk = false;
     if (remaining > 0) {
       out += converted;
       if (out.size() >= kWritePiece) {

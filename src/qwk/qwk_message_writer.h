@@ -77,9 +77,11 @@ struct QwkWriteResult {
 // BlockCount and NetTag.  On success *write_offset is past the message; when
 // refused, or on a read or write error, the file is cut back to where the
 // message began and *write_offset stays there.  A source file shorter than
-// the message's block count ends its text early.  Returns 0 or the error.
+// the message's block count ends its text early.  `lead_lines` go before
+// the converted text (the header fields too long for the QWK header; empty
+// in plain packets).  Returns 0 or the error.
 int WriteQwkMessage(File& messages, int64_t* write_offset, QwkMessageHeader* header,
                     const QwkMessageSource& source, const QwkWriteSettings& settings,
-                    QwkWriteResult* result);
+                    QwkWriteResult* result, std::string_view lead_lines = {});
 
 }  // namespace lark

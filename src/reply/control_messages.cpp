@@ -148,6 +148,10 @@ void HandleControlMessage(ReplyReader& reader, const ReplyEntry& entry) {
   PrintBlankLine();
   ShowSummary(summary);
 
+  CarryOutControlRequest(control, summary);
+}
+
+void CarryOutControlRequest(const ControlRequest& control, const std::string& summary) {
   const bool known = IsKnownConference(control.conference);
   SelectConference(known ? static_cast<int>(control.conference) : 0);
   std::string argument;

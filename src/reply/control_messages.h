@@ -46,4 +46,9 @@ int64_t ResetTarget(std::string_view argument, int64_t highest, int64_t current)
 // conference may change.
 void HandleControlMessage(ReplyReader& reader, const ReplyEntry& entry);
 
+// Carries out a request (ADD, DROP or RESET with its argument) for its
+// conference and shows and logs the result line; `summary` is the line shown
+// for the request, which a RESET beyond the highest message repeats.
+void CarryOutControlRequest(const ControlRequest& control, const std::string& summary);
+
 }  // namespace lark

@@ -75,11 +75,15 @@ void SetOwnAddress(const ConferenceRecord& c, bool point_addressing, MsgHeader* 
 }  // namespace
 
 MsgHeader FidoReplyHeader(const QwkMessageHeader& reply) {
+  return FidoReplyHeader(reply, FullHeaderFields{reply.To(), reply.From(), reply.Subject()});
+}
+
+MsgHeader FidoReplyHeader(const QwkMessageHeader& reply, const FullHeaderFields& names) {
   const ConferenceRecord& c = CurrentConf().Record;
   MsgHeader h;
-  h.SetFromUser(reply.From());
-  h.SetToUser(reply.To());
-  h.SetSubject(reply.Subject());
+  h.SetFromUser(names.from);
+  h.SetToUser(names.to);
+  h.SetSubject(names.subject);
   const std::string date = reply.Date();
   h.SetDateTime(IsYes(Config().UseCurrentDate)
                     ? FidoDateTime(TheClock().Now())
@@ -104,9 +108,10 @@ MsgHeader FidoOnlineHeader(std::string_view to, std::string_view subject, bool i
 }
 
 int FidoReplyText(ReplyReader& reader, const ReplyEntry& entry, const QwkMessageHeader& reply,
-                  std::string* text) {
+                  const ReplyHeadLines& head, std::string* text) {
   std::string raw;
   if (int err = reader.ReadText(entry, 0, entry.text_blocks, &raw); err != 0) return err;
+  raw.replace(0, std::min(head.length, raw.size()), head.kept);
   const bool tagged = reply.NetTag() == '*';
   // A network node's own tear line, the last one, stays as it is.
   const size_t keep = tagged && Session().NetUserType != 0 ? LastTearLine(raw) : std::string::npos;
@@ -163,11 +168,12 @@ void ShowFidoReplySummary(const MsgHeader& header) {
                                Left(header.Subject(), 25), (header.Attribute() & kFidoPrivate) != 0));
 }
 
-FidoPostOutcome PostFidoReply(ReplyReader& reader, const ReplyEntry& entry, const QwkMessageHeader& reply) {
-  const MsgHeader header = FidoReplyHeader(reply);
+FidoPostOutcome PostFidoReply(ReplyReader& reader, const ReplyEntry& entry, const QwkMessageHeader& reply,
+                              const FullHeaderFields& names, const ReplyHeadLines& head) {
+  const MsgHeader header = FidoReplyHeader(reply, names);
   ShowFidoReplySummary(header);
   std::string text;
-  if (int err = FidoReplyText(reader, entry, reply, &text); err != 0) {
+  if (int err = FidoReplyText(reader, entry, reply, head, &text); err != 0) {
     ReportReplyReadError(err);
     return FidoPostOutcome::kFailed;
   }

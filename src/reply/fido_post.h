@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "qwk/qwk_header.h"
+#include "qwk/qwke.h"
 #include "rbbs/fido_message.h"
 #include "reply/reply_reader.h"
 
@@ -14,18 +15,22 @@
 // it.
 namespace lark {
 
-// The header of a reply to the current conference: its names, subject and
+// The header of a reply to the current conference: its names and subject
+// (`names`, the full ones the reply run prepared, cut to the *.MSG fields),
 // date, Local (and Private for a "*" or "+" status), and the conference's
 // address.
+MsgHeader FidoReplyHeader(const QwkMessageHeader& reply, const FullHeaderFields& names);
+// The same with the names as the reply's header holds them.
 MsgHeader FidoReplyHeader(const QwkMessageHeader& reply);
 // The header of a message entered online in the current conference.
 MsgHeader FidoOnlineHeader(std::string_view to, std::string_view subject, bool is_private);
 
 // The *.MSG text of a reply (CR line ends): the network kludge of a reply
-// carrying the network mark, then the reply's text through the conference's
+// carrying the network mark, then the reply's text (the long header lines
+// taken from it replaced by those of `head` kept) through the conference's
 // filters.  Returns 0 or the reply file's error.
 int FidoReplyText(ReplyReader& reader, const ReplyEntry& entry, const QwkMessageHeader& reply,
-                  std::string* text);
+                  const ReplyHeadLines& head, std::string* text);
 // The *.MSG text of lines entered online.
 std::string FidoOnlineText(const std::vector<std::string>& lines);
 
@@ -42,6 +47,7 @@ void ShowFidoReplySummary(const MsgHeader& header);
 
 // A reply of the reply file to the current conference: its summary line,
 // then PostFidoMessage.
-FidoPostOutcome PostFidoReply(ReplyReader& reader, const ReplyEntry& entry, const QwkMessageHeader& reply);
+FidoPostOutcome PostFidoReply(ReplyReader& reader, const ReplyEntry& entry, const QwkMessageHeader& reply,
+                              const FullHeaderFields& names, const ReplyHeadLines& head);
 
 }  // namespace lark

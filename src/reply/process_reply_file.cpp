@@ -47,13 +47,13 @@ void StoreReplyStamp() {
 
 }  // namespace
 
-void ProcessReplyFile() {
+bool ProcessReplyFile() {
   const std::string reply = ReplyFileName();
   PrintBlankLine();
   FileInfo info;
   if (!IsPlainFile(&Files(), reply) || Files().GetFileInfo(reply, &info) != kOk) {
     NoReplyFile();
-    return;
+    return true;
   }
   const int32_t stamp = RepFileStamp(info.stamp);
   const int32_t size = static_cast<int32_t>(info.size);
@@ -63,7 +63,7 @@ void ProcessReplyFile() {
     PrintLine(text);
     WriteLog(std::string(kIndent) + text);
     WaitSeconds(3);
-    return;
+    return false;
   }
   record.SetLastRepStamp(stamp);
   record.SetLastRepSize(size);
@@ -74,7 +74,7 @@ void ProcessReplyFile() {
   if (OpenByMode(reply, "B", &file) != kOk || file->Size(&length) != kOk || length == 0) {
     file.reset();
     NoReplyFile();
-    return;
+    return true;
   }
   // The message loop starts after the packet block (it carries the packet
   // id and is not read).
@@ -82,6 +82,7 @@ void ProcessReplyFile() {
   ProcessReplyMessages(*file);
   file.reset();
   WaitSeconds(1);
+  return true;
 }
 
 }  // namespace lark

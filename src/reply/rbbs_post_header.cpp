@@ -52,10 +52,14 @@ std::string CurrentPostDate() {
 std::string CurrentPostTime() { return TimeText(TheClock().Now()); }
 
 RbbsMessageHeader ReplyPostHeader(const QwkMessageHeader& reply) {
+  return ReplyPostHeader(reply, FullHeaderFields{reply.To(), reply.From(), reply.Subject()});
+}
+
+RbbsMessageHeader ReplyPostHeader(const QwkMessageHeader& reply, const FullHeaderFields& names) {
   RbbsMessageHeader header = BasePostHeader(IsPrivateReply(reply));
-  header.SetFrom(SysopAsSysop(reply.From()));
-  header.SetTo(SysopAsSysop(reply.To()));
-  header.SetSubject(UpperCase(reply.Subject()));
+  header.SetFrom(SysopAsSysop(names.from));
+  header.SetTo(SysopAsSysop(names.to));
+  header.SetSubject(UpperCase(names.subject));
   if (IsYes(Config().UseCurrentDate)) {
     StampNow(&header);
   } else {

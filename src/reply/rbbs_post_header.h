@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "qwk/qwk_header.h"
+#include "qwk/qwke.h"
 #include "rbbs/rbbs_message_file.h"
 
 // The header values of a message the door posts into a message file: a
@@ -25,8 +26,10 @@ std::string CurrentPostDate();
 std::string CurrentPostTime();
 
 // A reply, its From, To and Subject already prepared by the reply run
-// (upper case, alias applied).
+// (upper case, alias applied): as the reply's header holds them, or the
+// full names, which the message file's fields cut to their widths.
 RbbsMessageHeader ReplyPostHeader(const QwkMessageHeader& reply);
+RbbsMessageHeader ReplyPostHeader(const QwkMessageHeader& reply, const FullHeaderFields& names);
 // The notice to the caller about one of his replies.
 RbbsMessageHeader NoticePostHeader();
 // A message entered online.

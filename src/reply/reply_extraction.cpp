@@ -1,6 +1,7 @@
 #include "reply/reply_extraction.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/plain_file.h"
 #include "platform/remove_tree.h"
@@ -32,14 +33,13 @@ void ReportUnpackFailure(std::string_view packet, int status) {
 
 }  // namespace
 
-bool ExtractReplyFile(std::string_view unpack_command, std::string_view packet,
-                      std::string_view reply_file) {
+bool ExtractReplyFiles(std::string_view packet, const std::vector<ReplyPacketMember>& members) {
   Env* env = &Files();
   const std::string area = kReplyUnpackDir;
   const std::string work = env->CurrentDirectory();
-  // An old reply file (or a link named like it) goes; a directory of that
-  // name stays and keeps the new one out.
-  env->DeleteFile(reply_file);
+  // An old file (or a link named like it) goes; a directory of that name
+  // stays and keeps the new one out.
+  for (const ReplyPacketMember& member : members) env->DeleteFile(member.name);
   if (int error = RemoveTree(env, area); error != kOk) {
     LogTrouble("clearing " + area, error);
     return true;
@@ -56,15 +56,25 @@ bool ExtractReplyFile(std::string_view unpack_command, std::string_view packet,
   }
   bool unpacked = true;
   if (env->ChangeDirectory(area) == kOk) {
-    const int status = RunChild(unpack_command, false, {}, kMostUnpackedFileBytes);
+    std::vector<bool> wanted(members.size(), true);
+    int status = 0;
+    for (size_t i = 0; i < members.size() && status == 0; ++i) {
+      // Unpacking a file again could make the unpacker ask whether to
+      // replace it.
+      if (IsPlainFile(env, members[i].name)) continue;
+      const int member_status = RunChild(members[i].unpack_command, false, {}, kMostUnpackedFileBytes);
+      if (i == 0) status = member_status;
+      wanted[i] = member_status == 0;  // an optional member the packet may well not hold
+    }
     env->ChangeDirectory(work);
     unpacked = status == 0;
-    const std::string reply_inside = DosJoin(area, reply_file);
     if (!unpacked) {
       ReportUnpackFailure(packet, status);
       KeepReplyPacket(packet_inside, "damaged or oversized archive");
-    } else if (IsPlainFile(env, reply_inside)) {
-      env->RenameFile(reply_inside, reply_file);
+    }
+    for (size_t i = 0; i < members.size() && unpacked; ++i) {
+      const std::string inside = DosJoin(area, members[i].name);
+      if (wanted[i] && IsPlainFile(env, inside)) env->RenameFile(inside, members[i].name);
     }
   }
   RemoveTree(env, area);

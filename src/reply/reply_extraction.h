@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace lark {
 
@@ -9,22 +11,30 @@ namespace lark {
 // are unpacked.
 inline constexpr const char* kReplyUnpackDir = "REPUNPAK";
 
-// Runs the unpack command on the reply packet (both named relative to the
+// A file wanted from the reply packet and the command that unpacks it.
+struct ReplyPacketMember {
+  std::string unpack_command;
+  std::string name;
+};
+
+// Runs the unpack commands on the reply packet (both named relative to the
 // work directory, the current directory) inside a fresh, empty private
-// directory, and brings back only the reply file, and only when the command
-// left it there as a plain file (no link, no directory).  Whatever else the
-// archive held never reaches the work directory, and no file already there
-// is replaced: an old reply file is removed first (a directory named like it
-// stays, so that no reply file arrives).  The packet goes into the
-// private directory and is removed with it.
+// directory, and brings back only the wanted files, and only those the
+// commands left there as plain files (no link, no directory).  The first
+// member is the reply file; the others are optional.  A member's command
+// runs only when an earlier command has not already unpacked it.  Whatever
+// else the archive held never reaches the work directory, and no file
+// already there is replaced: an old file of a wanted name is removed first
+// (a directory named like it stays, so that no file arrives).  The packet
+// goes into the private directory and is removed with it.
 //
 // No file the unpacker writes may pass kMostUnpackedFileBytes, so a small
 // archive that expands without end is stopped long before the disk fills.
-// When the unpacker reports an error (a damaged archive, that limit) the
-// caller is told, the log says so, no reply file is brought back, the
-// packet is kept for the sysop (KeepReplyPacket) and the result is false.
-bool ExtractReplyFile(std::string_view unpack_command, std::string_view packet,
-                      std::string_view reply_file);
+// When the unpacker reports an error on the reply file (a damaged archive,
+// that limit) the caller is told, the log says so, no file is brought back,
+// the packet is kept for the sysop (KeepReplyPacket) and the result is
+// false.  An optional member whose command fails is not brought back.
+bool ExtractReplyFiles(std::string_view packet, const std::vector<ReplyPacketMember>& members);
 
 // Far above any reply file a caller writes (half a million lines of text),
 // far below a filled disk.

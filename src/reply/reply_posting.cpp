@@ -1,5 +1,6 @@
 #include "reply/reply_posting.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/text.h"
@@ -97,6 +98,8 @@ ReplyPostOutcome PostReply(ReplyReader& reader, const ReplyEntry& entry, const Q
       CloseRbbsPost(&post);
       return ReplyPostOutcome::kFailed;
     }
+    if (first == 0 && context.head && context.head->length > 0)
+      chunk.replace(0, std::min(context.head->length, chunk.size()), context.head->kept);
     std::string filtered = filter.Feed(chunk);
     if (!splitter) {
       split.addressee_lines = CollectAddresseeLines(filtered + filter.pending());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qwk/qwk_header.h"
+#include "qwk/qwke.h"
 #include "rbbs/rbbs_message_file.h"
 #include "reply/active_count_cache.h"
 #include "reply/reply_reader.h"
@@ -22,6 +23,9 @@ struct ReplyPostContext {
   ActiveCountCache* cache = nullptr;
   int line_limit = 0;          // lines per part, 0: no limit
   bool network_caller = false; // NetUserType not 0
+  // The long header lines opening the text, taken into the header: the
+  // lines not taken stand in their place.  Null: none.
+  const ReplyHeadLines* head = nullptr;
 };
 
 // `reply` is the reply's header as read (its NetTag counts); `header` the

@@ -1,6 +1,7 @@
 #include "reply/reply_routing.h"
 
 #include "platform/text.h"
+#include "qwk/qwke.h"
 #include "rbbs/alias_lookup.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/select_conference.h"
@@ -32,6 +33,7 @@ struct LoopState {
   ActiveCounts counts;          // each conference's, for the whole run
   int line_limit = 0;
   bool network_caller = false;
+  bool qwke = false;            // replies may open with long header lines
 };
 
 void SelectReplyConference(LoopState& state, int64_t conference) {
@@ -43,7 +45,7 @@ void SelectReplyConference(LoopState& state, int64_t conference) {
   state.line_limit = LineLimitOf(CurrentConf().Record.MaxLinesCode, state.network_caller);
 }
 
-ReplyStanding StandingOf(const QwkMessageHeader& header, int64_t conference, bool network_caller) {
+ReplyStanding StandingOf(const FullHeaderFields& names, int64_t conference, bool network_caller) {
   const CurrentConferenceState& current = CurrentConf();
   ReplyStanding s;
   s.network_caller = network_caller;
@@ -53,7 +55,7 @@ ReplyStanding StandingOf(const QwkMessageHeader& header, int64_t conference, boo
   s.conference_security = Session().ConferenceSecurity;
   s.post_security = current.Record.PostSecurity;
   s.sysop_security = Config().SysopSecurity;
-  s.from = header.From();
+  s.from = names.from;
   s.caller_name = CallerName();
   s.alias = current.Alias;
   s.msg_directory = current.IsMsgDir;
@@ -62,16 +64,31 @@ ReplyStanding StandingOf(const QwkMessageHeader& header, int64_t conference, boo
   return s;
 }
 
-// Upper-cases the names of a reply to an RBBS-PC conference and puts the
-// caller's alias in place of his name.
-void PrepareNames(QwkMessageHeader* header) {
+// The head lines of a reply's text, read from its first chunk: a From line
+// counts only for the caller's name and his alias here.
+ReplyHeadLines ReadHeadLines(ReplyReader& reader, const ReplyEntry& entry) {
+  std::string chunk;
+  if (reader.ReadText(entry, 0, kReplyChunkBlocks, &chunk) != 0) return ReplyHeadLines();
+  return ParseReplyHeadLines(chunk, {CallerName(), CurrentConf().Alias}, kLineSeparator);
+}
+
+// The reply's names: the header's fields, or the head lines taken in their
+// place.  Upper-cased for an RBBS-PC conference, the caller's alias in place
+// of his name; the header gets them too (cut to its fields), for the notice
+// about an undeliverable reply.
+FullHeaderFields PrepareNames(QwkMessageHeader* header, const FullHeaderFields& taken) {
+  FullHeaderFields names{taken.to.empty() ? header->To() : taken.to,
+                         taken.from.empty() ? header->From() : taken.from,
+                         taken.subject.empty() ? header->Subject() : taken.subject};
   if (!CurrentConf().IsMsgDir) {
-    header->SetTo(UpperCase(header->record().Raw(21, 25)));
-    header->SetFrom(UpperCase(header->record().Raw(46, 25)));
-    header->SetSubject(UpperCase(header->record().Raw(71, 25)));
+    for (std::string* name : {&names.to, &names.from, &names.subject}) *name = UpperCase(*name);
   }
   const std::string& alias = CurrentConf().Alias;
-  if (!alias.empty() && header->From() == CallerName()) header->SetFrom(alias);
+  if (!alias.empty() && names.from == CallerName()) names.from = alias;
+  header->SetTo(names.to);
+  header->SetFrom(names.from);
+  header->SetSubject(names.subject);
+  return names;
 }
 
 void Count(ReplyPostOutcome outcome, int* posted, ReplyRunSummary* summary) {
@@ -93,6 +110,7 @@ ReplyRunSummary ProcessReplyMessages(File& reply_file) {
   if (reader.Open() != 0) return summary;
   LoopState state;
   state.network_caller = Session().NetUserType != 0;
+  state.qwke = QwkeForThisCall();
 
   int notices_tried = 0;
   int notices_withheld = 0;
@@ -120,9 +138,10 @@ ReplyRunSummary ProcessReplyMessages(File& reply_file) {
     }
 
     QwkMessageHeader reply = entry.header;
-    PrepareNames(&reply);
+    const ReplyHeadLines head = state.qwke ? ReadHeadLines(reader, entry) : ReplyHeadLines();
+    const FullHeaderFields names = PrepareNames(&reply, head.taken);
     const UndeliveredReason reason =
-        ReasonFor(StandingOf(reply, entry.conference, state.network_caller));
+        ReasonFor(StandingOf(names, entry.conference, state.network_caller));
     PrintBlankLine();
     if (reason != UndeliveredReason::kNone && notices_tried >= kMostNoticesPerUpload - 1) {
       ++notices_withheld;
@@ -130,27 +149,27 @@ ReplyRunSummary ProcessReplyMessages(File& reply_file) {
       ++notices_tried;
       const std::string text =
           NoticeText(reply, Session().FirstName, CurrentConf().Record.Name,
-                     ReasonText(reason, reply.From(), reply.record().Raw(1, 7), CurrentConf().Record.Name));
+                     ReasonText(reason, names.from, reply.record().Raw(1, 7), CurrentConf().Record.Name));
       SelectConference(Session().HomeConference);
       state.selected = false;  // the next reply selects its conference again
       ActiveCountCache home_cache;
       Count(PostUndeliveredNotice(reader, entry, text, &home_cache, state.network_caller),
             &summary.notices, &summary);
     } else if (CurrentConf().IsMsgDir && !IsYes(CurrentConf().Record.NetmailArea)) {
-      switch (PostFidoReply(reader, entry, reply)) {
+      switch (PostFidoReply(reader, entry, reply, names, head)) {
         case FidoPostOutcome::kPosted: ++summary.posted; break;
         case FidoPostOutcome::kKilled: ++summary.killed; break;
         case FidoPostOutcome::kFailed: ++summary.failed; break;
       }
     } else {
-      RbbsMessageHeader header = ReplyPostHeader(reply);
+      RbbsMessageHeader header = ReplyPostHeader(reply, names);
       if (!CheckPrivateAllowed(&header)) {
         ++summary.killed;
       } else if (CurrentConf().IsMsgDir) {  // the netmail area
         Count(NetmailPoster()(reader, entry, reply, header.Status() == '*'), &summary.posted, &summary);
       } else {
         ReplyPostContext context{state.counts.Of(entry.conference), state.line_limit,
-                                 state.network_caller};
+                                 state.network_caller, &head};
         Count(PostReply(reader, entry, reply, header, context), &summary.posted, &summary);
       }
     }

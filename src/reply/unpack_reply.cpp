@@ -1,15 +1,18 @@
 #include "reply/unpack_reply.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/text.h"
 #include "profile/door_user_session.h"
 #include "qwk/archive_type.h"
 #include "qwk/archiver_list.h"
+#include "qwk/qwke.h"
 #include "qwk/transfer_commands.h"
 #include "reply/process_reply_file.h"
 #include "reply/reply_extraction.h"
 #include "reply/reply_packet_names.h"
+#include "reply/todoor_ext.h"
 #include "session/caller_input.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
@@ -25,6 +28,7 @@ void CleanUp() {
   const std::string packet = ReplyPacketName();
   if (Files().FileExists(packet)) Files().DeleteFile(packet);
   Files().DeleteMatching("*.MSG");  // none matching is no failure here
+  if (Files().FileExists(kToDoorFileName)) Files().DeleteFile(kToDoorFileName);
 }
 
 void LeaveWhenAutomatic() {
@@ -45,10 +49,11 @@ std::string ReplyPacketType(std::string_view packet) {
   return type;
 }
 
-std::string ReplyUnpackCommand(std::string_view type) {
+std::string ReplyUnpackCommand(std::string_view type, std::string_view member) {
+  const std::string file = member.empty() ? ReplyFileName() : std::string(member);
   std::string pack, unpack;
-  if (FindArchiver(type, "", ReplyPacketName(), &pack, &unpack)) return unpack;
-  return BuiltInUnpackCommand(type, ReplyPacketName(), ReplyFileName());
+  if (FindArchiver(type, "", ReplyPacketName(), &pack, &unpack, file)) return unpack;
+  return BuiltInUnpackCommand(type, ReplyPacketName(), file);
 }
 
 void UnpackReplyPacket(bool received) {
@@ -64,7 +69,10 @@ void UnpackReplyPacket(bool received) {
     PrintBlankLine();
     PrintBlankLine();
     if (!Session().LocalMode) PrintLine("Upload successful (" + type + " reply packet).");
-    if (ExtractReplyFile(command, packet, ReplyFileName())) ProcessReplyFile();
+    std::vector<ReplyPacketMember> members{{command, ReplyFileName()}};
+    const bool qwke = QwkeForThisCall();
+    if (qwke) members.push_back({ReplyUnpackCommand(type, kToDoorFileName), kToDoorFileName});
+    if (ExtractReplyFiles(packet, members) && ProcessReplyFile() && qwke) ApplyToDoorExt();
   } else {
     SetColor(Colour::kBrightRed);
     PrintBlankLine();

@@ -59,6 +59,7 @@ const std::vector<FieldBinding<DoorConfig>>& DoorConfigBindings() {
       {{"NewFilesFormat", 496, 1, kText}, &DC::NewFilesFormat},
       {{"MaxNewFiles", 497, 2, kInt16}, &DC::MaxNewFiles},
       {{"AllowRestorePrevious", 499, 1, kText}, &DC::AllowRestorePrevious},
+      {{"QwkExtensions", 638, 1, kText}, &DC::QwkExtensions},
       {{"MsgFileCase", 639, 1, kText}, &DC::MsgFileCase},
   };
   return bindings;

@@ -71,6 +71,9 @@ struct DoorConfig {
   // Name case of a new n.MSG in a *.MSG directory that holds none yet:
   // "L" lower case, anything else upper case.
   std::string MsgFileCase;
+  // "N": plain QWK packets only; anything else (a blank in older files)
+  // adds the extended fields and area lists that newer readers take.
+  std::string QwkExtensions;
 };
 
 // One conference definition (368 bytes), as stored.

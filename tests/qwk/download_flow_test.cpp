@@ -240,11 +240,11 @@ TEST_F(DownloadFlowTest, AnExportCallKeepsAReplyPacketAsideInsteadOfLeavingIt) {
 TEST_F(DownloadFlowTest, PackCommandThatLeavesNoArchiveSaysUnableToPack) {
   h.WriteFile("DOOR/LKSP.ARL", "Broken,ZIP,VER [FILE] [INC],VER\r\n");
   Download(" ");  // "Press any key to continue..." 
-  EXPECT_THAT(Sent(), HasSubstr("Unable to pack TESTBBS.QWK using: VER TESTBBS.QWK *.DAT DOOR.ID *.NDX"));
+  EXPECT_THAT(Sent(), HasSubstr("Unable to pack TESTBBS.QWK using: VER TESTBBS.QWK *.DAT DOOR.ID TOREADER.EXT *.NDX"));
   EXPECT_THAT(Sent(), HasSubstr("Press any key to continue..."));
   EXPECT_THAT(Sent(), Not(HasSubstr("Ready to send")));
   const std::string log = Log();
-  EXPECT_THAT(log, HasSubstr("     Unable to pack TESTBBS.QWK using: VER TESTBBS.QWK *.DAT DOOR.ID *.NDX"));
+  EXPECT_THAT(log, HasSubstr("     Unable to pack TESTBBS.QWK using: VER TESTBBS.QWK *.DAT DOOR.ID TOREADER.EXT *.NDX"));
   EXPECT_THAT(log, HasSubstr("     TESTBBS.QWK not created.  Possible causes:\r\n"
                              "     - archive utility not in dos path\r\n"
                              "     - not enough memory for archive utility\r\n"

@@ -106,6 +106,32 @@ TEST_F(MsgDirScanTest, PutsTheMessagesAfterThePointerIntoThePacket) {
   EXPECT_THAT(Sent(), HasSubstr("   2 Message(s) -    1 to you."));
 }
 
+// Names of 36 and subjects of 72 characters do not fit a QWK header: they
+// go whole as lines above the text; turned off, the header's cut is all.
+TEST_F(MsgDirScanTest, LongNamesAndSubjectsGoAsLinesAboveTheText) {
+  const std::string author = "Maximiliana Wilhelmina Abercrombie";  // 34
+  const std::string subject = "A subject of sixty characters for the *.MSG side, to be seen";
+  ASSERT_EQ(subject.size(), 60u);
+  std::map<int, Message> files = Numbered(1, 2);
+  files[2].from = author;
+  files[2].subject = subject;
+  AddEchoArea("ECHO", files, 1);
+  Door().conferences[0].Origin = "NONE";
+  ASSERT_EQ(Run(), ExtractionOutcome::kContinue);
+  std::vector<PacketMessage> packet = PacketMessages();
+  ASSERT_EQ(packet.size(), 1u);
+  EXPECT_EQ(packet[0].header.From(), author.substr(0, 25));
+  EXPECT_EQ(packet[0].header.Subject(), subject.substr(0, 25));
+  EXPECT_EQ(packet[0].text, qwkexpect::Padded("From: " + author + kSep + "Subject: " + subject + kSep + kSep +
+                                              "Text 2" + kSep));
+
+  Config().QwkExtensions = "N";
+  ASSERT_EQ(Run(), ExtractionOutcome::kContinue);
+  packet = PacketMessages();
+  ASSERT_EQ(packet.size(), 1u);
+  EXPECT_EQ(packet[0].text, qwkexpect::Padded(std::string("Text 2") + kSep));
+}
+
 TEST_F(MsgDirScanTest, AnEchoAreasFirstFileIsNeverAMessageButTheNetmailAreasIs) {
   std::map<int, Message> files = Numbered(1, 2);
   files[1].subject = "Only file one";

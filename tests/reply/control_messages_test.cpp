@@ -33,14 +33,6 @@ class ControlMessageTest : public ReplyRunTest {
     return rawfile::Int16At(CallerRecord(user_file), 50);
   }
   std::string Log() { return h.ReadFile("DOOR/LKSP1.LOG"); }
-  // A TECH message file whose highest message is `highest`.
-  void TechHighest(int highest) {
-    rawfile::Checkpoint c;
-    c.highest = highest;
-    c.next_free = 4;
-    c.last_record = 3;
-    h.WriteFile("BBS/TECHM.DEF", c.Bytes() + rawfile::Message(highest, 2));
-  }
 };
 
 TEST_F(ControlMessageTest, AddInLowerCaseActivatesAndDropDeactivates) {

@@ -92,6 +92,15 @@ class ReplyRunTest : public ::testing::Test {
     return conftest::UserFile(kUserRecords, {{conftest::FirstProbe("JOHN SMITH", kUserRecords), caller}});
   }
 
+  // A TECH message file whose highest message is `highest`.
+  void TechHighest(int highest) {
+    rawfile::Checkpoint c;
+    c.highest = highest;
+    c.next_free = 4;
+    c.last_record = 3;
+    h.WriteFile("BBS/TECHM.DEF", c.Bytes() + rawfile::Message(highest, 2));
+  }
+
   // The caller's record in a user file.
   std::string CallerRecord(const std::string& user_file) const {
     std::string bytes = h.ReadFile(user_file);

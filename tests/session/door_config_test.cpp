@@ -52,9 +52,9 @@ void ExpectWellFormed(const std::vector<FieldLayout>& layout, size_t size) {
 
 TEST(DoorConfigLayout, FieldsInFileOrderLeavingOnlyTheUnreadBytes) {
   ExpectWellFormed(DoorConfigLayout(), kDoorConfigSize);
-  EXPECT_EQ(DoorConfigLayout().size(), 34u);
+  EXPECT_EQ(DoorConfigLayout().size(), 35u);
   EXPECT_EQ(Uncovered(DoorConfigLayout(), kDoorConfigSize),
-            (std::vector<Span>{{218, 219}, {221, 259}, {400, 439}, {500, 638}}));
+            (std::vector<Span>{{218, 219}, {221, 259}, {400, 439}, {500, 637}}));
 
   ExpectWellFormed(ConferenceRecordLayout(), kConferenceRecordSize);
   EXPECT_EQ(ConferenceRecordLayout().size(), 23u);
@@ -104,6 +104,7 @@ TEST(DecodeDoorConfig, ReadsEveryFieldFromItsOffset) {
   text(496, 1, "F");
   r.SetInt16(497, 31000);
   text(499, 1, "A");
+  text(638, 1, "N");
 
   DoorConfig c = DecodeDoorConfig(r);
   EXPECT_EQ(c.BbsName, "The Lark Nest");
@@ -139,6 +140,7 @@ TEST(DecodeDoorConfig, ReadsEveryFieldFromItsOffset) {
   EXPECT_EQ(c.NewFilesFormat, "F");
   EXPECT_EQ(c.MaxNewFiles, 31000);
   EXPECT_EQ(c.AllowRestorePrevious, "A");
+  EXPECT_EQ(c.QwkExtensions, "N");
 }
 
 TEST(DecodeDoorConfig, MaxMessagesIsUnsignedRaw) {

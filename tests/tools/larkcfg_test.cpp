@@ -98,7 +98,7 @@ TEST(LarkcfgCompile, BytesTheDoorDoesNotReadAreBlankInANewFile) {
   std::string cfg = Compile(SampleText());
   struct Range { size_t offset, width; };
   for (Range r : {Range{218, 2}, Range{221, 39}, Range{400, 40},
-                  Range{500, 139}, Range{kHead + 356, 12},
+                  Range{500, 138}, Range{kHead + 356, 12},
                   Range{kHead + 2 * kRecord + 356, 12}}) {
     EXPECT_EQ(cfg.substr(r.offset, r.width), std::string(r.width, ' '))
         << "at offset " << r.offset;

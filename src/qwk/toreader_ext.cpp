@@ -1,0 +1,89 @@
+#include "qwk/toreader_ext.h"
+
+#include <memory>
+#include <vector>
+
+#include "platform/text.h"
+#include "platform/text_file.h"
+#include "rbbs/alias_lookup.h"
+#include "rbbs/conference_state.h"
+#include "session/door_context.h"
+#include "session/door_log.h"
+#include "session/file_open.h"
+
+namespace lark {
+
+namespace {
+
+// The caller's alias in his home conference, empty when none.
+std::string HomeAlias() {
+  const auto& table = Door().conferences;
+  const int home = Session().HomeConference;
+  if (home < 1 || static_cast<size_t>(home) > table.size()) return std::string();
+  return AliasInConference(table[home - 1]);
+}
+
+std::vector<std::string> ToReaderLines(const PacketCaller& caller) {
+  std::vector<std::string> lines;
+  const std::string alias = HomeAlias();
+  if (!alias.empty()) lines.push_back("ALIAS " + alias);
+  for (int n = 1; n <= Config().ConferenceCount; ++n) {
+    if (!IsConferenceActiveViaHook(n)) continue;
+    SelectConferenceViaHook(n);
+    if (Conferences().Call(n).ConfUserRec < 1) continue;
+    lines.push_back("AREA " + std::to_string(n) + " " + AreaFlags(CurrentAreaFacts(caller)));
+  }
+  std::vector<std::string> bulletins;
+  Files().ListMatching("BLT-*.*", &bulletins);
+  for (const std::string& name : bulletins) {
+    const size_t dot = name.rfind('.');
+    lines.push_back("BULL " + name + " Bulletin " + name.substr(dot + 1));
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string AreaFlags(const AreaFacts& facts) {
+  std::string flags;
+  flags += !facts.personal_only ? 'a' : facts.all_is_personal ? 'g' : 'p';
+  if (facts.own_included) flags += 'w';
+  flags += facts.private_allowed ? 'X' : 'O';
+  if (facts.read_only) flags += 'R';
+  flags += facts.netmail ? 'N' : facts.echomail ? 'E' : 'L';
+  return flags;
+}
+
+AreaFacts CurrentAreaFacts(const PacketCaller& caller) {
+  const CurrentConferenceState& current = CurrentConf();
+  const ConferenceRecord& record = current.Record;
+  const uint8_t net_flags = current.DoorRecord.NetFlags();
+  AreaFacts facts;
+  facts.personal_only = PersonalOnlyByFlags(net_flags, caller.Option(kOptionPersonalOnly));
+  facts.all_is_personal = (CallerMoreFlags() & kMoreAllIsPersonal) != 0;
+  facts.own_included = OwnIncludedByFlags(net_flags, caller.Option(kOptionNoOwnMessages));
+  facts.private_allowed = IsYes(record.PrivateAllowed);
+  const int16_t security = Session().ConferenceSecurity;
+  facts.read_only = security < record.PostSecurity && security < Config().SysopSecurity;
+  facts.netmail = current.IsMsgDir && IsYes(record.NetmailArea);
+  facts.echomail = current.IsMsgDir && !facts.netmail;
+  return facts;
+}
+
+int WriteToReaderExt(const PacketCaller& caller) {
+  const std::vector<std::string> lines = ToReaderLines(caller);
+  std::unique_ptr<File> file;
+  int error = OpenByMode(kToReaderFileName, "O", &file);
+  for (const std::string& line : lines) {
+    if (error != kOk) break;
+    error = WriteTextLine(file.get(), line);
+  }
+  file.reset();
+  if (error == kOk) return kOk;
+  WriteLog(std::string(kIndent) + "Error " + std::to_string(error) + " creating " +
+           kToReaderFileName);
+  Files().DeleteFile(kToReaderFileName);
+  return error;
+}
+
+}  // namespace lark
