@@ -140,7 +140,7 @@ TEST(EchomailE2eTest, MessagesFromTheTosserGoOutInAPacketAndAReplyGoesBackToTheT
   SetUpMultimail(home, "Thanks Ann, the packet came through.\\nJohn\\n");
   {
     MultimailReader reader(home, Quoted(board.dir.Sub("CALLER/TESTBBS.QWK")));
-    std::string screen = reader.WaitFor("Active Areas");
+    std::string screen = reader.WaitFor(kAreaListTitles);
     ToArea(reader, screen, "ECHO");
     reader.Keys("Enter");
     reader.WaitFor("Network hello");
@@ -149,7 +149,7 @@ TEST(EchomailE2eTest, MessagesFromTheTosserGoOutInAPacketAndAReplyGoesBackToTheT
     EXPECT_NE(screen.find("Ann Author"), std::string::npos) << screen;
     EXPECT_NE(screen.find("Hello board,"), std::string::npos) << screen;
     ReplyToShownLetter(reader, "Network hello");
-    reader.WaitFor("Active Areas");
+    reader.WaitFor(kAreaListTitles);
     reader.Keys("q");
     for (int i = 0; i < 50 && reader.Running(); ++i) {
       if (reader.Screen().find("[Yes]") != std::string::npos) reader.Keys("Enter");

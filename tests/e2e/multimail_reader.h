@@ -16,6 +16,10 @@
 
 namespace lark::e2e {
 
+// The title of the reader's area list: a packet that lists the caller's
+// areas (TOREADER.EXT) shows the areas he takes.
+inline const std::vector<std::string> kAreaListTitles = {"Active Areas", "Subscribed Areas"};
+
 class MultimailReader {
  public:
   // `arguments` go to mm as they are: quote them for the shell.
