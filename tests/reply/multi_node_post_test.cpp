@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -198,7 +199,20 @@ TEST_P(NetworkTypePostTest, EightNodesPostingAtOnceLoseAndMixNothing) {
 
 INSTANTIATE_TEST_SUITE_P(DosAndNetBios, NetworkTypePostTest, ::testing::Values(0, 6));
 
-class KilledPosterTest : public MultiNodePostTest, public ::testing::WithParamInterface<bool> {};
+class KilledPosterTest : public MultiNodePostTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  // Waits (at most 20 s) until the checkpoint counts more messages than
+  // `posted`.
+  void WaitForAPostPast(size_t posted) {
+    for (int waited_ms = 0; waited_ms < 20000; ++waited_ms) {
+      std::ifstream in(h.HostPath("BBS/MESSAGES"), std::ios::binary);
+      std::string checkpoint(128, '\0');
+      in.read(checkpoint.data(), 128);
+      if (postcheck::CheckpointOf(checkpoint).highest > static_cast<int64_t>(posted)) return;
+      usleep(1000);
+    }
+  }
+};
 
 TEST_P(KilledPosterTest, KillingAPosterAtRandomNeverLeavesAMisreadFile) {
   const bool preformatted = GetParam();
@@ -222,6 +236,9 @@ TEST_P(KilledPosterTest, KillingAPosterAtRandomNeverLeavesAMisreadFile) {
       }
       return 0;
     });
+    // The kill falls a random moment after the poster's first reply, so a
+    // loaded machine that is slow to start it still kills it mid-posting.
+    WaitForAPostPast(seen_before.size());
     usleep(static_cast<useconds_t>(pause_us(random)));
     kill(victim, SIGKILL);
     const int status = ExitStatus(victim);
