@@ -122,7 +122,8 @@ class EchoBoard {
     std::string bytes;
     for (int a = 1; a <= areas_; ++a)
       for (int n = 1; n <= messages_ + 1; ++n) {
-        ReadWholeFile(env_.get(), "C:\\" + AreaName(a) + "\\" + std::to_string(n) + ".MSG", &bytes);
+        // The board was just made, so every file is there to be read.
+        IgnoreError(ReadWholeFile(env_.get(), "C:\\" + AreaName(a) + "\\" + std::to_string(n) + ".MSG", &bytes));
         benchmark::DoNotOptimize(bytes.data());
       }
     std::unique_ptr<File> out;
