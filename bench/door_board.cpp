@@ -20,7 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Bump when the generated layout changes, so an old cache is rebuilt.
-constexpr const char* kCacheVersion = "door-board v4";
+constexpr const char* kCacheVersion = "door-board v5";
+// The RBBS-PC conference in front of the echo areas: all of it read.
+constexpr int kEchoBoardRbbsMessages = 100;
 
 std::string ConferenceName(int n) {
   std::string digits = std::to_string(n);
@@ -43,7 +45,7 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-std::string ConfigText(int conferences) {
+std::string ConfigText(int conferences, const EchoAreas& echo) {
   std::string text =
       "[door]\n"
       "BbsName = Larkspur Bench Board\n"
@@ -60,7 +62,7 @@ std::string ConfigText(int conferences) {
     text += "ReadSecurity = 1\nPostSecurity = 1\nBaseType = N\nJoinAllowed = Y\nAliasFile = NONE\n"
             "PrivateAllowed = Y\nOrigin = NONE\n";
   }
-  return text;
+  return text + EchoAreaConfig(echo, conferences + 1);
 }
 
 // The caller's door user record: every conference active, ZIP packets sent
@@ -91,10 +93,30 @@ std::string ReplyText(int n) {
 
 DoorBoard::DoorBoard(const std::string& cache_root, const std::string& tools_dir, int conferences)
     : conferences_(conferences), dir_(cache_root + "/board-" + std::to_string(conferences)) {
+  OpenOrBuild(tools_dir);
+}
+
+DoorBoard::DoorBoard(const std::string& cache_root, const std::string& tools_dir, const EchoAreas& echo)
+    : conferences_(1), echo_(echo), dir_(cache_root + "/board-echo-" + Label()) {
+  OpenOrBuild(tools_dir);
+}
+
+void DoorBoard::OpenOrBuild(const std::string& tools_dir) {
   std::ifstream marker(dir_ + "/COMPLETE");
   std::string stamp;
   if (std::getline(marker, stamp) && stamp == kCacheVersion) return;
   Build(tools_dir);
+}
+
+std::string DoorBoard::Label() const {
+  return echo() ? std::to_string(echo_.areas) + "x" + std::to_string(echo_.messages) : std::to_string(conferences_);
+}
+
+int DoorBoard::RbbsMessages() const { return echo() ? kEchoBoardRbbsMessages : kBoardMessages; }
+
+int DoorBoard::NewMessages() const {
+  if (echo()) return std::min(echo_.areas * echo_.messages, kMaxPacketMessages);
+  return conferences_ * BoardNewMessages(conferences_);
 }
 
 void DoorBoard::Build(const std::string& tools_dir) const {
@@ -104,18 +126,20 @@ void DoorBoard::Build(const std::string& tools_dir) const {
   const std::string users = dir_ + "/RBBS/USERS.TMP";
   Run(Quoted(tools_dir + "/rbbstool/rbbstool") + " create-users " + Quoted(users) + " 16 >/dev/null");
   Run(Quoted(tools_dir + "/rbbstool/rbbstool") + " add-user " + Quoted(users) + " '" + kBoardCaller +
-      "' --security 10 --last-read " + std::to_string(kBoardMessages - BoardNewMessages(conferences_)) + " >/dev/null");
+      "' --security 10 --last-read " + std::to_string(RbbsMessages() - (echo() ? 0 : BoardNewMessages(conferences_))) +
+      " >/dev/null");
   std::mt19937 random(20261223);
   for (int n = 1; n <= conferences_; ++n) {
     const std::string name = dir_ + "/RBBS/" + ConferenceName(n);
-    WriteBenchMessageFile(name + "M.DEF", kBoardMessages, kBoardCaller, random);
+    WriteBenchMessageFile(name + "M.DEF", RbbsMessages(), kBoardCaller, random);
     fs::copy_file(users, name + "U.DEF");
   }
   fs::remove(users);
-  WriteFile(dir_ + "/LARK/LKSP.CFG.TXT", ConfigText(conferences_));
+  WriteEchoAreas(dir_, echo_, kBoardCaller);
+  WriteFile(dir_ + "/LARK/LKSP.CFG.TXT", ConfigText(conferences_, echo_));
   Run(Quoted(tools_dir + "/larkcfg/larkcfg") + " compile " + Quoted(dir_ + "/LARK/LKSP.CFG.TXT") + " " +
       Quoted(dir_ + "/LARK/LKSP.CFG") + " >/dev/null");
-  WriteFile(dir_ + "/LARK/LUSR.LKS", DoorUserFile(conferences_));
+  WriteFile(dir_ + "/LARK/LUSR.LKS", DoorUserFile(conferences_ + echo_.areas));
   WriteFile(dir_ + "/LARK/LKSP.ARL", "PKZip,ZIP,PKZIP -a [FILE] [INC],PKUNZIP -O [FILE] [REPLY]\r\n");
   WriteFile(dir_ + "/LARK/DORINFO1.DEF",
             "LARKSPUR BENCH BOARD\r\nJOHN\r\nSMITH\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\nJOHN\r\n"
@@ -128,6 +152,7 @@ void DoorBoard::Build(const std::string& tools_dir) const {
 std::vector<std::string> DoorBoard::MessageFiles() const {
   std::vector<std::string> files;
   for (int n = 1; n <= conferences_; ++n) files.push_back(dir_ + "/RBBS/" + ConferenceName(n) + "M.DEF");
+  for (std::string& f : EchoMessageFiles(dir_, echo_)) files.push_back(std::move(f));
   return files;
 }
 
@@ -153,6 +178,21 @@ void DoorBoard::CopyTo(const std::string& run_dir, bool writable_bases) const {
       }
     }
   }
+  // The door writes the echo areas' indexes and pointers: always a copy.
+  if (echo()) fs::copy(dir_ + "/ECHO", run_dir + "/ECHO", fs::copy_options::recursive);
+}
+
+void DoorBoard::RestorePointers(const std::string& run_dir) const {
+  const auto overwrite = fs::copy_options::overwrite_existing;
+  fs::copy_file(dir_ + "/LARK/LUSR.LKS", run_dir + "/LARK/LUSR.LKS", overwrite);
+  for (int n = 1; n <= conferences_; ++n)
+    fs::copy_file(dir_ + "/RBBS/" + ConferenceName(n) + "U.DEF", run_dir + "/RBBS/" + ConferenceName(n) + "U.DEF", overwrite);
+  for (int a = 1; a <= echo_.areas; ++a) {
+    const std::string member = "/" + EchoAreaName(a) + "U.LKS";
+    fs::copy_file(EchoAreaDir(dir_, a) + member, EchoAreaDir(run_dir, a) + member, overwrite);
+  }
+  fs::remove_all(run_dir + "/LARK/LOCAL");
+  fs::remove(run_dir + "/LARK/LKSP.LOG");
 }
 
 std::string DoorBoard::ReplyPacket(bool alternating) const {

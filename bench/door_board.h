@@ -1,12 +1,15 @@
 #pragma once
 
 // The boards of the whole-program benchmark: N conferences of 5,000
-// messages each, built once into a cache folder with rbbstool, larkcfg and
+// messages each, or one RBBS-PC conference with nothing new followed by
+// *.MSG echo areas, built once into a cache folder with rbbstool, larkcfg and
 // the generated message files, and copied fresh for every run of the door.
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "echo_board.h"
 
 namespace lark::bench {
 
@@ -14,6 +17,7 @@ inline constexpr int kBoardMessages = 5000;   // per conference
 // New messages for the caller: 20 per conference, fewer on a board so large
 // that 8,000 would be passed (a packet holds at most 9,999).
 inline constexpr int kBoardMostNew = 8000;
+inline constexpr int kMaxPacketMessages = 9999;
 inline int BoardNewMessages(int conferences) { return std::min(20, kBoardMostNew / conferences); }
 inline constexpr int kBoardReplies = 5000;
 inline constexpr const char* kBoardCaller = "JOHN SMITH";
@@ -27,8 +31,15 @@ class DoorBoard {
   // The board of `conferences` conferences under `cache_root`, built there
   // first when missing; `tools_dir` holds rbbstool and larkcfg.
   DoorBoard(const std::string& cache_root, const std::string& tools_dir, int conferences);
+  // The board of the echo areas.
+  DoorBoard(const std::string& cache_root, const std::string& tools_dir, const EchoAreas& echo);
 
-  int conferences() const { return conferences_; }
+  int conferences() const { return conferences_; }  // RBBS-PC conferences
+  bool echo() const { return echo_.areas > 0; }
+  // "200", or "20x500" for echo areas.
+  std::string Label() const;
+  // The messages a local /A call extracts.
+  int NewMessages() const;
   const std::string& dir() const { return dir_; }
   std::vector<std::string> MessageFiles() const;  // host paths
   int64_t MessageBytes() const;
@@ -37,6 +48,10 @@ class DoorBoard {
   // files hard-linked when `writable_bases` is false, copied when the run
   // posts into them.
   void CopyTo(const std::string& run_dir, bool writable_bases) const;
+  // Puts the caller's pointers of a run back as they were and removes its
+  // packet and log, keeping everything else the run wrote (the echo areas'
+  // indexes).
+  void RestorePointers(const std::string& run_dir) const;
 
   // Host path of the cached reply packet (BENCH.REP) of 5,000 replies, 25
   // per conference, either conference by conference or alternating between
@@ -44,10 +59,13 @@ class DoorBoard {
   std::string ReplyPacket(bool alternating) const;
 
  private:
+  void OpenOrBuild(const std::string& tools_dir);
   void Build(const std::string& tools_dir) const;
+  int RbbsMessages() const;  // per RBBS-PC conference
   void WriteReplyPacket(bool alternating) const;
 
   int conferences_;
+  EchoAreas echo_;
   std::string dir_;
 };
 

@@ -3,12 +3,15 @@
 // the same bytes measured in the same run.
 //
 //   door_runs --tools BUILD/tools --cache DIR --door LABEL=PATH [--door ...]
-//             [--boards 200,800] [--runs 3] [--only local,remote,import,alternating]
+//             [--boards 200,800] [--echo 1x200,20x500] [--runs 3]
+//             [--only local,indexed,remote,import,alternating]
 //
 // Workloads: a local /A call (the sysop's screen on a pseudo-terminal), a
 // remote /A call on a socket (a real rz receives the packet), and a local
 // /I import of 5,000 replies, conference by conference and alternating
-// between conferences.  For each it prints the time to "Welcome", the time
+// between conferences.  The echo boards (AREASxMESSAGES *.MSG areas) run the
+// local /A call on a fresh board, where the door builds every area's index,
+// and again with the indexes a first call left current.  For each it prints the time to "Welcome", the time
 // to the work's end (the extraction summary, or the last reply posted) and
 // its ratio to the raw cost, the whole call with the silent pauses and the
 // transfer shown apart, and the door's peak resident memory.
@@ -44,11 +47,12 @@ using Clock = std::chrono::steady_clock;
 // A silence of the door this long is one of its fixed pauses, not work.
 constexpr double kPauseSeconds = 0.5;
 
-enum class Workload { kLocalAuto, kRemoteAuto, kImportInOrder, kImportAlternating };
+enum class Workload { kLocalAuto, kLocalAutoIndexed, kRemoteAuto, kImportInOrder, kImportAlternating };
 
 const char* WorkloadName(Workload w) {
   switch (w) {
     case Workload::kLocalAuto: return "local /A";
+    case Workload::kLocalAutoIndexed: return "local /A, index current";
     case Workload::kRemoteAuto: return "remote /A (socket)";
     case Workload::kImportInOrder: return "local /I, in order";
     case Workload::kImportAlternating: return "local /I, alternating";
@@ -59,6 +63,7 @@ const char* WorkloadName(Workload w) {
 const char* WorkloadKey(Workload w) {
   switch (w) {
     case Workload::kLocalAuto: return "local";
+    case Workload::kLocalAutoIndexed: return "indexed";
     case Workload::kRemoteAuto: return "remote";
     case Workload::kImportInOrder: return "import";
     case Workload::kImportAlternating: return "alternating";
@@ -142,8 +147,18 @@ class DoorRun {
       : board_(board), workload_(workload), run_dir_(run_dir) {}
 
   RunResult Run(const Door& door) {
-    RunResult result;
     board_.CopyTo(run_dir_, IsImport(workload_));
+    if (workload_ == Workload::kLocalAutoIndexed) {
+      RunResult first = RunOnce(door);
+      if (!first.error.empty()) return first;
+      board_.RestorePointers(run_dir_);
+    }
+    return RunOnce(door);
+  }
+
+ private:
+  RunResult RunOnce(const Door& door) {
+    RunResult result;
     if (IsImport(workload_)) {
       fs::create_directories(run_dir_ + "/LARK/LOCAL");
       fs::copy_file(board_.ReplyPacket(workload_ == Workload::kImportAlternating),
@@ -170,7 +185,6 @@ class DoorRun {
     return result;
   }
 
- private:
   int Start(const Door& door) {
     const std::string home = run_dir_ + "/LARK";
     const std::string drives = "C=" + run_dir_;
@@ -274,7 +288,7 @@ class DoorRun {
       if (posted != static_cast<size_t>(kBoardReplies))
         result->error = std::to_string(posted) + " replies posted, not " + std::to_string(kBoardReplies);
     } else {
-      const std::string expected = "Extracted " + std::to_string(board_.conferences() * BoardNewMessages(board_.conferences())) + " messages";
+      const std::string expected = "Extracted " + std::to_string(board_.NewMessages()) + " messages";
       if (text.find(expected) == std::string::npos) result->error = "the log lacks \"" + expected + "\"";
     }
     if (result->done < 0 && result->error.empty()) result->error = "the end of the work was not seen";
@@ -309,6 +323,7 @@ struct Options {
   std::string tools, cache;
   std::vector<Door> doors;
   std::vector<int> boards = {200, 800};
+  std::vector<EchoAreas> echo_boards = {{1, 200}, {20, 500}};
   int runs = 3;
   std::string only;  // workload keys, empty for all
 };
@@ -326,6 +341,14 @@ bool ParseOptions(int argc, char** argv, Options* o) {
       o->doors.push_back({value.substr(0, value.find('=')), fs::absolute(value.substr(value.find('=') + 1)).string()});
     } else if (key == "--only") {
       o->only = value;
+    } else if (key == "--echo") {
+      o->echo_boards.clear();
+      std::stringstream list(value);
+      for (std::string shape; std::getline(list, shape, ',');) {
+        const size_t x = shape.find('x');
+        if (x == std::string::npos) return false;
+        o->echo_boards.push_back({std::atoi(shape.c_str()), std::atoi(shape.c_str() + x + 1)});
+      }
     } else if (key == "--boards") {
       o->boards.clear();
       std::stringstream list(value);
@@ -337,55 +360,71 @@ bool ParseOptions(int argc, char** argv, Options* o) {
   return argc % 2 == 1 && !o->tools.empty() && !o->cache.empty() && !o->doors.empty();
 }
 
+// Runs the workloads on one board, printing a row per workload and door;
+// false when a run failed.
+bool RunBoard(const DoorBoard& board, const std::vector<Workload>& workloads, const Options& options) {
+  bool all_ok = true;
+  const std::string run_dir = options.cache + "/run-" + std::to_string(getpid());
+  const std::string label = board.Label();
+  for (Workload w : workloads) {
+    if (IsImport(w) && board.conferences() > kBoardReplies / 2) continue;
+    if (!options.only.empty() && options.only.find(WorkloadKey(w)) == std::string::npos) continue;
+    for (const Door& door : options.doors) {
+      std::vector<double> welcome, done, raw, whole, pauses, transfer;
+      long rss = 0;
+      std::string error;
+      for (int r = 0; r < options.runs && error.empty(); ++r) {
+        RunResult result = DoorRun(board, w, run_dir).Run(door);
+        error = result.error;
+        welcome.push_back(result.welcome * 1000);
+        done.push_back(result.done);
+        raw.push_back(result.raw);
+        whole.push_back(result.whole);
+        pauses.push_back(result.pauses);
+        transfer.push_back(result.transfer);
+        rss = std::max(rss, result.peak_rss_kb);
+      }
+      if (!error.empty()) {
+        all_ok = false;
+        std::printf("%-24s %-8s %7s  FAILED: %s\n", WorkloadName(w), door.label.c_str(), label.c_str(), error.c_str());
+        continue;
+      }
+      // The sysop's screen may skip the greeting within one frame; the
+      // caller's line never does.
+      const double welcome_ms = Median(welcome);
+      const std::string welcome_text = welcome_ms < 0 ? "-" : std::to_string(welcome_ms).substr(0, std::to_string(welcome_ms).find('.') + 2);
+      std::printf("%-24s %-8s %7s %10s %8.3f %8.3f %7.1f %8.2f %8.2f %8.2f %8.1f\n", WorkloadName(w),
+                  door.label.c_str(), label.c_str(), welcome_text.c_str(), Median(done), Median(raw),
+                  Median(done) / Median(raw), Median(whole), Median(pauses), Median(transfer), rss / 1024.0);
+      std::fflush(stdout);
+    }
+  }
+  fs::remove_all(run_dir);
+  return all_ok;
+}
+
 int Main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, &options)) {
     std::cerr << "usage: door_runs --tools BUILD/tools --cache DIR --door LABEL=PATH [--door ...] "
-                 "[--boards 200,800] [--runs N] [--only local,remote,import,alternating]\n";
+                 "[--boards 200,800] [--echo 1x200,20x500] [--runs N] "
+                 "[--only local,indexed,remote,import,alternating]\n";
     return 2;
   }
   signal(SIGPIPE, SIG_IGN);
-  std::printf("%-24s %-8s %6s %10s %8s %8s %7s %8s %8s %8s %8s\n", "workload", "door", "confs", "Welcome ms",
+  std::printf("%-24s %-8s %7s %10s %8s %8s %7s %8s %8s %8s %8s\n", "workload", "door", "board", "Welcome ms",
               "work s", "raw s", "x raw", "call s", "pauses s", "xfer s", "RSS MB");
   bool all_ok = true;
   for (int conferences : options.boards) {
-    DoorBoard board(options.cache, options.tools, conferences);
-    const std::string run_dir = options.cache + "/run-" + std::to_string(getpid());
-    for (Workload w : {Workload::kLocalAuto, Workload::kRemoteAuto, Workload::kImportInOrder,
-                       Workload::kImportAlternating}) {
-      if (IsImport(w) && conferences > kBoardReplies / 2) continue;
-      if (!options.only.empty() && options.only.find(WorkloadKey(w)) == std::string::npos) continue;
-      for (const Door& door : options.doors) {
-        std::vector<double> welcome, done, raw, whole, pauses, transfer;
-        long rss = 0;
-        std::string error;
-        for (int r = 0; r < options.runs && error.empty(); ++r) {
-          RunResult result = DoorRun(board, w, run_dir).Run(door);
-          error = result.error;
-          welcome.push_back(result.welcome * 1000);
-          done.push_back(result.done);
-          raw.push_back(result.raw);
-          whole.push_back(result.whole);
-          pauses.push_back(result.pauses);
-          transfer.push_back(result.transfer);
-          rss = std::max(rss, result.peak_rss_kb);
-        }
-        if (!error.empty()) {
-          all_ok = false;
-          std::printf("%-24s %-8s %6d  FAILED: %s\n", WorkloadName(w), door.label.c_str(), conferences, error.c_str());
-          continue;
-        }
-        // The sysop's screen may skip the greeting within one frame; the
-        // caller's line never does.
-        const double welcome_ms = Median(welcome);
-        const std::string welcome_text = welcome_ms < 0 ? "-" : std::to_string(welcome_ms).substr(0, std::to_string(welcome_ms).find('.') + 2);
-        std::printf("%-24s %-8s %6d %10s %8.3f %8.3f %7.1f %8.2f %8.2f %8.2f %8.1f\n", WorkloadName(w),
-                    door.label.c_str(), conferences, welcome_text.c_str(), Median(done), Median(raw),
-                    Median(done) / Median(raw), Median(whole), Median(pauses), Median(transfer), rss / 1024.0);
-        std::fflush(stdout);
-      }
-    }
-    fs::remove_all(run_dir);
+    const DoorBoard board(options.cache, options.tools, conferences);
+    all_ok &= RunBoard(board,
+                       {Workload::kLocalAuto, Workload::kRemoteAuto, Workload::kImportInOrder,
+                        Workload::kImportAlternating},
+                       options);
+  }
+  for (const EchoAreas& echo : options.echo_boards) {
+    const DoorBoard board(options.cache, options.tools, echo);
+    all_ok &= RunBoard(board, {Workload::kLocalAuto, Workload::kLocalAutoIndexed}, options);
   }
   return all_ok ? 0 : 1;
 }
