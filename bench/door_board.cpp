@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Bump when the generated layout changes, so an old cache is rebuilt.
-constexpr const char* kCacheVersion = "door-board v5";
+constexpr const char* kCacheVersion = "door-board v4";
 // The RBBS-PC conference in front of the echo areas: all of it read.
 constexpr int kEchoBoardRbbsMessages = 100;
 
