@@ -6,6 +6,7 @@
 #include "rbbs/conference_fixture.h"
 #include "rbbs/gateway_definition.h"
 #include "rbbs/msgdir_fixture.h"
+#include "rbbs/rbbs_raw.h"
 #include "rbbs/select_conference.h"
 #include "reader/msgdir_posting.h"
 #include "reply/editor_test_support.h"
@@ -25,7 +26,11 @@ class GatewayEditorTest : public EditorTest {
     msgdir::Message tossed;
     h.WriteFile("BBS/GATE/1.MSG", tossed.Bytes());
     h.WriteFile("BBS/GATE/2.MSG", tossed.Bytes());
-    h.WriteFile("BBS/GATE/GATEU.LKS", "");
+    Session().UserName = PadRight("JANE ROE", 31);
+    Session().Security = 10;
+    rawfile::DoorConfUser member;
+    member.name = "JANE ROE";
+    h.WriteFile("BBS/GATE/GATEU.LKS", member.Bytes());
   }
   void Define(const std::string& address_line, const std::string& display_file = "") {
     h.WriteFile("BBS/GATE/I.DEF",
@@ -73,6 +78,7 @@ TEST_F(GatewayEditorTest, TheAddressJoinsTheChosenLineAndTheMessageGoesToTheGate
     EXPECT_EQ(Text(number), c.first + c.second + "Body line\r" + '\0');
     ++number;
   }
+  EXPECT_TRUE(Shows("Area #1: GATE"));
   EXPECT_TRUE(Shows("To (Internet address) : ann@example.org"));
   EXPECT_TRUE(Shows("              Subject : Hello there"));
   EXPECT_TRUE(Shows(" 3: "));
