@@ -7,13 +7,15 @@
 namespace lark {
 
 ReplyPostOutcome PostNetmailReply(ReplyReader& reader, const ReplyEntry& entry,
-                                  const QwkMessageHeader& reply, bool is_private) {
-  MsgHeader header = FidoReplyHeader(reply);
+                                  const QwkMessageHeader& reply, const FullHeaderFields& names,
+                                  const ReplyHeadLines& head, bool is_private) {
+  MsgHeader header = FidoReplyHeader(reply, names);
   header.SetAttribute(static_cast<uint16_t>(kFidoLocal | (is_private ? kFidoPrivate : 0)));
   ShowFidoReplySummary(header);
   NetmailSource source;
   source.reader = &reader;
   source.entry = &entry;
+  source.head = &head;
   switch (PostNetmail(CurrentConf().CurrentConference, header, source)) {
     case NetmailOutcome::kPosted: return ReplyPostOutcome::kPosted;
     case NetmailOutcome::kAborted: return ReplyPostOutcome::kAborted;

@@ -1,5 +1,6 @@
 #include "fidonet/post_netmail.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -51,8 +52,13 @@ class NetmailChunks {
       *chunk = source_.text;
     } else {
       if (first_ >= source_.entry->text_blocks) return false;
-      if (source_.reader->ReadText(*source_.entry, first_, kChunkBlocks, chunk) != 0) return false;
-      first_ += kChunkBlocks;
+      const ReplyHeadLines* head = first_ == 0 ? source_.head : nullptr;
+      // The first read also covers the head lines, so that a whole chunk of
+      // text (its first line the automatic address) follows them.
+      const int64_t blocks = kChunkBlocks + (head ? static_cast<int64_t>(head->length / kQwkBlockSize) : 0);
+      if (source_.reader->ReadText(*source_.entry, first_, blocks, chunk) != 0) return false;
+      first_ += blocks;
+      if (head) chunk->replace(0, std::min(head->length, chunk->size()), head->kept);
     }
     for (char& c : *chunk) {
       if (c == kLineSeparator) c = kCr;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "qwk/qwke.h"
 #include "reply/reply_reader.h"
 #include "rbbs/fido_message.h"
 
@@ -9,9 +10,12 @@ namespace lark {
 
 // Where the text of a netmail comes from: the current reply of a reply file
 // (read 20 blocks at a time), or the online editor's lines joined with CR.
+// A reply's long header lines (`head`, when given) leave its text, the lines
+// not taken standing in their place.
 struct NetmailSource {
   ReplyReader* reader = nullptr;
   const ReplyEntry* entry = nullptr;
+  const ReplyHeadLines* head = nullptr;
   std::string text;  // used when there is no reader
   bool from_editor() const { return reader == nullptr; }
 };

@@ -74,10 +74,6 @@ void SetOwnAddress(const ConferenceRecord& c, bool point_addressing, MsgHeader* 
 
 }  // namespace
 
-MsgHeader FidoReplyHeader(const QwkMessageHeader& reply) {
-  return FidoReplyHeader(reply, FullHeaderFields{reply.To(), reply.From(), reply.Subject()});
-}
-
 MsgHeader FidoReplyHeader(const QwkMessageHeader& reply, const FullHeaderFields& names) {
   const ConferenceRecord& c = CurrentConf().Record;
   MsgHeader h;

@@ -20,8 +20,6 @@ namespace lark {
 // date, Local (and Private for a "*" or "+" status), and the conference's
 // address.
 MsgHeader FidoReplyHeader(const QwkMessageHeader& reply, const FullHeaderFields& names);
-// The same with the names as the reply's header holds them.
-MsgHeader FidoReplyHeader(const QwkMessageHeader& reply);
 // The header of a message entered online in the current conference.
 MsgHeader FidoOnlineHeader(std::string_view to, std::string_view subject, bool is_private);
 

@@ -166,7 +166,8 @@ ReplyRunSummary ProcessReplyMessages(File& reply_file) {
       if (!CheckPrivateAllowed(&header)) {
         ++summary.killed;
       } else if (CurrentConf().IsMsgDir) {  // the netmail area
-        Count(NetmailPoster()(reader, entry, reply, header.Status() == '*'), &summary.posted, &summary);
+        Count(NetmailPoster()(reader, entry, reply, names, head, header.Status() == '*'), &summary.posted,
+              &summary);
       } else {
         ReplyPostContext context{state.counts.Of(entry.conference), state.line_limit,
                                  state.network_caller, &head};

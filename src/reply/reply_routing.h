@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/env.h"
+#include "qwk/qwke.h"
 #include "reply/reply_posting.h"
 #include "reply/reply_reader.h"
 
@@ -22,12 +23,13 @@ struct ReplyRunSummary {
 };
 
 // Posts a reply to the netmail area (the private check made; `is_private`
-// its outcome).  The netmail code sits a floor above and registers it at
-// start-up; without it, replies to the netmail area are returned to their
-// writer as undelivered.
-using NetmailReplyPoster =
-    std::function<ReplyPostOutcome(ReplyReader& reader, const ReplyEntry& entry,
-                                   const QwkMessageHeader& reply, bool is_private)>;
+// its outcome), with the reply's full names (`names`) and its long header
+// lines (`head`, to leave its text).  The netmail code sits a floor above and
+// registers it at start-up; without it, replies to the netmail area are
+// returned to their writer as undelivered.
+using NetmailReplyPoster = std::function<ReplyPostOutcome(
+    ReplyReader& reader, const ReplyEntry& entry, const QwkMessageHeader& reply,
+    const FullHeaderFields& names, const ReplyHeadLines& head, bool is_private)>;
 void RegisterNetmailReplyPoster(NetmailReplyPoster poster);
 
 // Reads the replies of `reply_file` from the block after its packet block

@@ -77,5 +77,52 @@ TEST_F(NetmailReplyTest, ALongReplyIsReadInChunksWithTearLinesNeutralisedAcrossT
   EXPECT_NE(body.find("Line 49" + std::string(52, '.') + "\r\r--- LKSP+"), std::string::npos);
 }
 
+// Long header lines at the top of a netmail reply: the names and subject
+// they give reach the stored message (cut to its fields), and they leave
+// the text, so the automatic address line after them is still found.
+struct HeadLineCase {
+  const char* name;
+  std::string head;  // the lines before "TO: 1:234/56"
+  std::string to, subject;
+  std::string text;  // the stored body between the kludge line and the tear line
+};
+
+class NetmailReplyHeadLinesTest : public NetmailReplyTest,
+                                  public ::testing::WithParamInterface<HeadLineCase> {};
+
+const std::string kSubject50 = "A fifty character subject line for the netmail...";
+const std::string kLongTo = "Maximiliana Wilhelmina Abercrombie-Smythe";  // 41 characters
+
+TEST_P(NetmailReplyHeadLinesTest, TheTakenLinesFillTheHeaderAndLeaveTheText) {
+  const HeadLineCase& c = GetParam();
+  ReplyBlock r;
+  r.conference = "2";
+  r.to = "Bob Node";
+  r.from = "JOHN SMITH";
+  r.subject = "Greetings";
+  // No answers are scripted: the automatic address must still be found.
+  ASSERT_EQ(Run(r.Bytes(c.head + "TO: 1:234/56\xE3Hello Bob\xE3")).posted, 1);
+  const StoredMsg m = ParseStoredMsg(Msg(1));
+  EXPECT_EQ(m.to, c.to);
+  EXPECT_EQ(m.from, "JOHN SMITH");
+  EXPECT_EQ(m.subject, c.subject);
+  EXPECT_EQ(m.dest_node, 56);
+  EXPECT_EQ(m.body, "\x01INTL 1:234/56 1:100/2\r" + c.text + "\r--- LKSP+ 4.00a\r * Origin: Test Board (1:100/2.0)\r" +
+                        '\0');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NetmailReplyHeadLinesTest,
+    ::testing::Values(
+        HeadLineCase{"LongToAndSubject", "To: Bartholomew Fitzgerald-Johnson\xE3Subject: " + kSubject50 + "\xE3\xE3",
+                     "Bartholomew Fitzgerald-Johnson", kSubject50, "Hello Bob\r"},
+        HeadLineCase{"ANameLongerThanTheFieldIsCut", "To: " + kLongTo + "\xE3\xE3", kLongTo.substr(0, 35),
+                     "Greetings", "Hello Bob\r"},
+        // Longer than the first chunk of 20 blocks: the address line is still
+        // the first line of the text after it.
+        HeadLineCase{"AHeadLongerThanAChunk", "Subject: " + std::string(3000, 's') + "\xE3\xE3", "Bob Node",
+                     std::string(71, 's'), "Hello Bob\r"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace lark::fidotest

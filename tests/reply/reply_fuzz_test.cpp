@@ -101,7 +101,8 @@ TEST_F(ReplyFuzzTest, SeededHostileReplyFilesNeverDamageABase) {
   // Netmail replies wait for the caller's answers; here they only need to be
   // routed (their hostile text goes through the netmail tests).
   int netmail = 0;
-  RegisterNetmailReplyPoster([&netmail](ReplyReader&, const ReplyEntry&, const QwkMessageHeader&, bool) {
+  RegisterNetmailReplyPoster([&netmail](ReplyReader&, const ReplyEntry&, const QwkMessageHeader&,
+                                        const FullHeaderFields&, const ReplyHeadLines&, bool) {
     ++netmail;
     return ReplyPostOutcome::kAborted;
   });

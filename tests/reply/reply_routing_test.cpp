@@ -198,7 +198,7 @@ TEST_F(ReplyRunTest, NetmailRepliesGoToTheNetmailPosterWithTheirPrivateCheck) {
   };
   std::vector<Seen> seen;
   RegisterNetmailReplyPoster([&seen](ReplyReader&, const ReplyEntry& entry, const QwkMessageHeader& reply,
-                                     bool is_private) {
+                                     const FullHeaderFields&, const ReplyHeadLines&, bool is_private) {
     seen.push_back({reply.Subject(), is_private, entry.text_blocks});
     return seen.size() == 1 ? ReplyPostOutcome::kPosted : ReplyPostOutcome::kAborted;
   });
