@@ -271,8 +271,9 @@ class DoorRun {
       }
     }
     if (result->done < 0 && log.Poll(end_mark)) result->done = Since(start);
+    if (workload_ == Workload::kRemoteAuto && !transferred && result->error.empty())
+      result->error = "no Zmodem transfer; the door showed: " + stream.Tail(300);
     return last_output;
-    if (workload_ == Workload::kRemoteAuto && !transferred && result->error.empty()) result->error = "no Zmodem transfer; the door showed: " + stream.Tail(300);
   }
 
   // The work really done: every new message extracted, every reply posted.
