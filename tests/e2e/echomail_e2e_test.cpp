@@ -15,6 +15,7 @@
 
 #include "e2e_board.h"
 #include "multimail_reader.h"
+#include "packet_calls.h"
 #include "platform/text.h"
 #include "rbbs/fido_message.h"
 
@@ -109,13 +110,7 @@ TEST(EchomailE2eTest, MessagesFromTheTosserGoOutInAPacketAndAReplyGoesBackToTheT
   board.dir.Write("FIDO/ECHO/1.msg", std::string(190, '\0') + "high water\r" + '\0');
 
   // The door packs the area and sends it.
-  {
-    DoorCall call(board, "/A");
-    ASSERT_TRUE(call.WaitFor("Ready to send TESTBBS.QWK"));
-    ASSERT_TRUE(call.WaitFor("via Zmodem...\r\n"));
-    EXPECT_EQ(call.RunOnLine("rz -y", board.dir.Sub("CALLER")), 0);
-    EXPECT_EQ(call.Finish(), 0) << call.output();
-  }
+  ASSERT_NO_FATAL_FAILURE(DownloadPacket(board, board.dir.Sub("CALLER")));
   ASSERT_TRUE(board.dir.Exists("CALLER/TESTBBS.QWK"));
   const std::string dat = Capture("unzip -p " + Quoted(board.dir.Sub("CALLER/TESTBBS.QWK")) + " MESSAGES.DAT");
   ASSERT_GE(dat.size(), 256u);
@@ -150,24 +145,13 @@ TEST(EchomailE2eTest, MessagesFromTheTosserGoOutInAPacketAndAReplyGoesBackToTheT
     EXPECT_NE(screen.find("Hello board,"), std::string::npos) << screen;
     ReplyToShownLetter(reader, "Network hello");
     reader.WaitFor(kAreaListTitles);
-    reader.Keys("q");
-    for (int i = 0; i < 50 && reader.Running(); ++i) {
-      if (reader.Screen().find("[Yes]") != std::string::npos) reader.Keys("Enter");
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    QuitWritingReplies(reader);
   }
   ASSERT_TRUE(board.dir.Exists("MMHOME/mmail/up/testbbs.rep"));
 
   // The door posts the reply as the next message file, named as the
   // tosser names its files.
-  {
-    DoorCall call(board, "/I");
-    ASSERT_TRUE(call.WaitFor("Ready to receive TESTBBS.REP"));
-    ASSERT_TRUE(call.WaitFor("via Zmodem...\r\n"));
-    EXPECT_EQ(call.RunOnLine("sz testbbs.rep", home + "/mmail/up"), 0);
-    EXPECT_TRUE(call.WaitFor(" Message #3 posted."));
-    EXPECT_EQ(call.Finish(), 0) << call.output();
-  }
+  ASSERT_NO_FATAL_FAILURE(UploadReplies(board, home + "/mmail/up", " Message #3 posted."));
   ASSERT_TRUE(board.dir.Exists("FIDO/ECHO/3.msg"));
   const std::string posted = board.dir.Read("FIDO/ECHO/3.msg");
   const MsgHeader reply(posted.substr(0, 190));

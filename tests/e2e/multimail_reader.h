@@ -75,10 +75,11 @@ class MultimailReader {
   std::string socket_;
 };
 
-// The index of the first area row naming `area` among the rows of the area
-// list, counted from the first row below the column titles.
-inline int AreaIndex(const std::string& screen, const std::string& area) {
-  int index = -1;
+// The rows of the reader's area list, from the row below the column titles
+// to the first empty one.
+inline std::vector<std::string> AreaRows(const std::string& screen) {
+  std::vector<std::string> rows;
+  bool listing = false;
   size_t at = 0;
   while (at < screen.size()) {
     size_t end = screen.find('\n', at);
@@ -86,12 +87,22 @@ inline int AreaIndex(const std::string& screen, const std::string& area) {
     const std::string line = screen.substr(at, end - at);
     at = end + 1;
     if (line.find("Area#  Description") != std::string::npos) {
-      index = 0;
+      listing = true;
       continue;
     }
-    if (index < 0) continue;
-    if (line.find("  " + area + "  ") != std::string::npos) return index;
-    ++index;
+    if (!listing) continue;
+    // Rows sit inside the window's border.
+    if (line.find_first_not_of(" x#") == std::string::npos) break;
+    rows.push_back(line);
+  }
+  return rows;
+}
+
+// The index of the first area row naming `area`; -1 when none does.
+inline int AreaIndex(const std::string& screen, const std::string& area) {
+  const std::vector<std::string> rows = AreaRows(screen);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].find("  " + area + "  ") != std::string::npos) return static_cast<int>(i);
   }
   return -1;
 }
@@ -128,18 +139,36 @@ inline void SetUpMultimail(const std::string& home, const std::string& reply_tex
 }
 
 // Replies, public and in the same area, to the letter on screen, whose
-// subject is `subject`; back to the area list.
-inline void ReplyToShownLetter(MultimailReader& reader, const std::string& subject) {
+// subject is `subject`; the offered subject is replaced by `new_subject`
+// when one is given.  Back to the area list.
+inline void ReplyToShownLetter(MultimailReader& reader, const std::string& subject,
+                               const std::string& new_subject = "") {
   reader.Keys("r");
   reader.WaitFor("Reply goes to area");
   reader.Keys("Enter");
   reader.WaitFor("Subj: Re: " + subject);
+  if (!new_subject.empty()) {
+    std::string backspaces;  // the cursor stands after the offered subject
+    for (int i = 0; i < 80; ++i) backspaces += " BSpace";
+    reader.Keys(backspaces);
+    reader.Type(new_subject);
+    reader.WaitFor("Subj: " + new_subject);
+  }
   reader.Keys("Enter");
   reader.WaitFor("Make letter private?");
   reader.Keys("Enter");
   std::this_thread::sleep_for(std::chrono::seconds(2));
   reader.Keys("q");
   reader.Keys("q");
+}
+
+// Leaves the area list, answering yes to making the reply packet.
+inline void QuitWritingReplies(MultimailReader& reader) {
+  reader.Keys("q");
+  for (int i = 0; i < 50 && reader.Running(); ++i) {
+    if (reader.Screen().find("[Yes]") != std::string::npos) reader.Keys("Enter");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
 }
 
 }  // namespace lark::e2e

@@ -14,6 +14,7 @@
 
 #include "e2e_board.h"
 #include "multimail_reader.h"
+#include "packet_calls.h"
 #include "platform/text.h"
 #include "reply/post_test_support.h"
 
@@ -59,13 +60,7 @@ TEST(MultimailReplyTest, AReplyAndAreaChangesMadeInMultimailReachTheBoard) {
   board.dir.MakeDir("CALLER");
 
   // The door makes the packet and sends it.
-  {
-    DoorCall call(board, "/A");
-    ASSERT_TRUE(call.WaitFor("Ready to send TESTBBS.QWK"));
-    ASSERT_TRUE(call.WaitFor("via Zmodem...\r\n"));
-    EXPECT_EQ(call.RunOnLine("rz -y", board.dir.Sub("CALLER")), 0);
-    EXPECT_EQ(call.Finish(), 0) << call.output();
-  }
+  ASSERT_NO_FATAL_FAILURE(DownloadPacket(board, board.dir.Sub("CALLER")));
   ASSERT_TRUE(board.dir.Exists("CALLER/TESTBBS.QWK"));
 
   const std::string home = board.dir.Sub("MMHOME");
@@ -95,12 +90,7 @@ TEST(MultimailReplyTest, AReplyAndAreaChangesMadeInMultimailReachTheBoard) {
     ToArea(reader, screen, "TECH");
     reader.Keys("u");
     screen = reader.Screen();
-    reader.Keys("q");
-    for (int i = 0; i < 50 && reader.Running(); ++i) {
-      screen = reader.Screen();
-      if (screen.find("[Yes]") != std::string::npos) reader.Keys("Enter");
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    QuitWritingReplies(reader);
   }
   const std::string rep = home + "/mmail/up/testbbs.rep";
   ASSERT_TRUE(board.dir.Exists("MMHOME/mmail/up/testbbs.rep")) << Capture("ls -lR " + Quoted(home + "/mmail") + " 2>&1");
