@@ -83,9 +83,8 @@ TEST(EchomailE2eTest, MessagesFromTheTosserGoOutInAPacketAndAReplyGoesBackToTheT
   }
   ASSERT_EQ(MissingBuiltPrograms(), "") << "build the larkspur, rbbstool, larkcfg and doscmds targets first";
   Board board(Board::kWithEchoArea);
-  for (const char* d : {"FTN/in", "FTN/out", "FTN/tmp", "FTN/netmail", "FTN/bad", "CALLER"}) board.dir.MakeDir(d);
+  for (const char* d : {"FTN/in", "FTN/out", "FTN/tmp", "FTN/netmail", "FTN/bad"}) board.dir.MakeDir(d);
   board.dir.Write("FTN/crashmail.prefs", CrashmailPrefs(board));
-  board.dir.Write("LARK/LKSP.ARL", "ZIP,ZIP,PKZIP -a [FILE] [INC],PKUNZIP -O [FILE] [REPLY]\r\n");
 
   // The network's message: crashwrite packs it, crashmail tosses it.
   const std::string long_line = "This line is long enough that a reader of eighty columns needs it broken "
@@ -110,8 +109,7 @@ TEST(EchomailE2eTest, MessagesFromTheTosserGoOutInAPacketAndAReplyGoesBackToTheT
   board.dir.Write("FIDO/ECHO/1.msg", std::string(190, '\0') + "high water\r" + '\0');
 
   // The door packs the area and sends it.
-  ASSERT_NO_FATAL_FAILURE(DownloadPacket(board, board.dir.Sub("CALLER")));
-  ASSERT_TRUE(board.dir.Exists("CALLER/TESTBBS.QWK"));
+  ASSERT_NO_FATAL_FAILURE(DownloadPacket(board));
   const std::string dat = Capture("unzip -p " + Quoted(board.dir.Sub("CALLER/TESTBBS.QWK")) + " MESSAGES.DAT");
   ASSERT_GE(dat.size(), 256u);
   const std::string header = dat.substr(128, 128);

@@ -56,12 +56,9 @@ TEST(MultimailReplyTest, AReplyAndAreaChangesMadeInMultimailReachTheBoard) {
   board.Rbbs("post " + board.Host(Board::kMain) +
              " --from 'MARY JONES' --to 'JOHN SMITH' --subject 'Packet sizes' --date 12-01-26"
              " --time 08:00 --text " + board.Host("RBBS/TEXT.TXT"));
-  board.dir.Write("LARK/LKSP.ARL", "ZIP,ZIP,PKZIP -a [FILE] [INC],PKUNZIP -O [FILE] [REPLY]\r\n");
-  board.dir.MakeDir("CALLER");
 
   // The door makes the packet and sends it.
-  ASSERT_NO_FATAL_FAILURE(DownloadPacket(board, board.dir.Sub("CALLER")));
-  ASSERT_TRUE(board.dir.Exists("CALLER/TESTBBS.QWK"));
+  ASSERT_NO_FATAL_FAILURE(DownloadPacket(board));
 
   const std::string home = board.dir.Sub("MMHOME");
   board.dir.MakeDir("MMHOME");

@@ -10,13 +10,17 @@
 
 namespace lark::e2e {
 
-// A call that packs the caller's mail and sends it; rz puts it into `dir`.
-inline void DownloadPacket(const Board& board, const std::string& dir) {
+// A call that packs the caller's mail with ZIP and sends it; rz puts it
+// into the board's CALLER directory as TESTBBS.QWK.
+inline void DownloadPacket(const Board& board) {
+  board.dir.Write("LARK/LKSP.ARL", "ZIP,ZIP,PKZIP -a [FILE] [INC],PKUNZIP -O [FILE] [REPLY]\r\n");
+  board.dir.MakeDir("CALLER");
   DoorCall call(board, "/A");
   ASSERT_TRUE(call.WaitFor("Ready to send TESTBBS.QWK"));
   ASSERT_TRUE(call.WaitFor("via Zmodem...\r\n"));
-  EXPECT_EQ(call.RunOnLine("rz -y", dir), 0);
+  EXPECT_EQ(call.RunOnLine("rz -y", board.dir.Sub("CALLER")), 0);
   EXPECT_EQ(call.Finish(), 0) << call.output();
+  ASSERT_TRUE(board.dir.Exists("CALLER/TESTBBS.QWK"));
 }
 
 // A call that takes testbbs.rep from `dir` with sz and shows `posted`.

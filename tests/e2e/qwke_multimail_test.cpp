@@ -44,10 +44,7 @@ TEST(QwkeMultimailTest, LongNamesAndSubjectsShowWholeAndAReplysLongSubjectIsPost
   board.dir.Write("text.txt", "Echo text with a long subject.\n");
   board.Rbbs("add-msg " + board.Host("FIDO/ECHO") + " --from 'Ann Author' --to All --subject " +
              Quoted(kSubject60) + " --date 12-24-26 --time 20:00 --text " + board.Host("text.txt"));
-  board.dir.Write("LARK/LKSP.ARL", "ZIP,ZIP,PKZIP -a [FILE] [INC],PKUNZIP -O [FILE] [REPLY]\r\n");
-  board.dir.MakeDir("CALLER");
-  ASSERT_NO_FATAL_FAILURE(DownloadPacket(board, board.dir.Sub("CALLER")));
-  ASSERT_TRUE(board.dir.Exists("CALLER/TESTBBS.QWK"));
+  ASSERT_NO_FATAL_FAILURE(DownloadPacket(board));
 
   const std::string home = board.dir.Sub("MMHOME");
   board.dir.MakeDir("MMHOME");
