@@ -23,6 +23,7 @@
 #include "session/door_context.h"
 #include "session/session_test_support.h"
 #include "support/door_harness.h"
+#include "support/test_caller.h"
 
 namespace lark::fidotest {
 
@@ -40,26 +41,16 @@ class NetmailTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InstallConferenceAndProfileParts();
+    testing::SignInTestCaller();
     DoorSession& s = Session();
-    s.NodeId = "1";
-    s.FirstName = "John";
-    s.LastName = "Smith";
-    s.UserName = PadRight("JOHN SMITH", 31);
-    s.MessageName = PadRight("JOHN SMITH", 31);
     s.FullName = PadRight("JOHN SMITH", 31);
-    s.Security = 20;
     s.ConferenceSecurity = 20;
-    s.HomeConference = 1;
-    s.TimeLeft = "60";
     s.HomeDir = "C:\\DOOR";
     s.ObFilePath = "C:\\DOOR\\LKSP.OB";
     s.AkaFilePath = "C:\\DOOR\\LKSP.AKA";
     s.NodelistIndexPath = "C:\\DOOR\\LKSPNODE.DIX";
     s.NodelistDataPath = "C:\\DOOR\\LKSPNODE.DAT";
-    s.DoorUserFilePath = "C:\\DOOR\\LUSR.LKS";
-    Config().SysopSecurity = 100;
     Config().DefaultTagLine = "The default tag";
-    Config().HangupAllowed = "N";
     StartTimeLimit();
     Door().platform.open_line = [this](std::string_view, std::unique_ptr<LineTransport>* t) {
       *t = std::make_unique<profiletest::ScriptedCallerTransport>(script);

@@ -19,6 +19,7 @@
 #include "rbbs/rbbs_raw.h"
 #include "reply/reply_routing.h"
 #include "reply_test_support.h"
+#include "support/test_caller.h"
 #include "session/caller_input.h"
 #include "session/door_context.h"
 #include "session/session_test_support.h"
@@ -32,21 +33,10 @@ class ReplyRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InstallConferenceAndProfileParts();
-    DoorSession& s = Session();
-    s.NodeId = "1";
-    s.FirstName = "John";
-    s.LastName = "Smith";
-    s.UserName = PadRight("JOHN SMITH", 31);
-    s.MessageName = PadRight("JOHN SMITH", 31);
-    s.Security = 20;
-    s.HomeConference = 1;
-    s.TimeLeft = "60";
-    s.DoorUserFilePath = "C:\\DOOR\\LUSR.LKS";
+    testing::SignInTestCaller();
     Config().SysopFirstName = "Jane";
     Config().SysopLastName = "Doe";
     Config().SysopMsgName = "JANE DOE";
-    Config().SysopSecurity = 100;
-    Config().HangupAllowed = "N";
     StartTimeLimit();
     ASSERT_EQ(OpenOwnDriver(std::make_unique<FakeTransport>(h.line), "COM1:2400,N,8,1,rb1024,XON",
                             &Door().line),
