@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/door_parts.h"
+#include "app/startup.h"
 #include "platform/hangup_signals.h"
 #include "platform/host_line_opener.h"
 #include "platform/posix_env.h"
@@ -18,7 +19,6 @@
 #include "session/command_line.h"
 #include "session/door_context.h"
 #include "session/door_info_file.h"
-#include "session/startup.h"
 
 namespace lark {
 

@@ -6,42 +6,17 @@
 #include "profile/configuration_hooks.h"
 #include "profile/install.h"
 #include "qwk/download_flow.h"
-#include "qwk/mail_packet_command.h"
 #include "qwk/transfer_choice.h"
-#include "rbbs/conference_state.h"
-#include "rbbs/rbbs_message_file.h"
-#include "reader/post_message_command.h"
-#include "reader/read_messages_command.h"
 #include "reply/reply_routing.h"
 #include "reply/unpack_reply.h"
-#include "reply/upload_flow.h"
 #include "session/door_context.h"
-#include "session/leave_door.h"
-#include "session/main_menu.h"
 #include "session/status_line.h"
 #include "session/sysop_chat.h"
-#include "session/sysop_information.h"
 #include "session/sysop_shell.h"
-#include "session/who_is_online.h"
 
 namespace lark {
 
 namespace {
-
-void RegisterMenuCommands() {
-  RegisterCommand('G', [] { LeaveDoor(true); });
-  RegisterCommand('H', [] { ShowHelpFile(".HL1"); });
-  RegisterCommand('?', [] { ShowHelpFile(".HL1"); });
-  RegisterCommand('D', [] { MailPacketCommand(false); });
-  RegisterCommand('E', [] { MailPacketCommand(true); });
-  RegisterCommand('I', [] { SysopInformation(Session().OsVersionText); });
-  RegisterCommand('P', [] { PostMessageCommand(); });
-  RegisterCommand('Q', [] { LeaveDoor(false); });
-  RegisterCommand('R', [] { ReadMessagesCommand(); });
-  RegisterCommand('U', [] { ReceiveReplyPacket(); });
-  RegisterCommand('W', [] { WhoIsOnline(); });
-  RegisterCommand('X', [] { ToggleExpertMode(); });
-}
 
 // The configuration menu's archiver and protocol options take the transfer
 // code's lists.
@@ -62,11 +37,6 @@ void InstallDoorParts() {
   hooks.draw_status_line = [] { DrawStatusLine(); };
   hooks.sysop_chat = [] { SysopChat(); };
   hooks.sysop_shell = [] { SysopShell(); };
-  hooks.main_loop = [] { MainLoop(); };
-  hooks.select_conference = [](int conference) { SelectConferenceViaHook(conference); };
-  hooks.highest_message_number = [](int conference) { return GetHighestMsgNumber(conference); };
-  hooks.current_last_read = [] { return static_cast<int32_t>(CurrentConf().CurrentLastRead); };
-  RegisterMenuCommands();
   // A reply packet that came with a download goes to the upload flow.
   RegisterReplyPacketUnpack([] { UnpackReplyPacket(true); });
   RegisterNetmailReplyPoster(PostNetmailReply);

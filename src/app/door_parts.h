@@ -7,8 +7,8 @@ class TerminalKeyboard;
 class TerminalRenderer;
 
 // Registers the door's parts with the session core: the status line, the
-// sysop's chat and shell, the main loop and the main menu's commands.  Called
-// right after the door context is reset.
+// sysop's chat and shell and the conference and profile parts.  Called right
+// after the door context is reset.
 void InstallDoorParts();
 
 // Tells the session core where the sysop's terminal is, so that the sysop's

@@ -14,8 +14,8 @@
 #include "rbbs/conference_state.h"
 #include "session/caller_input.h"
 #include "session/caller_output.h"
+#include "session/display_files.h"
 #include "session/door_context.h"
-#include "session/main_menu.h"
 
 namespace lark {
 

@@ -1,16 +1,13 @@
 #include "profile/install.h"
 
 #include "profile/configuration_hooks.h"
-#include "profile/configuration_menu.h"
 #include "profile/door_user_session.h"
-#include "profile/new_caller.h"
 #include "profile/pointer_change_screen.h"
 #include "rbbs/conference_membership.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/msgdir_index.h"
 #include "rbbs/select_conference.h"
 #include "session/door_context.h"
-#include "session/main_menu.h"
 
 namespace lark {
 
@@ -54,14 +51,8 @@ void InstallConferenceAndProfileParts() {
   msg_dir.highest_key = [](int n) { return KeyForNumber(n, HighestMsgFileNumber(n)); };
 
   DoorHooks& door = Door().hooks;
-  door.select_first_conference = [] { SelectFirstConference(); };
-  door.load_door_user = [] { LoadDoorUser(); };
   door.update_last_logon = [] { UpdateLastLogon(); };
   door.current_rbbs_user_record = [] { return CurrentRbbsUserRecord(); };
-  door.flip_expert_flag = [] { FlipExpertFlag(); };
-  door.rewrite_door_user_head = [] { RewriteDoorUserHead(); };
-  door.new_caller_setup = [] { NewCallerSetup(); };
-  RegisterCommand('C', [] { ConfigurationCommand(); });
 }
 
 }  // namespace lark

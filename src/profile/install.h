@@ -1,8 +1,7 @@
 #pragma once
 
-// Registers the conference selection, the caller's door user record, the
-// new caller's set-up and the main menu's "C" with the session core, on a
-// fresh conference and profile state.  Called once at
+// Registers the conference selection and the caller's door user record with
+// the session core, on a fresh conference and profile state.  Called once at
 // every call's start, after the door context has been reset.
 namespace lark {
 

@@ -8,6 +8,7 @@
 #include "session/caller_input.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
+#include "session/door_log.h"
 #include "session/file_open.h"
 
 namespace lark {
@@ -119,6 +120,19 @@ void RipProbe() {
     Session().GraphicsMode = kGraphicsRip;
   }
   FlushInput();
+}
+
+void ShowHelpFile(std::string_view ext) {
+  std::string path = ResolveDisplayFile(ext);
+  ClearScreen();
+  if (ShowTextFile(path) == kFileNotFound) {
+    PrintBlankLine();
+    PrintLine("Sorry, help appears to be unavailable at the moment.");
+    WriteLog(std::string(kIndent) + "Help file " + path + " not found!");
+    WaitSeconds(2);
+    return;
+  }
+  PressAnyKey(Colour::kYellow, "End of file.  Press any key to continue...");
 }
 
 }  // namespace lark

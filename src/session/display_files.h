@@ -18,6 +18,9 @@ inline constexpr int kShowAborted = -1;
 // page prompt, 53 when the file is missing or cannot be opened.
 int ShowTextFile(std::string_view path);
 
+// Shows the help file of an extension (".HL1"), or says that there is none.
+void ShowHelpFile(std::string_view ext);
+
 // Replaces the display codes (lead-in character + two letters) of one line.
 std::string ExpandDisplayCodes(std::string_view line);
 

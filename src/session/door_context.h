@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,39 +16,16 @@ namespace lark {
 // so that the core can reach them without including them.  An empty function
 // means the feature is not part of this build.
 struct DoorHooks {
-  // Start-up: make conference 1 current; returns the caller's security there.
-  std::function<void()> select_first_conference;
-  // Start-up: load the caller's door user record.
-  std::function<void()> load_door_user;
-  // Start-up: the new caller's conference selection and configuration menu.
-  std::function<void()> new_caller_setup;
-  // The main loop (never returns).
-  std::function<void()> main_loop;
-  // LeaveDoor: stamp the caller's last-logon date.
-  std::function<void()> update_last_logon;
   // GetKey: the sysop's chat (F10) and shell (F2).
   std::function<void()> sysop_chat;
   std::function<void()> sysop_shell;
+  // LeaveDoor: stamp the caller's last-logon date.
+  std::function<void()> update_last_logon;
   // The caller's RBBS-PC user record of the current conference (display
   // codes DL, UL, DD, BD, DB, UB read it); empty when none is loaded.
   std::function<std::string()> current_rbbs_user_record;
   // The status line on row 25 of the local screen.
   std::function<void()> draw_status_line;
-
-  // The main menu's commands by upper-case letter.  A letter without an
-  // action is neither offered nor accepted.
-  std::map<char, std::function<void()>> commands;
-  // "X": flips bit 0x04 of the caller's door user record's MoreFlags, and
-  // writes the record's 80-byte head back at the caller's record position
-  // (called under the "LKUSER" lock; errors are ignored).
-  std::function<void()> flip_expert_flag;
-  std::function<void()> rewrite_door_user_head;
-  // The sysop information screen: makes a conference current, and reports
-  // the highest message number of a conference and the caller's last-read
-  // pointer in the current one.
-  std::function<void(int conference)> select_conference;
-  std::function<int32_t(int conference)> highest_message_number;
-  std::function<int32_t()> current_last_read;
   // The sysop's terminal, on which the interactive shell runs: the
   // descriptors it reads and writes (-1: the door's own standard ones), and
   // what hands the terminal to a child and takes it back (repainting it).

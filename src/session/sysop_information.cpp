@@ -56,10 +56,8 @@ std::string FlowControlText() {
 
 }  // namespace
 
-void SysopInformation(std::string_view os_text) {
+void SysopInformation(std::string_view os_text, const MainBaseFigures& main_base) {
   DoorSession& s = Session();
-  DoorHooks& hooks = Door().hooks;
-  if (hooks.select_conference) hooks.select_conference(1);
   ClearScreen();
   SetColor(Colour::kBrightRed);
   PrintLine("SYSOP INFORMATION:");
@@ -67,9 +65,6 @@ void SysopInformation(std::string_view os_text) {
 
   const ConferenceRecord* main =
       Door().conferences.empty() ? nullptr : &Door().conferences.front();
-  std::string highest =
-      hooks.highest_message_number ? std::to_string(hooks.highest_message_number(1)) : "";
-  std::string last_read = hooks.current_last_read ? std::to_string(hooks.current_last_read()) : "";
   MemoryInfo memory = QueryMemoryInfo();
   // Nothing is swapped on this host: what a swap would need is the base.
   s.SwapBytesNeeded = kBaseMemoryNeeded;
@@ -86,8 +81,8 @@ void SysopInformation(std::string_view os_text) {
   ShowItem("Available stack space ...........: ", std::to_string(memory.free_stack));
   ShowItem("MAIN message base ...............: ", main ? TrimRight(main->MsgFile) : "");
   ShowItem("MAIN users file .................: ", main ? TrimRight(main->UserFile) : "");
-  ShowItem("Highest message # in MAIN .......: ", highest);
-  ShowItem("Last msg # YOU read in MAIN .....: ", last_read);
+  ShowItem("Highest message # in MAIN .......: ", std::to_string(main_base.highest_message));
+  ShowItem("Last msg # YOU read in MAIN .....: ", std::to_string(main_base.last_read));
   ShowItem("Filename of protocol definitions : ", s.ProFilePath);
   ShowItem("Filename of list of archivers ...: ", s.ArlFilePath);
   ShowItem("Filename of log file ............: ", LogFilePath());

@@ -69,7 +69,7 @@ TEST_F(FirstCallTest, NewCallerGetsAPlaceAndIsFoundOnTheNextCall) {
     SetConferenceActive(Profile().ActiveFlags, 1, true);
     SaveDoorUser(false);
   };
-  Door().hooks.new_caller_setup = setup;
+  door.steps.new_caller_setup = setup;
   door.keyboard.Type(" Q\r");
   ASSERT_EQ(door.RunCall(""), 0) << door.screen.Text();
 

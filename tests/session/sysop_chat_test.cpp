@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "app/main_menu.h"
 #include "platform/fake_transport.h"
 #include "platform/keyboard.h"
 #include "session/caller_input.h"
 #include "session/door_context.h"
-#include "session/main_menu.h"
 #include "session/session_test_support.h"
 #include "session/sysop_test_support.h"
 
@@ -89,11 +89,11 @@ TEST_F(SysopChatTest, ALongLineWrapsAndTheWordCarriesToTheNext) {
 }
 
 TEST_F(SysopChatTest, ThePromptIsShownAgainAfterTheChat) {
-  RegisterCommand('Q', [] { EndCall(0); });
+  const MenuCommands commands = {{'Q', [] { EndCall(0); }}};
   call.keys.Press(kKeyF10);
   call.keys.Type("\x1b");
   call.keys.Type("Q\r");
-  EXPECT_EQ(RunUntilExit([] { MainLoop(); }), 0);
+  EXPECT_EQ(RunUntilExit([&commands] { MainLoop(commands); }), 0);
   EXPECT_EQ(CountOf(Sent(), "Your choice, John <"), 2) << Sent();
   EXPECT_LT(Sent().find("Your choice"), Sent().find("[[ LKSP suspended"));
   EXPECT_LT(Sent().find("[[ LKSP suspended"), Sent().rfind("Your choice"));

@@ -29,10 +29,6 @@ class SysopInformationTest : public ::testing::Test {
     conference.MsgFile = "C:\\BBS\\MESSAGES  ";
     conference.UserFile = "C:\\BBS\\USERS  ";
     Door().conferences = {conference};
-    DoorHooks& hooks = Door().hooks;
-    hooks.select_conference = [this](int conference) { selected.push_back(conference); };
-    hooks.highest_message_number = [](int conference) { return conference == 1 ? 1234 : 0; };
-    hooks.current_last_read = [this] { return selected.empty() ? 0 : 1200; };
     call.ConnectRemoteCaller();
   }
 
@@ -68,12 +64,11 @@ class SysopInformationTest : public ::testing::Test {
   std::string Show() {
     call.door.line->output.clear();
     call.keys.Type(" ");
-    SysopInformation("DOS version 6.22");
+    SysopInformation("DOS version 6.22", {1234, 1200});
     return WithoutEscapes(call.door.line->output);
   }
 
   MemoryCall call;
-  std::vector<int> selected;
 };
 
 bool IsPositiveNumber(const std::string& text) {
@@ -86,7 +81,6 @@ TEST_F(SysopInformationTest, EveryLineInOrderWithConferenceOnesNumbers) {
   s.GraphicsMode = kGraphicsAnsi;
   s.SwapBytesNeeded = 1;  // computed again for the screen
   std::string sent = Show();
-  EXPECT_EQ(selected, std::vector<int>{1});
   std::vector<std::string> shown = SentLines();
   ASSERT_GE(shown.size(), 23u) << sent;
   EXPECT_EQ(shown[0], "\x0cSYSOP INFORMATION:");  // after the clear-screen sequence
@@ -178,15 +172,6 @@ TEST_F(SysopInformationTest, TheKeyPromptComesAgainAfterTheSysopsChat) {
   call.keys.Type("\x1b");
   std::string sent = Show();
   EXPECT_EQ(CountOf(sent, "Press any key to continue..."), 2) << sent;
-}
-
-TEST_F(SysopInformationTest, TheSysopCommandIsRegistered) {
-  Session().Security = 10;
-  Session().OsVersionText = "DOS version 6.22";
-  ASSERT_EQ(Door().hooks.commands.count('I'), 1u);
-  call.keys.Type(" ");
-  Door().hooks.commands['I']();
-  EXPECT_EQ(Lines()["Operating system ................: "], "DOS version 6.22");
 }
 
 }  // namespace

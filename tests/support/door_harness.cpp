@@ -13,7 +13,6 @@
 #include "app/door_parts.h"
 #include "platform/posix_env.h"
 #include "session/config_text.h"
-#include "session/startup.h"
 
 namespace lark::testing {
 
@@ -88,7 +87,7 @@ void DoorHarness::WriteConfig(std::string_view text, std::string_view relative) 
 
 int DoorHarness::RunCall(std::string_view command_line) {
   try {
-    lark::RunCall(command_line);
+    lark::RunCall(command_line, steps);
   } catch (const DoorExit& exit) {
     return exit.status;
   }

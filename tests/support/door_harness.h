@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/startup.h"
 #include "platform/env.h"
 #include "platform/fake_clock.h"
 #include "platform/fake_transport.h"
@@ -35,7 +36,7 @@ class DoorHarness {
 
   // Leaves out the new caller's conference selection and configuration
   // screens, for whole-call tests about something else.
-  void SkipNewCallerScreens() { Door().hooks.new_caller_setup = nullptr; }
+  void SkipNewCallerScreens() { steps.new_caller_setup = nullptr; }
 
   // Runs a call with this command line to its end; returns the exit status.
   int RunCall(std::string_view command_line);
@@ -47,6 +48,7 @@ class DoorHarness {
   LocalScreen screen;
   std::shared_ptr<FakeLine> line = std::make_shared<FakeLine>();
   int line_open_error = 0;  // what opening a COM port answers
+  CallSteps steps = DoorCallSteps();  // what RunCall runs after the greeting
 
  private:
   std::string root_;

@@ -88,10 +88,11 @@ TEST_F(StartupTest, RemoteCallTalksOnTheLineWithColourOnlyInAnsiModes) {
 }
 
 TEST_F(StartupTest, ModeSwitchesAreShownAndLogged) {
-  // Auto mode never waits at the pause; its first command, E, ends the call.
+  // Auto mode never waits at the pause; its one command, E, is the first
+  // thing after the greeting.
   int row = 0;
   std::string connection;
-  Door().hooks.main_loop = [&] {
+  door.steps.commands['E'] = [&] {
     row = RowOf(door.screen, "[Auto mode]");
     connection = door.screen.RowText(row);
   };

@@ -1,4 +1,4 @@
-#include "session/main_menu.h"
+#include "app/main_menu.h"
 
 #include <string>
 
@@ -9,7 +9,6 @@
 #include "session/door_context.h"
 #include "session/door_log.h"
 #include "session/leave_door.h"
-#include "session/locks.h"
 
 namespace lark {
 
@@ -20,7 +19,6 @@ constexpr char kRipResetLine[] = "!|*";
 
 bool HangupAllowed() { return Config().HangupAllowed == "Y"; }
 bool IsSysop() { return Session().Security >= Config().SysopSecurity; }
-bool HasAction(char letter) { return Door().hooks.commands.count(letter) != 0; }
 
 void ResetRipWindows() {
   if (Session().GraphicsMode == kGraphicsRip) PrintLine(kRipResetLine);
@@ -41,17 +39,13 @@ void NotRecognized() {
   WaitSeconds(2);
 }
 
-void Dispatch(const std::string& command) {
-  auto& commands = Door().hooks.commands;
+void Dispatch(const MenuCommands& commands, const std::string& command) {
   auto action = command.size() == 1 ? commands.find(command[0]) : commands.end();
   if (action == commands.end()) {
     NotRecognized();
     return;
   }
-  // The action may replace the table (a test, a flow registering another);
-  // run a copy.
-  std::function<void()> run = action->second;
-  run();
+  action->second();
 }
 
 std::string ReadCommand() {
@@ -68,23 +62,18 @@ std::string ReadCommand() {
 
 }  // namespace
 
-void RegisterCommand(char letter, std::function<void()> action) {
-  char upper = UpperCase(std::string(1, letter))[0];
-  Door().hooks.commands[upper] = std::move(action);
-}
-
-std::string MenuLetters() {
+std::string MenuLetters(const MenuCommands& commands) {
   std::string offered = HangupAllowed() ? "CDEGH" : "CDEH";
   if (IsSysop()) offered += "I";
   offered += Config().OnlineMessaging == "Y" ? "PQRUWX?" : "QUWX?";
   std::string letters;
   for (char letter : offered) {
-    if (HasAction(letter)) letters += letter;
+    if (commands.count(letter) != 0) letters += letter;
   }
   return letters;
 }
 
-std::string MainMenuPrompt() {
+std::string MainMenuPrompt(const MenuCommands& commands) {
   DoorSession& s = Session();
   ResetRipWindows();
   if (!s.ExpertMode) ShowTextFile(ResolveDisplayFile(".MNU"));
@@ -97,7 +86,7 @@ std::string MainMenuPrompt() {
   PrintText("Your choice, " + s.FirstName);
   SetColor(Colour::kBrightCyan);
   PrintText(" <");
-  ShowCommandLetters(MenuLetters());
+  ShowCommandLetters(MenuLetters(commands));
   SetColor(Colour::kBrightCyan);
   PrintText("> ");
   SetColor(Colour::kGreen);
@@ -107,7 +96,7 @@ std::string MainMenuPrompt() {
   return ReadCommand();
 }
 
-void MainLoop() {
+void MainLoop(const MenuCommands& commands) {
   DoorSession& s = Session();
   const bool one_command = s.AutoMode || s.ExportMode || s.ImportMode;
   for (;;) {
@@ -118,40 +107,17 @@ void MainLoop() {
       command = "U";
     } else {
       do {
-        command = MainMenuPrompt();
+        command = MainMenuPrompt(commands);
       } while (s.Redisplay);
     }
     command = Refused(UpperCase(Trim(command)));
     ResetRipWindows();
-    Dispatch(command);
+    Dispatch(commands, command);
     // The transfer flows leave the door themselves in these modes; one that
     // comes back (nothing to do, or a command this build lacks) must not
     // start the same command again forever.
     if (one_command) LeaveDoor(false);
   }
-}
-
-void ShowHelpFile(std::string_view ext) {
-  std::string path = ResolveDisplayFile(ext);
-  ClearScreen();
-  if (ShowTextFile(path) == kFileNotFound) {
-    PrintBlankLine();
-    PrintLine("Sorry, help appears to be unavailable at the moment.");
-    WriteLog(std::string(kIndent) + "Help file " + path + " not found!");
-    WaitSeconds(2);
-    return;
-  }
-  PressAnyKey(Colour::kYellow, "End of file.  Press any key to continue...");
-}
-
-void ToggleExpertMode() {
-  DoorSession& s = Session();
-  DoorHooks& hooks = Door().hooks;
-  s.ExpertMode = !s.ExpertMode;
-  if (hooks.flip_expert_flag) hooks.flip_expert_flag();
-  s.ExitCountdown = s.ExpertMode ? s.CountdownExpert : s.CountdownNormal;
-  ScopedLock lock("LKUSER");
-  if (hooks.rewrite_door_user_head) hooks.rewrite_door_user_head();
 }
 
 }  // namespace lark

@@ -1,6 +1,10 @@
-#include "session/startup.h"
+#include "app/startup.h"
 
 #include <cstdio>
+
+#include "profile/door_user_session.h"
+#include "profile/install.h"
+#include "profile/new_caller.h"
 
 #include "session/caller_input.h"
 #include "session/caller_output.h"
@@ -108,16 +112,15 @@ void GreetCaller() {
   ShowTextFile(ResolveDisplayFile(".PRE"));
 }
 
-void SelectFirstConference() {
-  DoorHooks& hooks = Door().hooks;
-  if (hooks.select_first_conference) hooks.select_first_conference();
+void EnterFirstConference() {
+  SelectFirstConference();
   OpenSessionFlagsFiles();
   if (Session().HomeConference > Config().ConferenceCount) Session().HomeConference = 1;
 }
 
 void GreetNewCaller() {
   DoorSession& s = Session();
-  if (Door().hooks.load_door_user) Door().hooks.load_door_user();
+  LoadDoorUser();
   PrintBlankLine();
   if (!s.ExistingUser) {
     SetColor(Colour::kCyan);
@@ -157,7 +160,9 @@ std::string OsVersionText(int dos_version) {
   return std::string(os2 ? "OS/2" : "DOS") + " version " + number;
 }
 
-void RunCall(std::string_view command_line) {
+CallSteps DoorCallSteps() { return {[] { NewCallerSetup(); }, DoorMenuCommands()}; }
+
+void RunCall(std::string_view command_line, const CallSteps& steps) {
   Door().platform.screen->Clear();
   TakeCommandLine(command_line);
   Session().NovellPresent = DetectNovell();
@@ -167,12 +172,11 @@ void RunCall(std::string_view command_line) {
   EnterWorkDirectory();
   KeepLeftoverReplyPacket();
   GreetCaller();
-  SelectFirstConference();
+  EnterFirstConference();
   GreetNewCaller();
   PauseBeforeMenu();
-  if (!Session().ExistingUser && Door().hooks.new_caller_setup) Door().hooks.new_caller_setup();
-  if (Door().hooks.main_loop) Door().hooks.main_loop();
-  LeaveDoor(false);
+  if (!Session().ExistingUser && steps.new_caller_setup) steps.new_caller_setup();
+  MainLoop(steps.commands);
 }
 
 }  // namespace lark

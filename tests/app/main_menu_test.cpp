@@ -1,4 +1,4 @@
-#include "session/main_menu.h"
+#include "app/main_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,16 @@
 
 #include "platform/keyboard.h"
 #include "session/door_context.h"
+#include "app/menu_commands.h"
+#include "platform/text.h"
+#include "profile/door_user_session.h"
+#include "rbbs/conference_state.h"
 #include "session/caller_output.h"
+#include "session/display_files.h"
 #include "session/locks.h"
 #include "session/session_test_support.h"
 #include "session/sysop_test_support.h"
+#include "support/env_wrapper.h"
 
 namespace lark::testing {
 namespace {
@@ -20,13 +26,11 @@ constexpr char kAllLetters[] = "CDEGHIPQRUWX?";
 
 class MainMenuTest : public ::testing::Test {
  protected:
-  // The session core's own commands only, whatever else the door registers,
-  // so that the letter lists below stay those of this layer.
-  // Whole calls here go from the greeting straight to the menu: the new
-  // caller's set-up screens are left out.
+  // The door's commands that need no message base only, so that the letter
+  // lists below stay short.  Whole calls here go from the greeting straight
+  // to the menu: the new caller's set-up screens are left out.
   MainMenuTest() {
     call.door.SkipNewCallerScreens();
-    auto& commands = Door().hooks.commands;
     for (auto it = commands.begin(); it != commands.end();) {
       it = std::string("GHIQWX?").find(it->first) == std::string::npos ? commands.erase(it) : ++it;
     }
@@ -36,10 +40,10 @@ class MainMenuTest : public ::testing::Test {
   void RegisterEveryLetter() {
     for (const char* p = kAllLetters; *p != '\0'; ++p) {
       char letter = *p;
-      RegisterCommand(letter, [this, letter] {
+      commands[letter] = [this, letter] {
         ++runs[letter];
         if (letter == 'Q') EndCall(0);
-      });
+      };
     }
   }
 
@@ -53,6 +57,7 @@ class MainMenuTest : public ::testing::Test {
   }
 
   MemoryCall call;
+  MenuCommands& commands = call.door.steps.commands;
   std::map<char, int> runs;
 };
 
@@ -82,20 +87,19 @@ TEST_F(MainMenuTest, TheLettersFollowHangupMessagingAndSysopLevel) {
     Config().OnlineMessaging = c.messaging;
     Session().Security = static_cast<int16_t>(c.security);
     call.keys.Type("Q\r");
-    EXPECT_EQ(MainMenuPrompt(), "Q");
+    EXPECT_EQ(MainMenuPrompt(commands), "Q");
     EXPECT_EQ(PromptRow(), std::string("Your choice, John <") + c.letters + "> -> Q");
   }
 }
 
 TEST_F(MainMenuTest, OnlyLettersWithAnActionAreOffered) {
-  // The session core's own commands.
   Session().Security = 10;
-  EXPECT_EQ(MenuLetters(), "GHIQWX?");
+  EXPECT_EQ(MenuLetters(commands), "GHIQWX?");
   Config().HangupAllowed = "N";
   Session().Security = 9;
-  EXPECT_EQ(MenuLetters(), "HQWX?");
-  RegisterCommand('d', [] {});
-  EXPECT_EQ(MenuLetters(), "DHQWX?");
+  EXPECT_EQ(MenuLetters(commands), "HQWX?");
+  commands['D'] = [] {};
+  EXPECT_EQ(MenuLetters(commands), "DHQWX?");
 }
 
 TEST_F(MainMenuTest, RefusedAndUnknownCommandsAreNotRecognized) {
@@ -133,7 +137,7 @@ TEST_F(MainMenuTest, RefusedAndUnknownCommandsAreNotRecognized) {
     call.keys.Type(std::string(c.typed) + "\r");
     call.keys.Pause(60);  // the two-second pause after a refusal
     call.keys.Type("Q\r");
-    EXPECT_EQ(RunUntilExit([] { MainLoop(); }), 0);
+    EXPECT_EQ(RunUntilExit([this] { MainLoop(commands); }), 0);
     EXPECT_EQ(runs[c.letter], c.accepted ? 1 : 0);
     EXPECT_EQ(runs['Q'], 1);
     EXPECT_EQ(call.door.screen.Text().find("Command not recognized.") != std::string::npos,
@@ -143,24 +147,24 @@ TEST_F(MainMenuTest, RefusedAndUnknownCommandsAreNotRecognized) {
 
 TEST_F(MainMenuTest, OnlyTheFirstCharacterTypedCounts) {
   int d_runs = 0;
-  RegisterCommand('D', [&] { ++d_runs; });
+  commands['D'] = [&] { ++d_runs; };
   call.keys.Type("dx\r");
   call.keys.Type("dxyz");  // past three characters the line ends by itself
   call.keys.Type("Q\r");
-  EXPECT_EQ(RunUntilExit([] { MainLoop(); }), 0);
+  EXPECT_EQ(RunUntilExit([this] { MainLoop(commands); }), 0);
   EXPECT_EQ(d_runs, 2);
   EXPECT_EQ(call.door.screen.Text().find("Command not recognized."), std::string::npos);
 }
 
 TEST_F(MainMenuTest, TurboKeysTakeOneKeyAndShowItUpperCased) {
   int d_runs = 0;
-  RegisterCommand('D', [&] { ++d_runs; });
+  commands['D'] = [&] { ++d_runs; };
   Session().TurboKeys = true;
   call.keys.Type("d");
-  EXPECT_EQ(MainMenuPrompt(), "d");
+  EXPECT_EQ(MainMenuPrompt(commands), "d");
   EXPECT_EQ(PromptRow(), "Your choice, John <D,G,H,Q,W,X,?> -> D");
   call.keys.Type("dq");
-  EXPECT_EQ(RunUntilExit([] { MainLoop(); }), 0);
+  EXPECT_EQ(RunUntilExit([this] { MainLoop(commands); }), 0);
   EXPECT_EQ(d_runs, 1);
 }
 
@@ -192,9 +196,9 @@ TEST_F(MainMenuTest, GoodbyeWithHangUpDropsTheLine) {
 
 TEST_F(MainMenuTest, RipModeResetsTheWindowsBeforeEveryPromptAndCommand) {
   Session().GraphicsMode = kGraphicsRip;
-  RegisterCommand('D', [] { PrintLine("D RAN"); });
+  commands['D'] = [] { PrintLine("D RAN"); };
   call.keys.Type("D\rQ\r");
-  EXPECT_EQ(RunUntilExit([] { MainLoop(); }), 0);
+  EXPECT_EQ(RunUntilExit([this] { MainLoop(commands); }), 0);
   const LocalScreen& screen = call.door.screen;
   std::string text = screen.Text();
   EXPECT_EQ(CountOf(text, "!|*"), 4) << text;  // two prompts, two commands
@@ -206,18 +210,18 @@ TEST_F(MainMenuTest, RipModeResetsTheWindowsBeforeEveryPromptAndCommand) {
 TEST_F(MainMenuTest, TheMenuFileIsShownUnlessInExpertMode) {
   call.door.WriteFile("DOOR/LKSP.MNU", "THE MAIN MENU\r\n");
   call.keys.Type("Q\r");
-  MainMenuPrompt();
+  MainMenuPrompt(commands);
   EXPECT_NE(call.door.screen.Text().find("THE MAIN MENU"), std::string::npos);
   call.door.screen.Clear();
   Session().ExpertMode = true;
   call.keys.Type("Q\r");
-  MainMenuPrompt();
+  MainMenuPrompt(commands);
   EXPECT_EQ(call.door.screen.Text().find("THE MAIN MENU"), std::string::npos);
 }
 
 TEST_F(MainMenuTest, TimeRunOutAtThePromptLeavesTheDoor) {
   call.door.clock.Advance(62 * 60 * 1000);
-  EXPECT_EQ(RunUntilExit([] { MainMenuPrompt(); }), 0);
+  EXPECT_EQ(RunUntilExit([this] { MainMenuPrompt(commands); }), 0);
   std::string text = call.door.screen.Text();
   EXPECT_NE(text.find("\nTime expired!\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("Your choice"), std::string::npos);
@@ -225,45 +229,83 @@ TEST_F(MainMenuTest, TimeRunOutAtThePromptLeavesTheDoor) {
       << call.Log();
 }
 
+// Reports, for every write to the door user file, whether the "LKUSER" lock
+// (byte 2 of LKFLAGS under NetworkType 6) was held by the door then.
+class UserFileWatch : public EnvWrapper {
+ public:
+  UserFileWatch(Env* target, File* other_flags, std::vector<bool>* held)
+      : EnvWrapper(target), other_flags_(other_flags), held_(held) {}
+  int OpenFile(std::string_view path, OpenMode mode, std::unique_ptr<File>* file) override {
+    int error = EnvWrapper::OpenFile(path, mode, file);
+    if (error == kOk && UpperCase(std::string(path)).find("LUSR.LKS") != std::string::npos) {
+      *file = std::make_unique<Watched>(std::move(*file), this);
+    }
+    return error;
+  }
+
+ private:
+  struct Watched : FileWrapper {
+    Watched(std::unique_ptr<File> target, UserFileWatch* watch)
+        : FileWrapper(std::move(target)), watch(watch) {}
+    int WriteAt(int64_t offset, std::string_view data) override {
+      const bool free = watch->other_flags_->TryLock(2, 1);
+      if (free) watch->other_flags_->Unlock(2, 1);
+      watch->held_->push_back(!free);
+      return FileWrapper::WriteAt(offset, data);
+    }
+    UserFileWatch* watch;
+  };
+  File* other_flags_;
+  std::vector<bool>* held_;
+};
+
 TEST_F(MainMenuTest, ExpertToggleRewritesTheRecordUnderTheUserLock) {
-  // Under NetworkType 6 "LKUSER" is byte 2 of LKFLAGS; another open file
-  // description cannot take it while the door holds it.
+  // Another open file description cannot take "LKUSER" while the door holds
+  // it.
   Session().NetworkType = 6;
   OpenFlagsFile(kDoorFlagsTag);
   std::unique_ptr<File> other;
   ASSERT_EQ(call.door.env()->OpenFile("C:\\DOOR\\LKFLAGS", OpenMode::kBinary, &other), kOk);
+  std::vector<bool> held_while_writing;
+  UserFileWatch watch(call.door.env(), other.get(), &held_while_writing);
+  Door().platform.env = &watch;
+
+  // The caller's record is the first one after a 16-byte head.
+  constexpr int64_t kPosition = 16;
+  const std::string before = std::string(kPosition, '\0') + Profile().record.record().bytes();
+  call.door.WriteFile("DOOR/LUSR.LKS", before);
+  Session().DoorUserFilePath = "C:\\DOOR\\LUSR.LKS";
+  Profile().record_number = 1;
+  Profile().record_position = kPosition;
   Session().CountdownNormal = 10;
   Session().CountdownExpert = 4;
-  int flips = 0;
-  std::vector<bool> held_while_writing;
-  RegisterCommand('Q', [] { EndCall(0); });
-  Door().hooks.flip_expert_flag = [&] { ++flips; };
-  Door().hooks.rewrite_door_user_head = [&] {
-    bool free = other->TryLock(2, 1);
-    if (free) other->Unlock(2, 1);
-    held_while_writing.push_back(!free);
-  };
+  const uint8_t flags = Profile().record.MoreFlags();
+  commands['Q'] = [] { EndCall(0); };  // no goodbye steps
 
   call.keys.Type("X\r");
   call.keys.Type("Q\r");
-  EXPECT_EQ(RunUntilExit([] { MainLoop(); }), 0);
+  EXPECT_EQ(RunUntilExit([this] { MainLoop(commands); }), 0);
   EXPECT_TRUE(Session().ExpertMode);
   EXPECT_EQ(Session().ExitCountdown, 4);
+  std::string stored = call.door.ReadFile("DOOR/LUSR.LKS");
+  ASSERT_EQ(stored.size(), before.size());
+  EXPECT_EQ(static_cast<uint8_t>(stored[kPosition + 34]), flags ^ kMoreExpertMode);  // MoreFlags
 
   call.keys.Type("x\rQ\r");
-  EXPECT_EQ(RunUntilExit([] { MainLoop(); }), 0);
+  EXPECT_EQ(RunUntilExit([this] { MainLoop(commands); }), 0);
   EXPECT_FALSE(Session().ExpertMode);
   EXPECT_EQ(Session().ExitCountdown, 10);
-  EXPECT_EQ(flips, 2);
+  EXPECT_EQ(call.door.ReadFile("DOOR/LUSR.LKS"), before);
   EXPECT_EQ(held_while_writing, (std::vector<bool>{true, true}));
   EXPECT_TRUE(other->TryLock(2, 1));  // released after each write
+  Door().platform.env = call.door.env();
 }
 
 TEST_F(MainMenuTest, AMissingHelpFileIsReportedAndLogged) {
   call.keys.Type("H\r");
   call.keys.Pause(60);
   call.keys.Type("Q\r");
-  EXPECT_EQ(RunUntilExit([] { MainLoop(); }), 0);
+  EXPECT_EQ(RunUntilExit([this] { MainLoop(commands); }), 0);
   std::string text = call.door.screen.Text();
   EXPECT_NE(text.find("\nSorry, help appears to be unavailable at the moment.\n"),
             std::string::npos)
@@ -302,11 +344,12 @@ TEST(MainLoopModes, OneCommandModesRunTheirCommandOnce) {
     SCOPED_TRACE(c.label);
     MemoryCall one;
     std::map<char, int> ran;
-    RegisterCommand('E', [&] { ++ran['E']; });
-    RegisterCommand('U', [&] { ++ran['U']; });
+    MenuCommands commands;
+    commands['E'] = [&] { ++ran['E']; };
+    commands['U'] = [&] { ++ran['U']; };
     Session().*c.mode = true;
     // A flow that comes back does not start again: the door leaves.
-    EXPECT_EQ(RunUntilExit([] { MainLoop(); }), 0);
+    EXPECT_EQ(RunUntilExit([&commands] { MainLoop(commands); }), 0);
     EXPECT_EQ(ran[c.letter], 1);
     EXPECT_EQ(ran['E'] + ran['U'], 1);
     EXPECT_EQ(one.door.screen.Text().find("Your choice"), std::string::npos);

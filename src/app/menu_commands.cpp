@@ -1,0 +1,59 @@
+#include "app/menu_commands.h"
+
+#include "profile/configuration_menu.h"
+#include "profile/door_user_session.h"
+#include "qwk/mail_packet_command.h"
+#include "rbbs/conference_state.h"
+#include "rbbs/rbbs_message_file.h"
+#include "rbbs/select_conference.h"
+#include "reader/post_message_command.h"
+#include "reader/read_messages_command.h"
+#include "reply/upload_flow.h"
+#include "session/display_files.h"
+#include "session/door_context.h"
+#include "session/leave_door.h"
+#include "session/locks.h"
+#include "session/sysop_information.h"
+#include "session/who_is_online.h"
+
+namespace lark {
+
+namespace {
+
+// "I": the screen shows conference 1's figures, which it makes current.
+void ShowSysopInformation() {
+  SelectConference(1);
+  const MainBaseFigures figures{GetHighestMsgNumber(1), CurrentConf().CurrentLastRead};
+  SysopInformation(Session().OsVersionText, figures);
+}
+
+}  // namespace
+
+void ToggleExpertMode() {
+  DoorSession& s = Session();
+  s.ExpertMode = !s.ExpertMode;
+  FlipExpertFlag();
+  s.ExitCountdown = s.ExpertMode ? s.CountdownExpert : s.CountdownNormal;
+  ScopedLock lock("LKUSER");
+  RewriteDoorUserHead();
+}
+
+MenuCommands DoorMenuCommands() {
+  return {
+      {'C', [] { ConfigurationCommand(); }},
+      {'D', [] { MailPacketCommand(false); }},
+      {'E', [] { MailPacketCommand(true); }},
+      {'G', [] { LeaveDoor(true); }},
+      {'H', [] { ShowHelpFile(".HL1"); }},
+      {'?', [] { ShowHelpFile(".HL1"); }},
+      {'I', [] { ShowSysopInformation(); }},
+      {'P', [] { PostMessageCommand(); }},
+      {'Q', [] { LeaveDoor(false); }},
+      {'R', [] { ReadMessagesCommand(); }},
+      {'U', [] { ReceiveReplyPacket(); }},
+      {'W', [] { WhoIsOnline(); }},
+      {'X', [] { ToggleExpertMode(); }},
+  };
+}
+
+}  // namespace lark
