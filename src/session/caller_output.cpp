@@ -76,11 +76,12 @@ void EraseLine() {
 }
 
 void ShowSpinner() {
-  static const char* const kFaces[] = {"+", "-", "+", "*"};
+  // The backspace and the new face go out as one write: each turn still
+  // reaches the line at once, at half the system calls.
+  static const char* const kTurns[] = {"\b+", "\b-", "\b+", "\b*"};
   int& counter = Door().resources.spinner;
   counter = (counter + 1) % 4;
-  PrintText("\b");
-  PrintText(kFaces[counter]);
+  PrintText(kTurns[counter]);
 }
 
 void ShowCommandLetters(std::string_view letters) {

@@ -72,6 +72,9 @@ TEST_F(CallerOutputTest, ShowCommandLettersSeparatesWithCommas) {
 TEST_F(CallerOutputTest, SpinnerCyclesThroughItsFaces) {
   for (int i = 0; i < 5; ++i) ShowSpinner();
   EXPECT_EQ(door.line->output, "\b-\b+\b*\b+\b-");
+  // Each turn is one write of its two bytes.
+  EXPECT_EQ(door.line->write_sizes, std::vector<size_t>(5, 2));
+  EXPECT_EQ(door.screen.RowText(1), "-");
 }
 
 TEST_F(CallerOutputTest, EraseLineRemovesOneCellPerCursorColumn) {
