@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/key_decoder.h"
@@ -10,12 +12,19 @@ namespace lark {
 
 // The sysop's keyboard on a host terminal: the descriptor is read without
 // waiting and its bytes are decoded into key codes.  A terminal is put into
-// raw mode while the keyboard exists.
+// raw mode while the keyboard exists.  While no key comes, ReadKey looks at
+// the terminal at most every kLookMs, however often the door asks; keys
+// arriving make the next look immediate.
 class TerminalKeyboard : public LocalKeyboard {
  public:
+  // Milliseconds of a steady clock.
+  using Milliseconds = std::function<int64_t()>;
+  static constexpr int64_t kLookMs = 5;
+
   // `owns_fd`: the descriptor is closed with the keyboard.  `utf8_input`:
-  // the terminal sends UTF-8 (else code page 437 bytes).
-  TerminalKeyboard(int fd, bool utf8_input, bool owns_fd = false);
+  // the terminal sends UTF-8 (else code page 437 bytes).  `now` replaces
+  // the steady clock.
+  TerminalKeyboard(int fd, bool utf8_input, bool owns_fd = false, Milliseconds now = nullptr);
   ~TerminalKeyboard() override;
   TerminalKeyboard(const TerminalKeyboard&) = delete;
   TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
@@ -29,10 +38,12 @@ class TerminalKeyboard : public LocalKeyboard {
   void Reclaim();
 
  private:
-  void ReadAvailable();
+  bool ReadAvailable();
 
   int fd_;
   bool owns_fd_;
+  Milliseconds now_;
+  int64_t next_look_ms_ = 0;
   bool at_end_ = false;
   RawTerminal raw_;
   KeyDecoder decoder_;

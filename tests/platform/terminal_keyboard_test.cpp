@@ -39,6 +39,20 @@ TEST_F(TerminalKeyboardTest, DecodesKeysFromTheTerminal) {
   EXPECT_EQ(WaitKey(keyboard), "\r");  // raw mode: Enter stays CR
 }
 
+TEST_F(TerminalKeyboardTest, LooksAtTheTerminalAtMostOncePerLookWhileNoKeyComes) {
+  int64_t now_ms = 1000;
+  TerminalKeyboard keyboard(slave_, true, false, [&] { return now_ms; });
+  EXPECT_EQ(keyboard.ReadKey(), "");  // looked: nothing there
+  Type("a");
+  usleep(50000);
+  EXPECT_EQ(keyboard.ReadKey(), "");  // too soon to look again
+  now_ms += TerminalKeyboard::kLookMs;
+  EXPECT_EQ(WaitKey(keyboard), "a");
+  Type("b");
+  usleep(50000);
+  EXPECT_EQ(keyboard.ReadKey(), "b");  // a key came: the next look is at once
+}
+
 TEST_F(TerminalKeyboardTest, LoneEscArrivesAfterAPause) {
   TerminalKeyboard keyboard(slave_, true);
   Type("\x1b");
