@@ -37,14 +37,30 @@ TerminalRenderer::TerminalRenderer(Sink sink, bool cp437_output, Milliseconds no
           .count();
     };
   }
+  credit_ms_ = now_();
 }
 
 void TerminalRenderer::ScreenChanged(const LocalScreen& screen) {
-  if (have_frame_ && now_() - last_frame_ms_ < kFrameMilliseconds) {
+  if (!TakeFrameCredit()) {
     held_back_ = true;
     return;
   }
   Render(screen);
+}
+
+bool TerminalRenderer::TakeFrameCredit() {
+  const int64_t now = now_();
+  const int64_t ticks = (now - credit_ms_) / kFrameMilliseconds;
+  if (ticks >= kBurstFrames - frame_credit_) {
+    frame_credit_ = kBurstFrames;
+    credit_ms_ = now;
+  } else {
+    frame_credit_ += static_cast<int>(ticks);
+    credit_ms_ += ticks * kFrameMilliseconds;
+  }
+  if (frame_credit_ == 0) return false;
+  --frame_credit_;
+  return true;
 }
 
 void TerminalRenderer::Present(const LocalScreen& screen) {
@@ -68,7 +84,6 @@ void TerminalRenderer::Render(const LocalScreen& screen) {
   }
   have_frame_ = true;
   held_back_ = false;
-  last_frame_ms_ = now_();
   MoveTo(screen.CursorRow(), screen.CursorColumn(), &out);
   if (!out.empty()) sink_(out);
 }

@@ -13,9 +13,11 @@ namespace lark {
 // Draws a LocalScreen on a host terminal with ANSI sequences.  It keeps the
 // last frame it drew and sends only the rows that changed since (within them
 // only the changed cells), then puts the terminal's cursor where the
-// screen's cursor is; each frame is one write.  Changes come at most one
-// frame per tick of kFrameMilliseconds: a change inside a tick is held back
-// until the next change after it or until Present.  Cell text is converted
+// screen's cursor is; each frame is one write.  After a quiet spell changes
+// are drawn at once, up to kBurstFrames frames (the greeting of a call is
+// one such burst); a steady stream of changes gets one frame per tick of
+// kFrameMilliseconds: a change without a frame is held back until the next
+// change that gets one or until Present.  Cell text is converted
 // from code page 437 to UTF-8 unless the terminal shows code page 437 itself.
 class TerminalRenderer : public ScreenRenderer {
  public:
@@ -23,6 +25,7 @@ class TerminalRenderer : public ScreenRenderer {
   // Milliseconds of a steady clock.
   using Milliseconds = std::function<int64_t()>;
   static constexpr int64_t kFrameMilliseconds = 33;
+  static constexpr int kBurstFrames = 32;
 
   // Writes to a terminal descriptor (not closed by the renderer).
   TerminalRenderer(int fd, bool cp437_output);
@@ -42,13 +45,17 @@ class TerminalRenderer : public ScreenRenderer {
   void MoveTo(int row, int column, std::string* out);
   void SetAttribute(uint8_t attr, std::string* out);
   void AppendGlyph(char ch, std::string* out) const;
+  // Takes the credit for a frame now; false when the credit is spent.
+  bool TakeFrameCredit();
 
   Sink sink_;
   bool cp437_output_;
   Milliseconds now_;
   bool have_frame_ = false;
   bool held_back_ = false;
-  int64_t last_frame_ms_ = 0;
+  // Frames that may be drawn at once; one comes back per tick.
+  int frame_credit_ = kBurstFrames;
+  int64_t credit_ms_ = 0;
   std::array<LocalScreen::Row, LocalScreen::kRows> frame_;
   // The screen's row versions when the frame was drawn.
   std::array<uint32_t, LocalScreen::kRows> drawn_versions_{};

@@ -50,9 +50,12 @@ TEST_F(RendererTest, TerminalShowsWhatTheScreenHolds) {
   ExpectSameAsShown(screen_);
 }
 
-// Changes come at most one frame per tick; what is held back is drawn at
-// the next change after the tick or when the door presents the screen.
-TEST(RendererRateTest, OneFramePerTickAndPresentDrawsTheRest) {
+// After a quiet spell a burst of changes is drawn at once; a steady stream
+// gets at most one frame per tick, and what is held back is drawn at the
+// next frame or when the door presents the screen.
+TEST(RendererRateTest, BurstThenOneFramePerTickAndPresentDrawsTheRest) {
+  constexpr size_t kBurst = TerminalRenderer::kBurstFrames;
+  constexpr int64_t kTick = TerminalRenderer::kFrameMilliseconds;
   int64_t now = 1000;
   std::vector<std::string> frames;
   TerminalRenderer renderer([&](std::string_view bytes) { frames.emplace_back(bytes); }, true,
@@ -60,18 +63,32 @@ TEST(RendererRateTest, OneFramePerTickAndPresentDrawsTheRest) {
   LocalScreen screen;
   screen.SetRenderer(&renderer);
   ASSERT_EQ(frames.size(), 1u);  // the first frame is drawn at once
+  for (size_t i = 1; i < kBurst; ++i) screen.Write("line " + std::to_string(i) + "\r\n");
+  ASSERT_EQ(frames.size(), kBurst);  // and the rest of the burst
+  LocalScreen shown;
+  for (const std::string& frame : frames) shown.Write(frame);
+  EXPECT_EQ(shown.Text(), screen.Text());
   for (int i = 0; i < 500; ++i) screen.Write("spin\b\b\b\b" + std::to_string(i % 10));
-  EXPECT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames.size(), kBurst);
 
-  now += TerminalRenderer::kFrameMilliseconds;
+  now += kTick;
   screen.Write("!");
-  ASSERT_EQ(frames.size(), 2u);
+  ASSERT_EQ(frames.size(), kBurst + 1);
   screen.Write("?");
-  EXPECT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames.size(), kBurst + 1);
+  now += kTick - 1;
+  screen.Write("?");
+  EXPECT_EQ(frames.size(), kBurst + 1);  // a tick is whole milliseconds
   screen.Present();
-  ASSERT_EQ(frames.size(), 3u);
+  ASSERT_EQ(frames.size(), kBurst + 2);
   screen.Present();  // nothing held back: nothing sent
-  EXPECT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames.size(), kBurst + 2);
+
+  // Quiet for a burst's worth of ticks: a burst again, and no more.
+  now += kTick * static_cast<int64_t>(kBurst) + 1;
+  for (size_t i = 0; i < 2 * kBurst; ++i) screen.Write("#");
+  EXPECT_EQ(frames.size(), 2 * kBurst + 2);
+  screen.Present();
 
   LocalScreen terminal;
   for (const std::string& frame : frames) terminal.Write(frame);

@@ -220,12 +220,13 @@ TEST_F(CallerInputTest, WaitSecondsEndsOnALocalKey) {
   EXPECT_EQ(door.keyboard.pending(), 0u);
 }
 
-// The sysop's screen is drawn with every change held back inside a tick;
-// whatever waits for the caller shows it first.
+// Once a burst of frames is spent, the sysop's screen holds back every
+// change inside a tick; whatever waits for the caller shows it first.
 TEST_F(CallerInputTest, WaitsShowTheScreenAsItIs) {
   std::string shown;
   TerminalRenderer renderer([&](std::string_view bytes) { shown += bytes; }, true, [] { return int64_t{0}; });
   door.screen.SetRenderer(&renderer);
+  for (int i = 1; i < TerminalRenderer::kBurstFrames; ++i) PrintText(".");  // the burst is spent
   PrintText("Packing the mail");
   EXPECT_EQ(shown.find("Packing"), std::string::npos);
   door.keyboard.Type("x");
