@@ -5,10 +5,8 @@
 #include "platform/terminal_renderer.h"
 #include "profile/configuration_hooks.h"
 #include "profile/install.h"
-#include "qwk/download_flow.h"
 #include "qwk/transfer_choice.h"
 #include "reply/reply_routing.h"
-#include "reply/unpack_reply.h"
 #include "session/door_context.h"
 #include "session/status_line.h"
 #include "session/sysop_chat.h"
@@ -37,8 +35,6 @@ void InstallDoorParts() {
   hooks.draw_status_line = [] { DrawStatusLine(); };
   hooks.sysop_chat = [] { SysopChat(); };
   hooks.sysop_shell = [] { SysopShell(); };
-  // A reply packet that came with a download goes to the upload flow.
-  RegisterReplyPacketUnpack([] { UnpackReplyPacket(true); });
   RegisterNetmailReplyPoster(PostNetmailReply);
   InstallTransferChoices();
 }

@@ -8,6 +8,7 @@
 #include "rbbs/select_conference.h"
 #include "reader/post_message_command.h"
 #include "reader/read_messages_command.h"
+#include "reply/unpack_reply.h"
 #include "reply/upload_flow.h"
 #include "session/display_files.h"
 #include "session/door_context.h"
@@ -27,6 +28,12 @@ void ShowSysopInformation() {
   SysopInformation(Session().OsVersionText, figures);
 }
 
+// "D" and "E": the packet, then the upload of a reply packet that came back
+// with it (or auto mode's upload).
+void MailPacketThenReplies(bool exit_after_download) {
+  if (MailPacketCommand(exit_after_download) == DownloadEnd::kUploadReply) UnpackReplyPacket(true);
+}
+
 }  // namespace
 
 void ToggleExpertMode() {
@@ -41,8 +48,8 @@ void ToggleExpertMode() {
 MenuCommands DoorMenuCommands() {
   return {
       {'C', [] { ConfigurationCommand(); }},
-      {'D', [] { MailPacketCommand(false); }},
-      {'E', [] { MailPacketCommand(true); }},
+      {'D', [] { MailPacketThenReplies(false); }},
+      {'E', [] { MailPacketThenReplies(true); }},
       {'G', [] { LeaveDoor(true); }},
       {'H', [] { ShowHelpFile(".HL1"); }},
       {'?', [] { ShowHelpFile(".HL1"); }},

@@ -16,10 +16,6 @@ struct ConfigurationHooks {
   // such file or it offered nothing, and the built-in question is asked.
   // Empty function: no protocol file in this build.
   std::function<char()> choose_protocol;
-  // The message pointer change screen (option "X"), registered at every
-  // call's start with the profile's other parts; while empty the option does
-  // nothing.
-  std::function<void()> change_message_pointers;
 };
 
 ConfigurationHooks& ConfigurationMenuHooks();

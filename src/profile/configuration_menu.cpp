@@ -11,6 +11,7 @@
 #include "profile/input_words.h"
 #include "profile/option_defaults.h"
 #include "profile/option_dialogs.h"
+#include "profile/pointer_change_screen.h"
 #include "rbbs/conference_state.h"
 #include "session/caller_input.h"
 #include "session/caller_output.h"
@@ -141,11 +142,6 @@ void ChooseConferences() {
   WaitSeconds(4);
 }
 
-void ChangeMessagePointers() {
-  auto& screen = ConfigurationMenuHooks().change_message_pointers;
-  if (screen) screen();
-}
-
 // Handles one word of the caller's line; false for "Q", which ends the menu.
 bool HandleWord(const std::string& word) {
   ProfileState& p = Profile();
@@ -154,7 +150,7 @@ bool HandleWord(const std::string& word) {
   switch (word[0]) {
     case 'Q': return false;
     case 'A': ChooseConferences(); break;
-    case 'X': ChangeMessagePointers(); break;
+    case 'X': PointerChangeScreen(); break;
     case 'B': r.SetPacketFormat(r.PacketFormat() == 'Q' ? 'T' : 'Q'); break;
     case 'C':
       FlipMore(kMoreAllIsPersonal);

@@ -2,7 +2,6 @@
 
 #include "profile/configuration_hooks.h"
 #include "profile/door_user_session.h"
-#include "profile/pointer_change_screen.h"
 #include "rbbs/conference_membership.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/msgdir_index.h"
@@ -35,7 +34,6 @@ void InstallConferenceAndProfileParts() {
   ResetConferenceState();
   ResetProfileState();
   ResetConfigurationMenuHooks();
-  ConfigurationMenuHooks().change_message_pointers = [] { PointerChangeScreen(); };
 
   ConferenceHooks& conference = Conferences().hooks;
   conference.is_conference_active = [](int n) { return IsConferenceActive(Profile().ActiveFlags, n); };

@@ -28,19 +28,8 @@ namespace {
 
 constexpr int kAnswerLength = 3;
 
-std::function<void()>& ReplyPacketUnpack() {
-  static std::function<void()> unpack;
-  return unpack;
-}
-
 std::string Indented(std::string_view text) { return std::string(kIndent) + std::string(text); }
 std::string Now() { return TimeText(TheClock().Now()); }
-
-// The upload flow with the reply packet taken as received.
-void GoToUpload() {
-  std::function<void()> unpack = ReplyPacketUnpack();
-  if (unpack) unpack();
-}
 
 // Leaves the door when the exit countdown runs out (or is set to none).
 void ExitCountdown() {
@@ -53,7 +42,7 @@ bool NothingToSend(const PacketExtras& extras) {
          !Files().FileExists("NEWFILES.DAT");
 }
 
-void SendNothing() {
+DownloadEnd SendNothing() {
   DoorSession& s = Session();
   if (!s.ExitAfterDownload) {
     SetColor(Colour::kWhite);
@@ -64,11 +53,9 @@ void SendNothing() {
     UpdatePointersAfterDownload();
     WaitSeconds(2);
   }
-  if (s.AutoMode) {
-    GoToUpload();
-    return;
-  }
+  if (s.AutoMode) return DownloadEnd::kUploadReply;
   if (s.ExitAfterDownload) ExitCountdown();
+  return DownloadEnd::kMenu;
 }
 
 // True when the caller takes the packet.
@@ -164,17 +151,12 @@ void DownloadFailed(const std::string& letter) {
 
 }  // namespace
 
-void RegisterReplyPacketUnpack(std::function<void()> unpack_reply_packet) {
-  ReplyPacketUnpack() = std::move(unpack_reply_packet);
-}
-
-void DownloadFlow(const PacketCaller& caller, const PacketExtras& extras, bool extras_built) {
+DownloadEnd DownloadFlow(const PacketCaller& caller, const PacketExtras& extras, bool extras_built) {
   DoorSession& s = Session();
-  if (extras_built && NothingToSend(extras)) {
-    SendNothing();
-    return;
+  if (extras_built && NothingToSend(extras)) return SendNothing();
+  if (extras_built && caller.Option(kOptionAskBeforeSending) && !CallerWantsPacket()) {
+    return DownloadEnd::kMenu;
   }
-  if (extras_built && caller.Option(kOptionAskBeforeSending) && !CallerWantsPacket()) return;
   WritePacketControlFiles(caller);
 
   const bool qwk_packets = !caller.NetworkNode() || caller.PacketFormat == "Q";
@@ -182,18 +164,15 @@ void DownloadFlow(const PacketCaller& caller, const PacketExtras& extras, bool e
   SetColor(Colour::kGrey);
   DrawStatusLine();
   int64_t size = 0;
-  if (PackPacket(pack, caller.QwkForm(), &size) != kOk) return;
+  if (PackPacket(pack, caller.QwkForm(), &size) != kOk) return DownloadEnd::kMenu;
 
   bool success = true;
   std::string letter;
   if (!s.LocalMode) {
     TransferPlan plan;
-    if (!PlanTransfer(pack.Archive, TransferDirection::kSend, &plan)) return;
+    if (!PlanTransfer(pack.Archive, TransferDirection::kSend, &plan)) return DownloadEnd::kMenu;
     letter = std::string(1, plan.Letter);
-    if (!ReadyToSend(pack, size, plan)) {
-      DownloadReplyCheck();
-      return;
-    }
+    if (!ReadyToSend(pack, size, plan)) return DownloadReplyCheck();
     success = RunTransfer(plan);
   }
   WaitSeconds(2);
@@ -202,20 +181,17 @@ void DownloadFlow(const PacketCaller& caller, const PacketExtras& extras, bool e
   } else {
     DownloadFailed(letter);
   }
-  DownloadReplyCheck();
+  return DownloadReplyCheck();
 }
 
-void DownloadReplyCheck() {
+DownloadEnd DownloadReplyCheck() {
   DoorSession& s = Session();
   const std::string reply_packet = Config().PacketId + ".REP";
   if (s.ExportMode && Files().FileExists(reply_packet)) {
     // An export call posts nothing; the next call must not take it either.
     KeepReplyPacket(reply_packet, "received in an export call");
   }
-  if (!s.ExportMode && Files().FileExists(reply_packet) && ReplyPacketUnpack()) {
-    GoToUpload();
-    return;
-  }
+  if (!s.ExportMode && Files().FileExists(reply_packet)) return DownloadEnd::kUploadReply;
   if (s.ExitAfterDownload) {
     if (s.ExportMode) LeaveDoor(true);
     ExitCountdown();
@@ -228,7 +204,7 @@ void DownloadReplyCheck() {
     } while (s.Redisplay);
     PrintBlankLine();
   }
-  if (s.AutoMode) GoToUpload();
+  return s.AutoMode ? DownloadEnd::kUploadReply : DownloadEnd::kMenu;
 }
 
 }  // namespace lark

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "qwk/packet_caller.h"
 #include "qwk/packet_extras.h"
 
@@ -11,19 +9,18 @@
 // pointers, received stamps and new-files dates; then the reply check.
 namespace lark {
 
+// Where a download goes on to, unless it left the door: back to the menu, or
+// to the upload of the reply packet in the work directory (taken as
+// received).
+enum class DownloadEnd { kMenu, kUploadReply };
+
 // `extras` says what the extras put into the packet, when they were built
-// for this caller (`extras_built`).  Returns to the menu, leaves the door, or
-// runs the reply upload.
-void DownloadFlow(const PacketCaller& caller, const PacketExtras& extras, bool extras_built);
+// for this caller (`extras_built`).
+DownloadEnd DownloadFlow(const PacketCaller& caller, const PacketExtras& extras, bool extras_built);
 
 // The end of every download: a reply packet that a bidirectional transfer
 // brought (not in export mode) goes to the upload; otherwise the exit
 // countdown after "E", or a key; auto mode then goes to the upload.
-void DownloadReplyCheck();
-
-// The upload flow's entry for a reply packet that is already in the work
-// directory, registered by the upload flow.  While none is registered the
-// reply check returns to the menu instead.
-void RegisterReplyPacketUnpack(std::function<void()> unpack_reply_packet);
+DownloadEnd DownloadReplyCheck();
 
 }  // namespace lark

@@ -31,16 +31,16 @@ PacketCaller PacketCallerFromProfile() {
   return caller;
 }
 
-void MailPacketCommand(bool exit_after_download) {
+DownloadEnd MailPacketCommand(bool exit_after_download) {
   Session().ExitAfterDownload = exit_after_download;
   const ExtractionOutcome outcome = ExtractionRun(ExtractionCallerFromProfile());
-  if (outcome == ExtractionOutcome::kReplyCheck) DownloadReplyCheck();
-  if (outcome != ExtractionOutcome::kContinue) return;
+  if (outcome == ExtractionOutcome::kReplyCheck) return DownloadReplyCheck();
+  if (outcome != ExtractionOutcome::kContinue) return DownloadEnd::kMenu;
   const PacketCaller caller = PacketCallerFromProfile();
   // Only this packet's new-file listings count.
   Profile().NewFilesSent.clear();
   const PacketExtras extras = BuildPacketExtras(caller);
-  DownloadFlow(caller, extras, caller.GetsExtras());
+  return DownloadFlow(caller, extras, caller.GetsExtras());
 }
 
 }  // namespace lark

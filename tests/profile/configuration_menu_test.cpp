@@ -179,23 +179,23 @@ TEST_F(ConfigurationMenuTest, WordsApartFlipOptionsTogetherWordsJoinedFlipNothin
 }
 
 TEST_F(ConfigurationMenuTest, QuitEndsTheMenuBeforeTheWordsAfterIt) {
-  int pointer_screens = 0;
-  ConfigurationMenuHooks().change_message_pointers = [&] { ++pointer_screens; };
+  // One conference the caller is a member of, for the pointer screen.
+  WriteMemberFile("BBS/MAINU.DEF");
+  SetConferences({RbbsConference("MAIN", "C:\\BBS\\MAINU.DEF")});
+  SetActive(1);
   GiveStoredOptions();
   keys.Type("Q X D\r");
   Run(ConfigurationMenu);
-  EXPECT_EQ(pointer_screens, 0);
+  EXPECT_EQ(RowOf("Current selections:"), 0);
   EXPECT_EQ(Record().OptionFlags(), 0);
 
   keys.Type("X D Q\r");
+  keys.Snap();       // the pointer screen waits for its answer
+  keys.Type("\r");  // its one page: finished
   Run(ConfigurationMenu);
-  EXPECT_EQ(pointer_screens, 1);
+  ASSERT_EQ(keys.shots.size(), 1u);
+  EXPECT_GT(RowOf(keys.shots.back(), "Current selections:"), 0);
   EXPECT_EQ(Record().OptionFlags(), kOptionPersonalOnly);
-
-  // Without the pointer screen "X" does nothing.
-  ConfigurationMenuHooks().change_message_pointers = nullptr;
-  keys.Type("X\r\r");
-  Run(ConfigurationMenu);
 }
 
 TEST(OptionDefaultsTest, DefaultsFileLinesTakeOnlyTheirFirstCharacter) {

@@ -98,13 +98,13 @@ class DownloadFlowTest : public ExtractionTest {
   // run (which takes pending keys as abort keys) the sysop types `keys` and
   // the caller sends `line_keys` (the pauses of the flow would take the
   // sysop's keys).
-  void Download(const std::string& line_keys = " ", const std::string& keys = "") {
-    ASSERT_EQ(Run(), ExtractionOutcome::kContinue);
+  DownloadEnd Download(const std::string& line_keys = " ", const std::string& keys = "") {
+    EXPECT_EQ(Run(), ExtractionOutcome::kContinue);
     h.keyboard.Type(keys);
     h.line->Feed(line_keys);
     PacketCaller packet_caller;
     packet_caller.OptionFlags = caller.OptionFlags;
-    DownloadFlow(packet_caller, PacketExtras{}, false);
+    return DownloadFlow(packet_caller, PacketExtras{}, false);
   }
 
   int16_t LastRead(const std::string& name) const {
@@ -300,13 +300,9 @@ TEST_F(DownloadFlowTest, StoredBuiltInProtocolIsKeptThoughTheFileLacksIt) {
 }
 
 TEST_F(DownloadFlowTest, ReplyPacketBroughtByTheTransferGoesToTheUpload) {
-  int uploads = 0;
-  RegisterReplyPacketUnpack([&uploads] { ++uploads; });
   h.WriteFile("DOOR/LKSP.PRO", "\"T) Test transfer\",0,E,,,,,,1,,,"
                                "\"echo Z 1 > $DSZLOG; echo reply > TESTBBS.REP\",\"VER\"\r\n");
-  Download("");
-  RegisterReplyPacketUnpack(nullptr);
-  EXPECT_EQ(uploads, 1);
+  EXPECT_EQ(Download(""), DownloadEnd::kUploadReply);
   EXPECT_THAT(Sent(), Not(HasSubstr("Press a key to continue")));
 }
 
