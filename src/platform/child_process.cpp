@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "platform/dos_error.h"
+#include "platform/terminal_relay.h"
 
 extern char** environ;
 
@@ -96,6 +98,19 @@ std::string_view PathOf(const std::vector<std::string>& environment) {
   _exit(127);
 }
 
+// Waits for the child to end.  Returns 0 or the errno of a failed waitpid.
+int WaitForChild(pid_t pid, int* wait_status) {
+  for (;;) {
+    if (waitpid(pid, wait_status, 0) == pid) return 0;
+    if (errno != EINTR) return errno;
+  }
+}
+
+bool IsTerminalLine(const ChildProgram& program) {
+  return program.relay_terminal && program.stdin_fd >= 0 && program.stdout_fd >= 0 &&
+         isatty(program.stdin_fd) && isatty(program.stdout_fd);
+}
+
 }  // namespace
 
 std::vector<std::string> ChildEnvironment(const std::vector<std::string>& additions) {
@@ -138,25 +153,37 @@ int RunChildProcess(const ChildProgram& program, int* exit_status) {
   sigaction(SIGINT, &ignore, &saved_int);
   sigaction(SIGQUIT, &ignore, &saved_quit);
 
+  ChildProgram placed = program;
+  int relay[2] = {-1, -1};
   int error = kOk;
-  pid_t pid = fork();
-  if (pid == 0) ExecChild(program, file.empty() ? nullptr : file.c_str(), argv.data(), envp.data());
-  if (pid < 0) {
-    error = DosErrorFromErrno(errno);
-  } else {
-    int status = 0;
-    pid_t waited;
-    do {
-      waited = waitpid(pid, &status, 0);
-    } while (waited < 0 && errno == EINTR);
-    if (waited < 0) {
+  if (IsTerminalLine(program)) {
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, relay) != 0) {
       error = DosErrorFromErrno(errno);
+    } else {
+      placed.stdin_fd = placed.stdout_fd = relay[1];
+    }
+  }
+  pid_t pid = -1;
+  if (error == kOk) {
+    pid = fork();
+    if (pid == 0) ExecChild(placed, file.empty() ? nullptr : file.c_str(), argv.data(), envp.data());
+    if (pid < 0) error = DosErrorFromErrno(errno);
+  }
+  if (relay[1] >= 0) close(relay[1]);
+  if (pid > 0) {
+    int status = 0;
+    const int wait_error = relay[0] >= 0
+        ? RelayTerminalUntilExit(pid, program.stdin_fd, program.stdout_fd, relay[0], &status)
+        : WaitForChild(pid, &status);
+    if (wait_error != 0) {
+      error = DosErrorFromErrno(wait_error);
     } else if (WIFEXITED(status)) {
       *exit_status = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {
       *exit_status = kChildSignalBase + WTERMSIG(status);
     }
   }
+  if (relay[0] >= 0) close(relay[0]);
   sigaction(SIGINT, &saved_int, nullptr);
   sigaction(SIGQUIT, &saved_quit, nullptr);
   return error;

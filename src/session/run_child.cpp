@@ -69,6 +69,7 @@ void ConnectChild(bool interactive, ChildProgram* child) {
   if (transport.ChildInputFd() >= 0 && transport.ChildOutputFd() >= 0) {
     child->stdin_fd = transport.ChildInputFd();
     child->stdout_fd = transport.ChildOutputFd();
+    child->relay_terminal = true;
   } else if (!transport.DevicePath().empty()) {
     child->environment.push_back(std::string(kChildLineVariable) + "=" + transport.DevicePath());
   }

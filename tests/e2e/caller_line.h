@@ -79,6 +79,10 @@ class CallerLine {
     return true;
   }
 
+  // Bytes of the line read by someone else (a terminal program) that belong
+  // on the screen, after what was read here.
+  void Show(const std::string& bytes) { seen_ += bytes; }
+
   const std::string& seen() const { return seen_; }
   // What came after the last match: the part a failure message needs.
   std::string Unmatched() const { return seen_.substr(mark_); }

@@ -21,6 +21,7 @@
 
 #include "caller_line.h"
 #include "platform/temp_dir.h"
+#include "terminal_program.h"
 #include "tools/doscmds_test_util.h"
 
 namespace lark::e2e {
@@ -191,33 +192,59 @@ class Board {
   }
 };
 
-// One run of the door binary for node 1, started in C:\LARK, its caller's
-// line a socket pair whose other end the test holds.
+// One run of the door binary for node 1, started in C:\LARK.  Its caller's
+// line is a socket pair, or a pseudo-terminal: the door's standard input and
+// output and its controlling terminal (a BBS on a terminal line), or a
+// device the door opens by name; the test holds the other end.
 class DoorCall {
  public:
-  DoorCall(const Board& board, const std::string& arguments) {
-    int fds[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) return;
-    caller_ = fds[0];
+  enum Line { kSocketLine, kTerminalLine, kDeviceLine };
+
+  DoorCall(const Board& board, const std::string& arguments, Line line = kSocketLine)
+      : terminal_(line != kSocketLine) {
+    std::string door_end;
+    if (terminal_) {
+      caller_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+      if (caller_ < 0 || grantpt(caller_) != 0 || unlockpt(caller_) != 0) return;
+      door_end = ptsname(caller_);
+    } else {
+      int fds[2];
+      if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) return;
+      caller_ = fds[0];
+      fcntl(caller_, F_SETFD, FD_CLOEXEC);
+      door_end = std::to_string(fds[1]);
+    }
     line_ = CallerLine(caller_);
-    fcntl(caller_, F_SETFD, FD_CLOEXEC);
-    const std::string door_end = std::to_string(fds[1]);
     pid_ = fork();
     if (pid_ == 0) {
       if (chdir(board.dir.Sub("LARK").c_str()) != 0) _exit(126);
       setenv("LARKSPUR_DRIVES", ("C=" + board.dir.path()).c_str(), 1);
-      setenv("LARKSPUR_COM1", ("socket:" + door_end).c_str(), 1);
       unsetenv("DSZLOG");
       unsetenv("LARKSPUR_CONSOLE");
-      int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(null, 1);
+      if (line == kDeviceLine) {
+        setenv("LARKSPUR_COM1", door_end.c_str(), 1);
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+      } else if (terminal_) {
+        setsid();
+        const int tty = open(door_end.c_str(), O_RDWR);
+        if (tty < 0) _exit(126);
+        dup2(tty, 0);
+        dup2(tty, 1);
+        setenv("LARKSPUR_COM1", "stdio", 1);
+      } else {
+        setenv("LARKSPUR_COM1", ("socket:" + door_end).c_str(), 1);
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+      }
       const std::string program = BuiltProgram("larkspur");
       execl(program.c_str(), "larkspur", "1", arguments.empty() ? nullptr : arguments.c_str(),
             static_cast<char*>(nullptr));
       _exit(127);
     }
-    close(fds[1]);
+    if (!terminal_) close(std::stoi(door_end));
   }
   ~DoorCall() {
     if (pid_ > 0) {
@@ -250,8 +277,15 @@ class DoorCall {
   }
 
   // Runs the caller's program (sz, rz) in `directory` with the line as its
-  // standard input and output; returns its exit status.
+  // standard input and output, or on a terminal line through the caller's
+  // terminal program; returns its exit status.
   int RunOnLine(const std::string& command, const std::string& directory) {
+    if (terminal_) {
+      std::string screen;
+      const int status = TerminalProgram::Run(caller_, command, directory, &screen);
+      line_.Show(screen);
+      return status;
+    }
     pid_t child = fork();
     if (child == 0) {
       if (chdir(directory.c_str()) != 0) _exit(126);
@@ -288,6 +322,7 @@ class DoorCall {
   void Signal(int signal) { kill(pid_, signal); }
 
  private:
+  bool terminal_;
   int caller_ = -1;
   pid_t pid_ = -1;
   CallerLine line_{-1};

@@ -17,6 +17,7 @@ int RunTool(const ToolCommand& command, const ChildStreams& streams) {
   const int null_input = streams.input >= 0 ? -1 : open("/dev/null", O_RDONLY | O_CLOEXEC);
   program.stdin_fd = streams.input >= 0 ? streams.input : null_input;
   program.stdout_fd = streams.output;
+  program.relay_terminal = true;
   int status = 127;
   if (RunChildProcess(program, &status) != 0) {
     std::fprintf(stderr, "cannot start %s\n", command.argv[0].c_str());

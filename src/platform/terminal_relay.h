@@ -1,0 +1,24 @@
+#pragma once
+
+#include <sys/types.h>
+
+namespace lark {
+
+// A child program that talks on a terminal line (a pseudo-terminal or a
+// serial port) is given one end of a socket pair instead of the terminal,
+// and the door copies the bytes between the other end and the line itself.
+// Transfer programs drain and then flush their terminal when they end; on a
+// pseudo-terminal that flush throws away what they sent last (Zmodem's
+// closing "OO") before the other side has read it, and the other side then
+// waits out its timeouts, reading the door's next lines as protocol bytes.
+// On a socket pair the flush does nothing.
+//
+// Copies between `line_in`/`line_out` and `child_end` until the child `pid`
+// has ended, then delivers everything the child wrote to the line before it
+// returns.  When the line hangs up or fails, the child's end is shut down
+// (the child reads the end of its input, as on a socket line whose caller has
+// gone) and nothing more is copied.  Returns 0 with *wait_status as waitpid
+// reports it, or the errno of a failed waitpid.
+int RelayTerminalUntilExit(pid_t pid, int line_in, int line_out, int child_end, int* wait_status);
+
+}  // namespace lark
