@@ -107,7 +107,7 @@ class Board {
     env_ = NewPosixEnv(drives, work_.string(), &error);
   }
   ~Board() {
-    ResetConferenceState();
+    Conferences() = ConferenceState();
     ResetDoorContext(Platform());
     fs::remove_all(work_);
   }
@@ -120,7 +120,7 @@ class Board {
     platform.screen = &screen_;
     platform.keyboard = &keyboard_;
     ResetDoorContext(platform);
-    ResetConferenceState();
+    Conferences() = ConferenceState();
     Files().ChangeDirectory("D:\\");
     DoorSession& s = Session();
     s.NodeId = "1";

@@ -75,7 +75,7 @@ class EchoBoard {
     env_ = NewPosixEnv(drives, (root_ / "WORK").string(), &error);
   }
   ~EchoBoard() {
-    ResetConferenceState();
+    Conferences() = ConferenceState();
     ResetDoorContext(Platform());
     fs::remove_all(root_);
   }
@@ -87,7 +87,7 @@ class EchoBoard {
     platform.screen = &screen_;
     platform.keyboard = &keyboard_;
     ResetDoorContext(platform);
-    ResetConferenceState();
+    Conferences() = ConferenceState();
     Files().ChangeDirectory("C:\\WORK");
     DoorSession& s = Session();
     s.NodeId = "1";

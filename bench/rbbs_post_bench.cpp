@@ -57,7 +57,7 @@ class PostBench {
     platform.screen = &screen_;
     platform.keyboard = &keyboard_;
     ResetDoorContext(platform);
-    ResetConferenceState();
+    Conferences() = ConferenceState();
     Session().LocalMode = true;
     Session().NetworkType = 6;
     Session().HomeDir = "C:\\DOOR";

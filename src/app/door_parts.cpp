@@ -4,8 +4,11 @@
 #include "platform/terminal_keyboard.h"
 #include "platform/terminal_renderer.h"
 #include "profile/configuration_hooks.h"
-#include "profile/install.h"
+#include "profile/door_user_session.h"
 #include "qwk/transfer_choice.h"
+#include "rbbs/conference_membership.h"
+#include "rbbs/conference_state.h"
+#include "rbbs/msgdir_index.h"
 #include "reply/reply_routing.h"
 #include "session/door_context.h"
 #include "session/status_line.h"
@@ -15,6 +18,14 @@
 namespace lark {
 
 namespace {
+
+// The caller's RBBS-PC record of the current conference, when one is loaded.
+std::string CurrentRbbsUserRecord() {
+  const CurrentConferenceState& current = CurrentConf();
+  const int n = current.CurrentConference;
+  if (n < 1 || current.IsMsgDir || Conferences().Call(n).ConfUserRec < 1) return "";
+  return current.UserRecord.record().bytes();
+}
 
 // The configuration menu's archiver and protocol options take the transfer
 // code's lists.
@@ -28,6 +39,25 @@ void InstallTransferChoices() {
 }
 
 }  // namespace
+
+void InstallConferenceAndProfileParts() {
+  ConferenceHooks& conference = Conferences().hooks;
+  conference.is_conference_active = [](int n) { return IsConferenceActive(Profile().ActiveFlags, n); };
+  conference.more_flags = [] { return Profile().record.MoreFlags(); };
+  conference.deactivate_conference = [](int n) { DeactivateIfActive(n); };
+
+  MsgDirHooks& msg_dir = Conferences().msg_dir;
+  msg_dir.refresh_and_join = [](int n) {
+    RefreshMsgDirIndex(n);
+    AddMsgDirMember(n);
+  };
+  msg_dir.number_for_key = [](int n, int16_t key) { return static_cast<int16_t>(NumberForKey(n, key)); };
+  msg_dir.highest_key = [](int n) { return KeyForNumber(n, HighestMsgFileNumber(n)); };
+
+  DoorHooks& door = Door().hooks;
+  door.update_last_logon = [] { UpdateLastLogon(); };
+  door.current_rbbs_user_record = [] { return CurrentRbbsUserRecord(); };
+}
 
 void InstallDoorParts() {
   InstallConferenceAndProfileParts();

@@ -6,10 +6,16 @@ class LocalScreen;
 class TerminalKeyboard;
 class TerminalRenderer;
 
-// Registers the door's parts with the session core: the status line, the
-// sysop's chat and shell and the conference and profile parts.  Called right
-// after the door context is reset.
+// Fills every upcall of the door's floors (see docs/architecture.md): the
+// sysop's chat and shell, the status line, the conference and profile parts,
+// the configuration menu's transfer lists and the netmail reply poster.
+// Called right after the door context is reset.
 void InstallDoorParts();
+
+// The conference and profile part of it: what the conference floor asks of
+// the caller's door user record, the message-directory lookups, the
+// last-logon stamp and the display codes' user record.
+void InstallConferenceAndProfileParts();
 
 // Tells the session core where the sysop's terminal is, so that the sysop's
 // shell runs on it: the descriptors it reads and writes, the keyboard that

@@ -3,8 +3,9 @@
 #include <cstdio>
 
 #include "profile/door_user_session.h"
-#include "profile/install.h"
 #include "profile/new_caller.h"
+#include "rbbs/conference_state.h"
+#include "rbbs/select_conference.h"
 
 #include "session/caller_input.h"
 #include "session/caller_output.h"
@@ -112,8 +113,13 @@ void GreetCaller() {
   ShowTextFile(ResolveDisplayFile(".PRE"));
 }
 
+// Makes conference 1 current and takes the caller's security there as the
+// main security.  A caller missing from conference 1's user file keeps the
+// security the BBS gave him.
 void EnterFirstConference() {
-  SelectFirstConference();
+  Conferences().MainSecurity = Session().Security;
+  SelectConference(1);
+  Conferences().MainSecurity = Session().ConferenceSecurity;
   OpenSessionFlagsFiles();
   if (Session().HomeConference > Config().ConferenceCount) Session().HomeConference = 1;
 }

@@ -1,12 +1,9 @@
 #include "profile/configuration_hooks.h"
 
+#include "session/door_context.h"
+
 namespace lark {
 
-ConfigurationHooks& ConfigurationMenuHooks() {
-  static ConfigurationHooks hooks;
-  return hooks;
-}
-
-void ResetConfigurationMenuHooks() { ConfigurationMenuHooks() = ConfigurationHooks(); }
+ConfigurationHooks& ConfigurationMenuHooks() { return Door().parts.Get<ConfigurationHooks>(); }
 
 }  // namespace lark

@@ -18,8 +18,7 @@ struct ConfigurationHooks {
   std::function<char()> choose_protocol;
 };
 
+// The configuration menu's upcalls for this call (in the door context).
 ConfigurationHooks& ConfigurationMenuHooks();
-// Empties every hook (each call's start, each test).
-void ResetConfigurationMenuHooks();
 
 }  // namespace lark

@@ -114,12 +114,7 @@ bool CallerWantsSave() {
 
 }  // namespace
 
-ProfileState& Profile() {
-  static ProfileState state;
-  return state;
-}
-
-void ResetProfileState() { Profile() = ProfileState(); }
+ProfileState& Profile() { return Door().parts.Get<ProfileState>(); }
 
 void LoadDoorUser() {
   DoorSession& s = Session();

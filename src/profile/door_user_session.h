@@ -23,9 +23,8 @@ struct ProfileState {
   int ConferenceLimit = 0;
 };
 
+// The call's profile state (in the door context).
 ProfileState& Profile();
-// A fresh state for a new call (each run, each test).
-void ResetProfileState();
 
 // Finds the caller's record, or claims a new caller's place in the file
 // (creating the file when it does not exist); sets ExistingUser,

@@ -365,10 +365,7 @@ ExtractionLimits LimitsFor(const ExtractionCaller& caller) {
   return limits;
 }
 
-ExtractionState& Extraction() {
-  static ExtractionState state;
-  return state;
-}
+ExtractionState& Extraction() { return Door().parts.Get<ExtractionState>(); }
 
 void DeletePreviousPacket() {
   const std::string& id = Config().PacketId;

@@ -2,6 +2,7 @@
 
 #include "platform/text.h"
 #include "rbbs/select_conference.h"
+#include "session/door_context.h"
 
 namespace lark {
 
@@ -11,12 +12,7 @@ ConferenceCallState& ConferenceState::Call(int conference) {
   return calls_[index];
 }
 
-ConferenceState& Conferences() {
-  static ConferenceState state;
-  return state;
-}
-
-void ResetConferenceState() { Conferences() = ConferenceState(); }
+ConferenceState& Conferences() { return Door().parts.Get<ConferenceState>(); }
 
 void ForgetCurrentConference() { Conferences().current.CurrentConference = 0; }
 

@@ -81,12 +81,11 @@ struct ConferenceState {
   std::deque<ConferenceCallState> calls_;  // growing keeps references valid
 };
 
+// The call's conference state (in the door context).
 ConferenceState& Conferences();
 inline CurrentConferenceState& CurrentConf() { return Conferences().current; }
 // Whether the current conference's message file is preformatted.
 bool CurrentBaseIsPreformatted();
-// A fresh state for a new call (each run, each test); hooks are cleared too.
-void ResetConferenceState();
 // Forgets which conference is current, so that the next SelectConference
 // loads its conference afresh (the per-conference state stays).
 void ForgetCurrentConference();

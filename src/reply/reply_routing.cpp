@@ -21,10 +21,7 @@ namespace lark {
 
 namespace {
 
-NetmailReplyPoster& NetmailPoster() {
-  static NetmailReplyPoster poster;
-  return poster;
-}
+NetmailReplyPoster& NetmailPoster() { return Door().parts.Get<NetmailReplyPoster>(); }
 
 // What stays between the replies of one file.
 struct LoopState {

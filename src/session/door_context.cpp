@@ -7,6 +7,11 @@ DoorContext& Door() {
   return context;
 }
 
+size_t CallParts::NextId() {
+  static size_t next = 0;
+  return next++;
+}
+
 void ResetDoorContext(const Platform& platform) {
   DoorContext& door = Door();
   if (door.line) door.line->Close();

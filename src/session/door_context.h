@@ -46,8 +46,42 @@ struct SessionResources {
   bool leaving = false;                  // LeaveDoor has begun
 };
 
+// The state each floor above the session core keeps for the call, held by
+// the door context so that the context's one reset starts every floor
+// afresh.  A floor reaches its own part by type (`Door().parts.Get<
+// ConferenceState>()`, behind the floor's accessor such as Conferences());
+// a part is made on first use, so a floor and its tests need nothing of the
+// floors above it.
+class CallParts {
+ public:
+  template <class Part>
+  Part& Get() {
+    const size_t id = IdOf<Part>();
+    if (id >= parts_.size()) parts_.resize(id + 1);
+    if (!parts_[id]) parts_[id] = std::make_unique<Holder<Part>>();
+    return static_cast<Holder<Part>&>(*parts_[id]).part;
+  }
+
+ private:
+  struct AnyPart {
+    virtual ~AnyPart() = default;
+  };
+  template <class Part>
+  struct Holder : AnyPart {
+    Part part;
+  };
+  // Each kind of part gets its own slot, numbered on first use.
+  static size_t NextId();
+  template <class Part>
+  static size_t IdOf() {
+    static const size_t id = NextId();
+    return id;
+  }
+  std::vector<std::unique_ptr<AnyPart>> parts_;
+};
+
 // The one process-wide context of a call: the platform objects, the session
-// record, the configuration and the open line.
+// record, the configuration, the open line and every floor's state.
 struct DoorContext {
   Platform platform;
   DoorSession session;
@@ -56,6 +90,7 @@ struct DoorContext {
   std::unique_ptr<SerialLine> line;
   SessionResources resources;
   DoorHooks hooks;
+  CallParts parts;
 };
 
 DoorContext& Door();
@@ -64,7 +99,8 @@ inline DoorConfig& Config() { return Door().config; }
 inline Env& Files() { return *Door().platform.env; }
 inline Clock& TheClock() { return *Door().platform.clock; }
 
-// Starts a fresh context on the given platform (each run, each test).
+// Starts a fresh context on the given platform (each run, each test): the
+// one reset of every floor's state.
 void ResetDoorContext(const Platform& platform);
 
 // The single way out of a call: LeaveDoor ends by throwing this, and only

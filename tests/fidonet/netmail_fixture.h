@@ -14,7 +14,6 @@
 #include "fidonet/packet_reader.h"
 #include "fidonet/stored_msg_reader.h"
 #include "platform/text.h"
-#include "profile/install.h"
 #include "profile/scripted_caller.h"
 #include "rbbs/conference_fixture.h"
 #include "rbbs/conference_state.h"
@@ -40,7 +39,7 @@ inline NodelistFiles SampleNodelist() {
 class NetmailTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    InstallConferenceAndProfileParts();
+    testing::FreshConferenceAndProfileParts();
     testing::SignInTestCaller();
     DoorSession& s = Session();
     s.FullName = PadRight("JOHN SMITH", 31);
@@ -76,7 +75,7 @@ class NetmailTest : public ::testing::Test {
     h.clock.Set({2026, 12, 25, 1, 2, 3});
   }
 
-  void TearDown() override { ResetConferenceState(); }
+  void TearDown() override { Conferences() = ConferenceState(); }
 
   void AtSysopLevel() { Session().ConferenceSecurity = 100; }
 

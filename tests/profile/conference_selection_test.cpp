@@ -261,7 +261,7 @@ TEST_F(ConferenceSelectionTest, HomeConferenceComesBackOnUnlessOptional) {
   SetConferences(Members(4));
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.optional) + " " + c.typed);
-    ResetProfileState();
+    Profile() = ProfileState();
     Profile().ActiveFlags.assign(1, 0);
     SetActive(1);
     Config().HomeConfOptional = c.optional;

@@ -65,8 +65,8 @@ struct StoredUser {
 class DoorUserSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetConferenceState();
-    ResetProfileState();
+    Conferences() = ConferenceState();
+    Profile() = ProfileState();
     DoorSession& s = Session();
     s.NodeId = "1";
     s.LocalMode = true;
@@ -78,8 +78,8 @@ class DoorUserSessionTest : public ::testing::Test {
     Config().MaxMessages = 300;
   }
   void TearDown() override {
-    ResetConferenceState();
-    ResetProfileState();
+    Conferences() = ConferenceState();
+    Profile() = ProfileState();
   }
 
   std::string File() { return h.ReadFile("DOOR/LUSR.LKS"); }

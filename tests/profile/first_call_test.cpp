@@ -8,7 +8,6 @@
 #include "app/door_parts.h"
 #include "platform/text.h"
 #include "profile/door_user_session.h"
-#include "profile/install.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/rbbs_raw.h"
 #include "session/door_context.h"
@@ -38,7 +37,6 @@ class FirstCallTest : public ::testing::Test {
       users += r.Bytes();
     }
     door.WriteFile("BBS/USERS", users);
-    InstallConferenceAndProfileParts();
   }
 
   // Starts the next call on the same drive, as the BBS would.
@@ -46,7 +44,6 @@ class FirstCallTest : public ::testing::Test {
     Platform platform = Door().platform;
     ResetDoorContext(platform);
     InstallDoorParts();
-    InstallConferenceAndProfileParts();
   }
 
   std::string Users() { return door.ReadFile("DOOR/LUSR.LKS"); }

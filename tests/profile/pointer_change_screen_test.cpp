@@ -81,7 +81,7 @@ class PointerScreenTest : public ProfileScreenTest {
  protected:
   // Fresh conference and profile state on these conferences' files.
   void Build(const std::vector<Conf>& confs, const std::vector<ConferenceRecord>& extra = {}) {
-    InstallConferenceAndProfileParts();
+    testing::FreshConferenceAndProfileParts();
     Conferences().MainSecurity = 20;
     std::vector<ConferenceRecord> records;
     for (const Conf& c : confs) {

@@ -13,7 +13,6 @@
 #include "platform/text.h"
 #include "profile/configuration_hooks.h"
 #include "profile/door_user_session.h"
-#include "profile/install.h"
 #include "rbbs/conference_fixture.h"
 #include "rbbs/conference_state.h"
 #include "session/caller_input.h"
@@ -72,7 +71,7 @@ class ProfileScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Door().platform.keyboard = &keys;
-    InstallConferenceAndProfileParts();
+    testing::FreshConferenceAndProfileParts();
     DoorSession& s = Session();
     s.NodeId = "1";
     s.LocalMode = true;
@@ -102,9 +101,9 @@ class ProfileScreenTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    ResetConferenceState();
-    ResetProfileState();
-    ResetConfigurationMenuHooks();
+    Conferences() = ConferenceState();
+    Profile() = ProfileState();
+    ConfigurationMenuHooks() = ConfigurationHooks();
   }
 
   void SetConferences(const std::vector<ConferenceRecord>& conferences) {

@@ -109,7 +109,7 @@ struct PacketMessage {
 class ExtractionTest : public ::testing::Test {
  public:
   ExtractionTest() {
-    ResetConferenceState();
+    Conferences() = ConferenceState();
     DoorSession& s = Session();
     s.NodeId = "1";
     s.LocalMode = false;
@@ -133,7 +133,7 @@ class ExtractionTest : public ::testing::Test {
     hooks.more_flags = [this] { return more_flags; };
     hooks.deactivate_conference = [this](int n) { active.erase(n); };
   }
-  ~ExtractionTest() override { ResetConferenceState(); }
+  ~ExtractionTest() override { Conferences() = ConferenceState(); }
 
   // Writes the conference's files under C:\BBS and adds it to the table.
   int AddConference(const TestConference& c) {

@@ -26,7 +26,7 @@ namespace lark::testing {
 class ExtrasTest : public ::testing::Test {
  protected:
   ExtrasTest() {
-    ResetConferenceState();
+    Conferences() = ConferenceState();
     LoadConfig(TestConfigText());
     DoorSession& s = Session();
     s.NodeId = "1";
@@ -42,7 +42,7 @@ class ExtrasTest : public ::testing::Test {
     Conferences().hooks.select_conference = [this](int n) { Select(n); };
     Conferences().hooks.is_conference_active = [this](int n) { return active[n]; };
   }
-  ~ExtrasTest() override { ResetConferenceState(); }
+  ~ExtrasTest() override { Conferences() = ConferenceState(); }
 
   // Compiles a configuration text and takes it as the loaded configuration.
   static void LoadConfig(const std::string& text) {

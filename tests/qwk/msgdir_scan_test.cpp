@@ -196,7 +196,7 @@ TEST_F(MsgDirScanTest, SelectionRules) {
     SCOPED_TRACE(c.name);
     Door().conferences.clear();
     active.clear();
-    ResetConferenceState();
+    Conferences() = ConferenceState();
     ExtractionTest::active.clear();
     std::map<int, Message> files = Numbered(1, 2);
     files[2].attribute = c.attribute;

@@ -39,7 +39,7 @@ class FullDisk : public EnvWrapper {
 class ReceivedMarkerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetConferenceState();
+    Conferences() = ConferenceState();
     Session().NodeId = "1";
     Session().LocalMode = true;
     Conferences().hooks.select_conference = [](int n) {
@@ -53,7 +53,7 @@ class ReceivedMarkerTest : public ::testing::Test {
     checkpoint.last_record = 3;
     h.WriteFile("BBS/MAINM.DEF", checkpoint.Bytes() + rawfile::Message(1, 2));
   }
-  void TearDown() override { ResetConferenceState(); }
+  void TearDown() override { Conferences() = ConferenceState(); }
 
   void MarkTheMessage() {
     ReceivedMarker marker(LocalDateTime{2026, 12, 25, 1, 2, 3}, false);

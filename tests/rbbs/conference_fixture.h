@@ -69,7 +69,7 @@ constexpr int kRecords = 10;
 class ConferenceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetConferenceState();
+    Conferences() = ConferenceState();
     DoorSession& s = Session();
     s.NodeId = "1";
     s.LocalMode = true;
@@ -86,7 +86,7 @@ class ConferenceTest : public ::testing::Test {
       deactivated.insert(n);
     };
   }
-  void TearDown() override { ResetConferenceState(); }
+  void TearDown() override { Conferences() = ConferenceState(); }
 
   void SetConferences(const std::vector<ConferenceRecord>& conferences) {
     Door().conferences = conferences;

@@ -34,7 +34,7 @@ struct ConfSetup {
 class PointerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetConferenceState();
+    Conferences() = ConferenceState();
     Session().NodeId = "1";
     Session().LocalMode = true;
     Session().UserName = PadRight("JANE ROE", 31);
@@ -64,7 +64,7 @@ class PointerTest : public ::testing::Test {
     hooks.is_conference_active = [this](int n) { return active.count(n) > 0; };
     hooks.more_flags = [this] { return more_flags; };
   }
-  void TearDown() override { ResetConferenceState(); }
+  void TearDown() override { Conferences() = ConferenceState(); }
 
   void Select(int n) {
     if (CurrentConf().CurrentConference == n) return;

@@ -159,12 +159,12 @@ TEST(RbbsUserRecordTest, FieldsAndUntouchedBytes) {
 class FindUserRecordTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetConferenceState();
+    Conferences() = ConferenceState();
     Session().NodeId = "1";
     CurrentConf().Record.Name = "MAIN";
     CurrentConf().Record.UserFile = "C:\\BBS\\USERS";
   }
-  void TearDown() override { ResetConferenceState(); }
+  void TearDown() override { Conferences() = ConferenceState(); }
   testing::DoorHarness h;
 };
 

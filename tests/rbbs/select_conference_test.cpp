@@ -72,7 +72,7 @@ TEST_F(SelectConferenceTest, CurrentConferenceIsNotReadAgainButOthersUseTheKnown
 TEST_F(SelectConferenceTest, UnusedSlotInAnyCaseIsUnavailable) {
   for (const char* name : {"{EMPTY}", "{empty}", "{Empty}"}) {
     SCOPED_TRACE(name);
-    ResetConferenceState();
+    Conferences() = ConferenceState();
     SetConferences({RbbsConference("MAIN", "C:\\BBS\\MAINU.DEF"), RbbsConference(name, "C:\\BBS\\MAINU.DEF")});
     SelectConference(2);
     EXPECT_EQ(Conferences().Call(2).ConfUserRec, kNotAvailable);
@@ -96,7 +96,7 @@ TEST_F(SelectConferenceTest, NonMemberStandingAndDisplayName) {
   };
   for (const NonMemberCase& t : cases) {
     SCOPED_TRACE(t.display);
-    ResetConferenceState();
+    Conferences() = ConferenceState();
     Conferences().MainSecurity = t.main_security;
     SelectConference(t.conference);
     EXPECT_EQ(Conferences().Call(t.conference).ConfUserRec, t.standing);
@@ -250,7 +250,7 @@ TEST_F(MsgDirSelectTest, NonMemberMayJoinUnlessSecurityIsTooLow) {
   EXPECT_EQ(CurrentConf().ConfDisplayName, "ECHO    ");
   EXPECT_FALSE(h.Exists("MSGS/ECHO/ECHOU.LKS"));
 
-  ResetConferenceState();
+  Conferences() = ConferenceState();
   Session().Security = 9;
   SelectConference(2);
   EXPECT_EQ(Conferences().Call(2).ConfUserRec, kNotAvailable);

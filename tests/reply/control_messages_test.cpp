@@ -53,7 +53,7 @@ TEST_F(ControlMessageTest, AddInLowerCaseActivatesAndDropDeactivates) {
   EXPECT_FALSE(Active(2));
   EXPECT_NE(Shown().find("     Conference dropped"), std::string::npos);
   Run(Door("2", "ADD").Bytes(""));
-  ResetProfileState();
+  Profile() = ProfileState();
   LoadDoorUser();
   EXPECT_TRUE(Active(2));
 }

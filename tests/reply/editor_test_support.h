@@ -21,7 +21,7 @@ namespace lark::editortest {
 class EditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetConferenceState();
+    Conferences() = ConferenceState();
     DoorSession& s = Session();
     s.LocalMode = true;
     s.GraphicsMode = 2;
@@ -44,7 +44,7 @@ class EditorTest : public ::testing::Test {
     c.Record.PrivateAllowed = "Y";
     c.Record.ReadSecurity = 7;
   }
-  void TearDown() override { ResetConferenceState(); }
+  void TearDown() override { Conferences() = ConferenceState(); }
 
   void Type(const std::string& text) { h.keyboard.Type(text); }
   void Line(const std::string& text) { Type(text + "\r"); }

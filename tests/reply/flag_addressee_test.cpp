@@ -47,7 +47,7 @@ class UserFileBuilder {
 class FlagAddresseeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetConferenceState();
+    Conferences() = ConferenceState();
     Session().LocalMode = true;
     Config().SysopFirstName = "SAM";
     Config().SysopLastName = "SPADE";
@@ -68,7 +68,7 @@ class FlagAddresseeTest : public ::testing::Test {
     h.WriteFile("BBS/CHOSEN", "\"JANE ROE\", \"JR\"\r\n\"BOB SMITH\", \"BLUE FOX\"\r\n");
     Door().hooks.draw_status_line = [this] { statuses.push_back(Session().OpStatus); };
   }
-  void TearDown() override { ResetConferenceState(); }
+  void TearDown() override { Conferences() = ConferenceState(); }
 
   static UserRecord Named(const std::string& name, int flags) {
     UserRecord u;

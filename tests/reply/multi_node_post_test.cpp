@@ -63,7 +63,7 @@ pid_t StartNode(const std::string& root, bool preformatted, int16_t network_type
       platform.screen = &screen;
       platform.keyboard = &keyboard;
       ResetDoorContext(platform);
-      ResetConferenceState();
+      Conferences() = ConferenceState();
       DoorSession& s = Session();
       s.LocalMode = true;
       s.NetworkType = network_type;

@@ -80,7 +80,7 @@ using postcheck::Tag;
 class PostCrashTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    ResetConferenceState();
+    Conferences() = ConferenceState();
     Session().LocalMode = true;
     Session().FirstName = "JANE";
     Session().LastName = "ROE";
@@ -98,7 +98,7 @@ class PostCrashTest : public ::testing::TestWithParam<bool> {
     if (preformatted()) base.resize(400 * 128, ' ');
     h.WriteFile("BBS/MESSAGES", base);
   }
-  void TearDown() override { ResetConferenceState(); }
+  void TearDown() override { Conferences() = ConferenceState(); }
   bool preformatted() const { return GetParam(); }
 
   // A split reply of three parts, then a message entered online.

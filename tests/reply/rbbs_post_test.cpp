@@ -37,7 +37,7 @@ const std::string kSep = "\xE3";
 class PostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetConferenceState();
+    Conferences() = ConferenceState();
     DoorSession& s = Session();
     s.LocalMode = true;
     s.FirstName = "Jane";
@@ -60,7 +60,7 @@ class PostTest : public ::testing::Test {
   }
   void TearDown() override {
     CloseRbbsPost(&post);
-    ResetConferenceState();
+    Conferences() = ConferenceState();
   }
 
   void WriteBase(const std::string& messages) {

@@ -119,8 +119,8 @@ TEST_F(ReplyFuzzTest, SeededHostileReplyFilesNeverDamageABase) {
       h.WriteFile("BBS/TECHM.DEF", EmptyBase());
       h.WriteFile("DOOR/LKSP1.LOG", "");
       ExpectWholeMsgFiles(round);
-      ResetConferenceState();
-      InstallConferenceAndProfileParts();
+      Conferences() = ConferenceState();
+      testing::FreshConferenceAndProfileParts();
       LoadDoorUser();
     }
     Session().NetUserType = round % 7 == 0 ? 1 : 0;

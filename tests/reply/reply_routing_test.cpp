@@ -369,7 +369,7 @@ TEST_F(ReplyRunTest, ANetworkNodesTrailerEndsEveryPart) {
   node.net_flags = 0x02;
   h.WriteFile("BBS/MAINU.LKS", node.Bytes());
   h.WriteFile("BBS/MAINM.DEF", EmptyBase());
-  ResetConferenceState();
+  Conferences() = ConferenceState();
   ReplyBlock elsewhere;
   elsewhere.conference = "77";
   ReplyRunSummary summary = Run(r.Bytes("x") + elsewhere.Bytes("y"));

@@ -13,7 +13,6 @@
 #include "platform/text.h"
 #include "post_test_support.h"
 #include "profile/door_user_session.h"
-#include "profile/install.h"
 #include "rbbs/conference_fixture.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/rbbs_raw.h"
@@ -32,7 +31,7 @@ constexpr int kUserRecords = 10;
 class ReplyRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    InstallConferenceAndProfileParts();
+    testing::FreshConferenceAndProfileParts();
     testing::SignInTestCaller();
     Config().SysopFirstName = "Jane";
     Config().SysopLastName = "Doe";
@@ -68,8 +67,8 @@ class ReplyRunTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    ResetConferenceState();
-    ResetProfileState();
+    Conferences() = ConferenceState();
+    Profile() = ProfileState();
   }
 
   static std::string EmptyBase() { return rawfile::Checkpoint().Bytes(); }

@@ -60,7 +60,7 @@ TEST_F(ToDoorExtTest, AddAndDropWithTheTextsOfTheControlMessages) {
   // The empty slot cannot be taken.
   EXPECT_TRUE(ShownAndLogged("     Unable to add conference.  Please check with sysop."));
   // Stored at once: a fresh load agrees.
-  ResetProfileState();
+  Profile() = ProfileState();
   LoadDoorUser();
   EXPECT_FALSE(Active(2));
 }

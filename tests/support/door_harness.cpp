@@ -12,6 +12,9 @@
 
 #include "app/door_parts.h"
 #include "platform/posix_env.h"
+#include "profile/configuration_hooks.h"
+#include "profile/door_user_session.h"
+#include "rbbs/conference_state.h"
 #include "session/config_text.h"
 
 namespace lark::testing {
@@ -92,6 +95,13 @@ int DoorHarness::RunCall(std::string_view command_line) {
     return exit.status;
   }
   return -1;
+}
+
+void FreshConferenceAndProfileParts() {
+  Conferences() = ConferenceState();
+  Profile() = ProfileState();
+  ConfigurationMenuHooks() = ConfigurationHooks();
+  InstallConferenceAndProfileParts();
 }
 
 namespace {

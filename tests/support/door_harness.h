@@ -55,6 +55,10 @@ class DoorHarness {
   std::unique_ptr<Env> env_;
 };
 
+// Starts the conference and profile floors afresh, with the door's upcalls
+// for them, keeping the rest of the call.
+void FreshConferenceAndProfileParts();
+
 // A configuration text for tests: one [door] section with sensible values
 // and conference 1 ("MAIN"), with extra [door] keys appended.
 std::string TestConfigText(std::string_view extra_door_keys = "",
