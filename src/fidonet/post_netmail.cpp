@@ -332,7 +332,10 @@ NetmailOutcome PostNetmail(int conference, const MsgHeader& prepared, const Netm
   m.header = NetmailHeader(prepared, choice, m.from);
   m.kludges = KludgeLines(choice.destination, m.from);
   int number = 0;
-  if (!WriteNetmail(m, conference, chunks, first, &number)) return NetmailOutcome::kFailed;
+  bool written = false;
+  // Once confirmed, the netmail is written whole, whatever the carrier does.
+  FinishDespiteCarrierLoss([&] { written = WriteNetmail(m, conference, chunks, first, &number); });
+  if (!written) return NetmailOutcome::kFailed;
   PrintLine("Message #" + std::to_string(number) + " posted in netmail area.");
   RefreshMsgDirIndex(conference);
   if (source.from_editor()) WaitSeconds(2);

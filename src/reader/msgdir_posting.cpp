@@ -1,14 +1,17 @@
 #include "reader/msgdir_posting.h"
 
 #include "reply/fido_post.h"
+#include "session/caller_input.h"
 #include "session/caller_output.h"
 
 namespace lark {
 
 void PostMsgDirMessage(const EditedMessage& message) {
   PrintLine("done.");
-  PostFidoMessage(message.Conference, FidoOnlineHeader(message.To, message.Subject, message.Private),
-                  FidoOnlineText(message.Lines));
+  FinishDespiteCarrierLoss([&] {
+    PostFidoMessage(message.Conference, FidoOnlineHeader(message.To, message.Subject, message.Private),
+                    FidoOnlineText(message.Lines));
+  });
 }
 
 }  // namespace lark

@@ -7,6 +7,7 @@
 #include "reply/rbbs_post_header.h"
 #include "reply/reply_checks.h"
 #include "reply/reply_filters.h"
+#include "session/caller_input.h"
 
 namespace lark {
 
@@ -22,9 +23,11 @@ void FilterAsConferenceSays(std::string& text) {
 }  // namespace
 
 void PostEditedRbbsMessage(const EditedMessage& message) {
-  RbbsMessageHeader header = OnlinePostHeader(message.To, message.Subject, message.Private);
-  if (!CheckPrivateAllowed(&header)) return;
-  PostOnlineRbbsMessage(header, message.Lines, FilterAsConferenceSays);
+  FinishDespiteCarrierLoss([&] {
+    RbbsMessageHeader header = OnlinePostHeader(message.To, message.Subject, message.Private);
+    if (!CheckPrivateAllowed(&header)) return;
+    PostOnlineRbbsMessage(header, message.Lines, FilterAsConferenceSays);
+  });
 }
 
 }  // namespace lark

@@ -56,7 +56,10 @@ std::string ReplyUnpackCommand(std::string_view type, std::string_view member) {
   return BuiltInUnpackCommand(type, ReplyPacketName(), file);
 }
 
-void UnpackReplyPacket(bool received) {
+namespace {
+
+// Unpacks what was received and posts it; then the packet's files go.
+void UnpackAndPost(bool received) {
   const std::string packet = ReplyPacketName();
   if (received && Files().FileExists(packet)) {
     const std::string type = ReplyPacketType(packet);
@@ -82,6 +85,13 @@ void UnpackReplyPacket(bool received) {
     WaitSeconds(3);
   }
   CleanUp();
+}
+
+}  // namespace
+
+void UnpackReplyPacket(bool received) {
+  // A packet received is posted to its end, even when the caller hangs up.
+  FinishDespiteCarrierLoss([&] { UnpackAndPost(received); });
   LeaveWhenAutomatic();
 }
 

@@ -14,6 +14,12 @@ namespace lark {
 
 namespace {
 
+// A hang-up signal, or a remote line without its carrier.
+bool CarrierGone() {
+  return HangupSignalled() ||
+         (!Session().LocalMode && Door().line && !Door().line->CarrierPresent());
+}
+
 constexpr int kFirstIdleWarning = 90;
 constexpr int kIdleWarningInterval = 30;
 constexpr int kMaxIdleLimit = 360;
@@ -101,7 +107,10 @@ std::string GetKey() {
       return key;
     }
     s.Redisplay = false;
-    CheckCarrier();
+    if (CarrierGone()) {
+      CheckCarrier();
+      return "\r";  // a post is being finished: the question takes its default
+    }
     ReadLineKey(key);
     if (key == "\n") key.clear();
     if (key == "\x7f") key = "\b";
@@ -159,14 +168,23 @@ InputLineResult InputLine(std::string_view start_text, int max_length) {
 }
 
 void CheckCarrier() {
-  if (!HangupSignalled() &&
-      (Session().LocalMode || !Door().line || Door().line->CarrierPresent())) {
-    return;
-  }
+  if (!CarrierGone() || Door().resources.finishing_posts > 0) return;
   KeepStatusRowFree();
   PrintLocalLine("Carrier lost!");
   WriteLog(std::string(kIndent) + "Carrier dropped at " + NowText());
   LeaveDoor(false);
+}
+
+void FinishDespiteCarrierLoss(const std::function<void()>& work) {
+  struct Level {
+    Level() { ++Door().resources.finishing_posts; }
+    ~Level() { --Door().resources.finishing_posts; }
+  };
+  {
+    Level level;
+    work();
+  }
+  CheckCarrier();
 }
 
 void WaitSeconds(int& seconds) {

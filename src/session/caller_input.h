@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,13 @@ InputLineResult InputLine(std::string_view text, int max_length);
 
 // Ends the call when the carrier is gone (not in local mode).
 void CheckCarrier();
+// Runs `work`, the posting of what the caller has already handed over (a
+// received reply packet, a saved message), to its end even when the carrier
+// drops meanwhile, so that nothing is left half posted: inside it a lost
+// carrier ends nothing, and a wait for a key gets Enter at once (each
+// question's default: the caller can no longer answer).  Once the outermost
+// `work` is done, a lost carrier ends the call as CheckCarrier does.
+void FinishDespiteCarrierLoss(const std::function<void()>& work);
 // Waits n seconds by the clock; a local key ends the wait.  n is counted
 // down in place.
 void WaitSeconds(int& seconds);

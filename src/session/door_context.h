@@ -44,6 +44,7 @@ struct SessionResources {
   std::unique_ptr<File> troubleshoot_log;
   int spinner = 0;
   bool leaving = false;                  // LeaveDoor has begun
+  int finishing_posts = 0;               // FinishDespiteCarrierLoss levels running
 };
 
 // The state each floor above the session core keeps for the call, held by
