@@ -35,6 +35,15 @@ class File {
 
   // Reads up to n bytes at offset; a short result means the end of the file.
   [[nodiscard]] virtual int ReadAt(int64_t offset, size_t n, std::string* out) = 0;
+  // The same read without a copy where the file already holds the bytes:
+  // *result points into `scratch` or into the file's own buffer, valid until
+  // the next call on the file.
+  [[nodiscard]] virtual int ReadView(int64_t offset, size_t n, std::string* scratch,
+                                     std::string_view* result) {
+    const int err = ReadAt(offset, n, scratch);
+    *result = err == kOk ? std::string_view(*scratch) : std::string_view();
+    return err;
+  }
   [[nodiscard]] virtual int WriteAt(int64_t offset, std::string_view data) = 0;
   // Writes at the end of the file.
   [[nodiscard]] virtual int Append(std::string_view data) = 0;

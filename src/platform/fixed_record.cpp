@@ -30,7 +30,8 @@ void FixedRecord::SetText(size_t offset, size_t width, std::string_view text) {
 }
 
 int32_t FixedRecord::TextNumber(size_t offset, size_t width) const {
-  return static_cast<int32_t>(DecimalValue(Raw(offset, width)));
+  assert(offset + width <= bytes_.size());
+  return static_cast<int32_t>(DecimalValue(std::string_view(bytes_).substr(offset, width)));
 }
 
 void FixedRecord::SetTextNumber(size_t offset, size_t width, int64_t value) {

@@ -77,8 +77,11 @@ class PosixFile : public File {
   ~PosixFile() override { close(fd_); }
 
   int ReadAt(int64_t offset, size_t n, std::string* out) override {
-    out->clear();
-    if (!CanRead()) return kBadFileMode;
+    if (!CanRead()) {
+      out->clear();
+      return kBadFileMode;
+    }
+    // The bytes the buffer already holds are read over, not cleared first.
     out->resize(n);
     size_t done = 0;
     while (done < n) {

@@ -5,22 +5,38 @@
 namespace lark {
 
 int ReadAheadFile::ReadAt(int64_t offset, size_t n, std::string* out) {
+  std::string_view bytes;
+  const int err = ReadView(offset, n, out, &bytes);
+  if (err != kOk) {
+    out->clear();
+    return err;
+  }
+  if (bytes.data() != out->data()) out->assign(bytes);
+  return kOk;
+}
+
+int ReadAheadFile::ReadView(int64_t offset, size_t n, std::string* scratch,
+                            std::string_view* result) {
+  *result = std::string_view();
   const int64_t end = start_ + static_cast<int64_t>(buffer_.size());
   const bool inside = offset >= start_ && offset + static_cast<int64_t>(n) <= end;
   if (!inside) {
-    if (n >= window_ || offset < 0) return file_->ReadAt(offset, n, out);
+    if (n >= window_ || offset < 0) {
+      const int err = file_->ReadAt(offset, n, scratch);
+      if (err == kOk) *result = *scratch;
+      return err;
+    }
     start_ = offset;
     int err = file_->ReadAt(offset, window_, &buffer_);
     if (err != kOk) {
       Forget();
-      out->clear();
       return err;
     }
   }
   // A window cut short by the end of the file gives a short read, as the
   // file itself would.
   const size_t from = static_cast<size_t>(offset - start_);
-  out->assign(buffer_, std::min(from, buffer_.size()), n);
+  *result = std::string_view(buffer_).substr(std::min(from, buffer_.size()), n);
   return kOk;
 }
 

@@ -21,6 +21,7 @@ class ReadAheadFile : public File {
   explicit ReadAheadFile(File* file, size_t window = kDefaultWindow) : file_(file), window_(window) {}
 
   int ReadAt(int64_t offset, size_t n, std::string* out) override;
+  int ReadView(int64_t offset, size_t n, std::string* scratch, std::string_view* result) override;
   int WriteAt(int64_t offset, std::string_view data) override;
   int Append(std::string_view data) override;
   int Size(int64_t* size) override { return file_->Size(size); }

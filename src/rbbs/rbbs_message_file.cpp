@@ -25,6 +25,13 @@ int ReadExact(File& file, int64_t offset, size_t n, std::string* out) {
   return out->size() == n ? kOk : kReadPastEnd;
 }
 
+int ReadExactView(File& file, int64_t offset, size_t n, std::string* scratch,
+                  std::string_view* out) {
+  int err = file.ReadView(offset, n, scratch, out);
+  if (err != kOk) return err;
+  return out->size() == n ? kOk : kReadPastEnd;
+}
+
 bool RbbsMessageHeader::ContinuesGroupOf(const RbbsMessageHeader& first) const {
   return HeaderCount() == first.HeaderCount() &&
          (ActiveFlag() == kMsgActive || ActiveFlag() == kMsgKilled) &&
@@ -72,7 +79,9 @@ int WalkMessageHeaders(File& file, int64_t start_offset, int64_t data_end,
                        const HeaderVisitor& visitor, const ScanPoll& poll, bool* abandoned) {
   const int64_t record = kRbbsRecordSize;
   if (abandoned) *abandoned = false;
-  std::string chunk;
+  std::string scratch;
+  std::string_view chunk;
+  RbbsMessageHeader header;  // one record buffer for the whole walk
   int64_t position = start_offset;
   while (data_end - position >= record) {
     if (poll && poll()) {
@@ -81,11 +90,12 @@ int WalkMessageHeaders(File& file, int64_t start_offset, int64_t data_end,
     }
     const int64_t chunk_start = position;
     const int64_t count = std::min<int64_t>(kScanChunkRecords, (data_end - position) / record);
-    int err = ReadExact(file, chunk_start, static_cast<size_t>(count * record), &chunk);
+    int err = ReadExactView(file, chunk_start, static_cast<size_t>(count * record), &scratch, &chunk);
     if (err != kOk) return err;
     int64_t i = 1;
     while (i <= count) {
-      RbbsMessageHeader header(std::string_view(chunk).substr((i - 1) * record, record));
+      header.record().mutable_bytes().assign(chunk.substr(static_cast<size_t>((i - 1) * record),
+                                                          static_cast<size_t>(record)));
       HeaderWalkStep step;
       step.offset = chunk_start + (i - 1) * record;
       step.header = &header;

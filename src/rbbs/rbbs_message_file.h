@@ -19,6 +19,9 @@ inline constexpr int kScanChunkRecords = 50;
 // Reads exactly n bytes at offset: the end of the file met first is
 // kReadPastEnd.  Every record reader of the BBS files goes through it.
 [[nodiscard]] int ReadExact(File& file, int64_t offset, size_t n, std::string* out);
+// The same without a copy where the file holds the bytes (File::ReadView).
+[[nodiscard]] int ReadExactView(File& file, int64_t offset, size_t n, std::string* scratch,
+                                std::string_view* out);
 
 inline constexpr uint8_t kMsgActive = 0xE1;
 inline constexpr uint8_t kMsgKilled = 0xE2;
@@ -125,7 +128,8 @@ int64_t MessageDataEnd(int64_t file_length, const RbbsCheckpoint& checkpoint, bo
 // The walk over the data in 50-record chunks that the scans share.  The
 // visitor sees every record the walk lands on (headers, and after a damaged
 // record the record following it) and returns false to stop the walk.  `poll`
-// runs before each chunk is read and returns true to abandon the walk.
+// runs before each chunk is read and returns true to abandon the walk; the
+// visitor must not read the file (the chunk may be the file's own buffer).
 // Returns 0, or the error of a failed read.  Memory: one chunk buffer.
 struct HeaderWalkStep {
   int64_t offset = 0;

@@ -35,6 +35,27 @@ TEST(ReadAheadFileTest, ReadsInsideTheWindowTouchTheFileOnce) {
   EXPECT_EQ(file.reads, 3);
 }
 
+// A view inside the window points into it and copies nothing; a read too
+// large for the window lands in the caller's scratch buffer.
+TEST(ReadAheadFileTest, ViewsShowTheWindowWithoutACopy) {
+  const std::string data = Bytes(20000);
+  rawfile::MemoryFile file(data);
+  ReadAheadFile reader(&file, 4096);
+  std::string scratch;
+  std::string_view view;
+  ASSERT_EQ(reader.ReadView(100, 128, &scratch, &view), 0);
+  EXPECT_EQ(view, data.substr(100, 128));
+  ASSERT_EQ(reader.ReadView(300, 1000, &scratch, &view), 0);
+  EXPECT_EQ(view, data.substr(300, 1000));
+  EXPECT_TRUE(scratch.empty());
+  EXPECT_EQ(file.reads, 1);
+  ASSERT_EQ(reader.ReadView(4000, 9000, &scratch, &view), 0);
+  EXPECT_EQ(view, data.substr(4000, 9000));
+  EXPECT_EQ(view.data(), scratch.data());
+  ASSERT_EQ(reader.ReadView(19900, 200, &scratch, &view), 0);
+  EXPECT_EQ(view, data.substr(19900));  // short at the end of the file
+}
+
 TEST(ReadAheadFileTest, ShortReadAtTheEndOfTheFile) {
   const std::string data = Bytes(1000);
   rawfile::MemoryFile file(data);
