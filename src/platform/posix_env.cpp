@@ -182,16 +182,19 @@ struct Resolved {
   // Every component but the last names an existing directory.
   bool parent_exists = true;
   bool exists = true;  // the last component exists too
+  mode_t mode = 0;     // what the last component is, links followed; 0 unknown
 };
 
-bool IsExistingFile(const Resolved& r) {
-  struct stat st {};
-  return r.exists && stat(r.host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+bool IsExistingFile(const Resolved& r) { return r.exists && S_ISREG(r.mode); }
 
-bool IsExistingDirectory(const Resolved& r) {
+bool IsExistingDirectory(const Resolved& r) { return r.exists && S_ISDIR(r.mode); }
+
+// What the entry at `host_path`, found by lstat as `lstat_mode`, is with
+// links followed; 0 for a link that leads nowhere.
+mode_t FollowedMode(const std::string& host_path, mode_t lstat_mode) {
+  if (!S_ISLNK(lstat_mode)) return lstat_mode;
   struct stat st {};
-  return r.exists && stat(r.host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return stat(host_path.c_str(), &st) == 0 ? st.st_mode : 0;
 }
 
 class PosixEnv : public Env {
@@ -225,8 +228,10 @@ class PosixEnv : public Env {
   // source itself under another letter case (`same_entry`).
   int RenameHost(const Resolved& source, const Resolved& target, bool same_entry);
   // The entry of `dir` that `name` selects: the exact name when present,
-  // otherwise the first (in byte order) that differs only in letter case.
-  bool FindEntry(const std::string& dir, const std::string& name, std::string* found);
+  // otherwise the first (in byte order) that differs only in letter case;
+  // and what it is, links followed.
+  bool FindEntry(const std::string& dir, const std::string& name, std::string* found,
+                 mode_t* mode);
   // The plain files matching the pattern's last component, sorted, and the
   // host directory they are in.
   int Matching(std::string_view dos_pattern, std::string* host_directory,
@@ -250,13 +255,20 @@ std::string ParentOf(const Resolved& r) {
   return slash == 0 ? "/" : r.host.substr(0, slash);
 }
 
-bool PosixEnv::FindEntry(const std::string& dir, const std::string& name, std::string* found) {
+bool PosixEnv::FindEntry(const std::string& dir, const std::string& name, std::string* found,
+                         mode_t* mode) {
   struct stat st {};
-  if (fstatat(AT_FDCWD, JoinHost(dir, name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+  std::string path = JoinHost(dir, name);
+  if (fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     *found = name;
-    return true;
+  } else if (listings_.FindIgnoringCase(dir, name, found)) {
+    path = JoinHost(dir, *found);
+    if (fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) st.st_mode = 0;
+  } else {
+    return false;
   }
-  return listings_.FindIgnoringCase(dir, name, found);
+  *mode = FollowedMode(path, st.st_mode);
+  return true;
 }
 
 int PosixEnv::Resolve(std::string_view dos_path, Resolved* out) {
@@ -272,26 +284,28 @@ int PosixEnv::Resolve(std::string_view dos_path, Resolved* out) {
   }
   out->drive = drive;
   out->host = mapped->root;
+  if (parts.empty()) {
+    struct stat st {};
+    out->mode = stat(out->host.c_str(), &st) == 0 ? st.st_mode : 0;
+  }
   for (size_t i = 0; i < parts.size(); ++i) {
     std::string name = parts[i];
     bool is_last = i + 1 == parts.size();
     if (out->exists) {
       std::string found;
-      if (FindEntry(out->host, name, &found)) {
+      if (FindEntry(out->host, name, &found, &out->mode)) {
         name = found;
       } else {
         out->exists = false;
         out->parent_exists = is_last;
+        out->mode = 0;
       }
     }
     out->host = JoinHost(out->host, name);
     out->parts.push_back(name);
-    if (out->exists && !is_last) {
-      struct stat st {};
-      if (stat(out->host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        out->exists = false;
-        out->parent_exists = false;
-      }
+    if (out->exists && !is_last && !S_ISDIR(out->mode)) {
+      out->exists = false;
+      out->parent_exists = false;
     }
   }
   return kOk;

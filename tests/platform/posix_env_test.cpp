@@ -75,6 +75,28 @@ TEST_F(PosixEnvTest, ExactMatchWins) {
   EXPECT_EQ(ReadFile(env_.get(), "dATA"), "upper");
 }
 
+// What a name is, files and folders alike, is what its links lead to.
+TEST_F(PosixEnvTest, LinksAreWhatTheyLeadTo) {
+  dir_.Write("real/Data.Txt", "x");
+  symlink("real", dir_.Sub("Linked").c_str());
+  symlink("Data.Txt", dir_.Sub("real/ALIAS.TXT").c_str());
+  symlink("gone", dir_.Sub("real/DANGLING.TXT").c_str());
+  struct Case {
+    const char* path;
+    bool file, directory;
+  } cases[] = {
+      {"C:\\LINKED\\DATA.TXT", true, false}, {"linked\\alias.txt", true, false},
+      {"C:\\REAL\\DANGLING.TXT", false, false}, {"C:\\LINKED", false, true},
+      {"C:\\LINKED\\DATA.TXT\\X", false, false}, {"C:\\", false, true},
+      {"C:\\REAL\\MISSING.TXT", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(env_->FileExists(c.path), c.file) << c.path;
+    EXPECT_EQ(env_->DirectoryExists(c.path), c.directory) << c.path;
+  }
+  EXPECT_EQ(ReadFile(env_.get(), "C:\\LINKED\\ALIAS.TXT"), "x");
+}
+
 TEST_F(PosixEnvTest, CreatesNewNamesAsWritten) {
   dir_.MakeDir("msgs");
   std::unique_ptr<File> file;
