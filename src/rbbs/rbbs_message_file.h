@@ -220,6 +220,8 @@ CallerIdentity SessionCaller();
 Viewer SessionViewer();
 bool IsAddressedToCaller(std::string_view name);
 
+// The highest and lowest message number of `conference`, which they make
+// current (nothing happens when it already is).
 // -1 when the conference is not active or has no message file, or on
 // failure; the key of the highest *.MSG file for a message-directory one.
 int32_t GetHighestMsgNumber(int conference);

@@ -54,6 +54,7 @@ Viewer SessionViewer() {
 bool IsAddressedToCaller(std::string_view name) { return IsAddressedToCaller(name, SessionCaller()); }
 
 int32_t GetHighestMsgNumber(int conference) {
+  SelectConferenceViaHook(conference);
   if (!IsConferenceActiveViaHook(conference) || MessageFilePath().empty()) return -1;
   if (CurrentConf().IsMsgDir) {
     auto& highest_key = Conferences().msg_dir.highest_key;
@@ -70,6 +71,7 @@ int32_t GetHighestMsgNumber(int conference) {
 }
 
 int32_t GetLowestMsgNumber(int conference) {
+  SelectConferenceViaHook(conference);
   if (!IsConferenceActiveViaHook(conference) || MessageFilePath().empty()) return 0;
   if (CurrentConf().IsMsgDir) return LowestMsgFileNumber(conference);
   int32_t lowest = 0;

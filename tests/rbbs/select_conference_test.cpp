@@ -6,6 +6,7 @@
 
 #include "conference_fixture.h"
 #include "rbbs/door_conf_user_file.h"
+#include "rbbs/rbbs_message_file.h"
 #include "session/door_log.h"
 
 namespace lark::conftest {
@@ -50,6 +51,25 @@ TEST_F(SelectConferenceTest, MemberGetsRecordsSecurityPointerAndName) {
   EXPECT_EQ(c.DoorRecord.LastRead(), 40);
   EXPECT_EQ(c.DoorRecord.NetFlags(), 0x12);
   EXPECT_FALSE(c.IsMsgDir);
+}
+
+TEST_F(SelectConferenceTest, TheMessageNumbersAreThoseOfTheConferenceAsked) {
+  active = {1, 2};
+  h.WriteFile("BBS/TECHU.DEF", UserFile(kRecords, {{first, Caller()}}));
+  const auto base = [](int highest, int lowest) {
+    rawfile::Checkpoint checkpoint;
+    checkpoint.highest = highest;
+    return checkpoint.Bytes() + rawfile::Message(lowest, 2);
+  };
+  h.WriteFile("BBS/MAINM.DEF", base(120, 100));
+  h.WriteFile("BBS/TECHM.DEF", base(470, 460));
+  SelectConference(1);
+  EXPECT_EQ(GetHighestMsgNumber(2), 470);
+  EXPECT_EQ(CurrentConf().CurrentConference, 2);
+  EXPECT_EQ(GetLowestMsgNumber(1), 100);
+  EXPECT_EQ(GetHighestMsgNumber(1), 120);
+  EXPECT_EQ(GetLowestMsgNumber(2), 460);
+  EXPECT_EQ(GetHighestMsgNumber(3), -1);  // not among the caller's conferences
 }
 
 TEST_F(SelectConferenceTest, CurrentConferenceIsNotReadAgainButOthersUseTheKnownRecord) {
