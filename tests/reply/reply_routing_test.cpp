@@ -59,6 +59,38 @@ TEST_F(ReplyRunTest, ALongReplyEndsWithItsOwnLastLine) {
   }
 }
 
+// A reply of more than 50 blocks (the text is read in two chunks) whose
+// last line ends at or near the end of the first chunk, the blanks after it
+// filling the second: the message ends with that line and one separator,
+// never with an empty line more.
+TEST_F(ReplyRunTest, ALongReplyEndingInBlanksPastTheFirstChunkEndsWithItsLastLine) {
+  Door().conferences[0].MaxLinesCode = 0;
+  const size_t chunk = kReplyChunkBlocks * 128;
+  for (const char* fix : {"N", "Y"}) {
+    for (size_t end : {chunk - 4, chunk - 3, chunk - 1, chunk, chunk + 1}) {
+      for (bool separator : {true, false}) {
+        for (int blanks : {1, 3, 128, 6400}) {
+          SCOPED_TRACE(std::string(fix) + ", text of " + std::to_string(end) + " bytes, " +
+                       (separator ? "separator" : "no separator") + ", " + std::to_string(blanks) + " blanks");
+          Door().conferences[0].FixTearLines = fix;
+          h.WriteFile("BBS/MAINM.DEF", EmptyBase());
+          std::string text;
+          for (int i = 0; i < 99; ++i) text += PadRight("Line " + std::to_string(i), 63) + kSep;
+          const size_t last_line = end - text.size() - (separator ? 1 : 0);
+          text += std::string(last_line, 'x');
+          ReplyBlock r;
+          ASSERT_EQ(Run(r.Bytes(text + (separator ? kSep : "") + std::string(blanks, ' '))).posted, 1);
+          auto messages = Messages("BBS/MAINM.DEF");
+          ASSERT_EQ(messages.size(), 1u);
+          const std::string stored = Text(messages[0]);
+          EXPECT_TRUE(stored == text + kSep)
+              << "ends with: " << stored.substr(stored.size() - std::min<size_t>(stored.size(), 80));
+        }
+      }
+    }
+  }
+}
+
 TEST_F(ReplyRunTest, EmptyCountsAndControlMessagesPostNothing) {
   ReplyBlock zero;
   zero.blocks = "0";
