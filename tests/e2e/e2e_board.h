@@ -301,12 +301,20 @@ class DoorCall {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
-  // The caller hangs up: the door reads the end of its line.
-  void HangUp() { shutdown(caller_, SHUT_WR); }
+  // The caller hangs up: the door reads the end of its line (on a terminal
+  // line the far end is closed).
+  void HangUp() {
+    if (!terminal_) {
+      shutdown(caller_, SHUT_WR);
+      return;
+    }
+    close(caller_);
+    caller_ = -1;
+  }
 
   // Reads to the end of the call and returns the door's exit status.
   int Finish(int seconds = 30) {
-    if (!line_.ReadToEnd(seconds)) {
+    if (caller_ >= 0 && !line_.ReadToEnd(seconds)) {
       ADD_FAILURE() << "the door did not end; it sent:\n" << line_.Unmatched();
       return -1;
     }

@@ -6,6 +6,7 @@
 // next lines reach the caller's screen, not the transfer program.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "e2e_board.h"
@@ -56,6 +57,54 @@ TEST_P(TerminalLineE2eTest, AnUploadEndsAtOnceAndTheRepliesArePosted) {
   EXPECT_EQ(call.Finish(), 0) << call.output();
   std::string problem;
   EXPECT_EQ(postcheck::WalkByCheckpoint(board.dir.Read(Board::kMain), &problem).size(), 1u) << problem;
+}
+
+// The caller hangs up instead of starting his receiver: the door's sender
+// reads the end of its line through the relay, and the door leaves.
+TEST_P(TerminalLineE2eTest, AHangupDuringADownloadEndsTheCall) {
+  board.Rbbs("post " + board.Host(Board::kMain) +
+             " --from 'MARY JONES' --to 'JOHN SMITH' --subject Hello --text /dev/null");
+  board.dir.Write("LARK/LKSP.ARL", "ZIP,ZIP,PKZIP -a [FILE] [INC],PKUNZIP -O [FILE] [REPLY]\r\n");
+  DoorCall call(board, "/A", GetParam());
+  ASSERT_TRUE(call.WaitFor("via Zmodem...\r\n"));
+  call.HangUp();
+  EXPECT_EQ(call.Finish(), 0);
+  const std::string log = board.dir.Read("LARK/LKSP1.LOG");
+  const size_t aborted = log.find("     Download aborted, using Z at ");
+  EXPECT_NE(aborted, std::string::npos) << log;
+  EXPECT_NE(log.find("     Logged off ", aborted), std::string::npos) << log;
+}
+
+// The caller hangs up while the door posts his packet: the far end of the
+// terminal closes, the door gets its hang-up, posts the packet to the end
+// and leaves with its log lines.
+TEST_P(TerminalLineE2eTest, AHangupWhilePostingStillPostsThePacketWhole) {
+  constexpr int kReplies = 2000;
+  std::string reply_file = replytest::PacketBlock();
+  for (int n = 1; n <= kReplies; ++n) {
+    replytest::ReplyBlock reply;
+    reply.subject = "REPLY " + std::to_string(n);
+    reply_file += reply.Bytes(replytest::Joined({"Reply number " + std::to_string(n) + "."}));
+  }
+  board.dir.Write("CALLER/TESTBBS.MSG", reply_file);
+  std::remove(board.dir.Sub(Board::kMain).c_str());
+  board.Rbbs("create-msgs " + board.Host(Board::kMain) + " --nodes 1 --max-active 9000");
+  int status = 0;
+  const std::string out =
+      Capture("cd " + board.Host("CALLER") + " && zip -q -j TESTBBS.REP TESTBBS.MSG 2>&1", &status);
+  ASSERT_EQ(status, 0) << out;
+  DoorCall call(board, "/I", GetParam());
+  ASSERT_TRUE(call.WaitFor("Ready to receive TESTBBS.REP\r\nvia Zmodem...\r\n"));
+  ASSERT_EQ(call.RunOnLine("sz TESTBBS.REP", board.dir.Sub("CALLER")), 0);
+  ASSERT_TRUE(call.WaitFor("Extracting uploaded messages.."));
+  call.HangUp();
+  EXPECT_EQ(call.Finish(), 0);
+  std::string problem;
+  const auto messages = postcheck::WalkByCheckpoint(board.dir.Read(Board::kMain), &problem);
+  EXPECT_EQ(problem, "");
+  ASSERT_EQ(messages.size(), static_cast<size_t>(kReplies));
+  const std::string log = board.dir.Read("LARK/LKSP1.LOG");
+  EXPECT_NE(log.find("     Logged off "), std::string::npos) << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, TerminalLineE2eTest,
