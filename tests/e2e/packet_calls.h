@@ -7,6 +7,7 @@
 #include <string>
 
 #include "e2e_board.h"
+#include "reply/reply_test_support.h"
 
 namespace lark::e2e {
 
@@ -21,6 +22,23 @@ inline void DownloadPacket(const Board& board) {
   EXPECT_EQ(call.RunOnLine("rz -y", board.dir.Sub("CALLER")), 0);
   EXPECT_EQ(call.Finish(), 0) << call.output();
   ASSERT_TRUE(board.dir.Exists("CALLER/TESTBBS.QWK"));
+}
+
+// Zips `replies` replies to MAIN, subjects "REPLY 1" on, into the caller's
+// CALLER/TESTBBS.REP; the first one gets `first_status` ('*': private).
+inline void ZipReplyPacket(const Board& board, int replies, char first_status = ' ') {
+  std::string reply_file = replytest::PacketBlock();
+  for (int n = 1; n <= replies; ++n) {
+    replytest::ReplyBlock reply;
+    reply.subject = "REPLY " + std::to_string(n);
+    if (n == 1) reply.status = first_status;
+    reply_file += reply.Bytes(replytest::Joined({"Reply number " + std::to_string(n) + "."}));
+  }
+  board.dir.Write("CALLER/TESTBBS.MSG", reply_file);
+  int status = 0;
+  const std::string out =
+      Capture("cd " + board.Host("CALLER") + " && rm -f TESTBBS.REP && zip -q -j TESTBBS.REP TESTBBS.MSG 2>&1", &status);
+  ASSERT_EQ(status, 0) << out;
 }
 
 // A call that takes testbbs.rep from `dir` with sz and shows `posted`.

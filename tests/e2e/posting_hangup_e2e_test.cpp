@@ -12,15 +12,12 @@
 #include <thread>
 
 #include "e2e_board.h"
+#include "packet_calls.h"
 #include "posted_message_check.h"
 #include "reply/post_test_support.h"
-#include "reply/reply_test_support.h"
 
 namespace lark::e2e {
 namespace {
-
-using replytest::Joined;
-using replytest::ReplyBlock;
 
 constexpr int kReplies = 20;
 
@@ -60,23 +57,6 @@ class PostingHangupE2eTest : public ::testing::Test {
     ASSERT_EQ(MissingBuiltPrograms(), "") << "build the larkspur, rbbstool, larkcfg and doscmds targets first";
   }
 
-  // Zips replies to MAIN into the caller's TESTBBS.REP; the first is private
-  // when `first_private`.
-  void MakePacket(bool first_private) {
-    std::string reply_file = replytest::PacketBlock();
-    for (int n = 1; n <= kReplies; ++n) {
-      ReplyBlock reply;
-      reply.subject = "REPLY " + std::to_string(n);
-      if (n == 1 && first_private) reply.status = '*';
-      reply_file += reply.Bytes(Joined({"Reply number " + std::to_string(n) + "."}));
-    }
-    board.dir.Write("CALLER/TESTBBS.MSG", reply_file);
-    int status = 0;
-    const std::string out =
-        Capture("cd " + board.Host("CALLER") + " && zip -q -j TESTBBS.REP TESTBBS.MSG 2>&1", &status);
-    ASSERT_EQ(status, 0) << out;
-  }
-
   void Upload(DoorCall& call) {
     ASSERT_TRUE(call.WaitFor("Ready to receive TESTBBS.REP\r\nvia Zmodem...\r\n"));
     ASSERT_EQ(call.RunOnLine("sz TESTBBS.REP", board.dir.Sub("CALLER")), 0);
@@ -101,7 +81,7 @@ class PostingHangupE2eTest : public ::testing::Test {
 };
 
 TEST_F(PostingHangupE2eTest, AnImportWaitingForTheMessageLockPostsThePacketWholeAfterAHangupSignal) {
-  MakePacket(false);
+  ZipReplyPacket(board, kReplies);
   DoorCall call(board, "/I");
   ASSERT_TRUE(call.WaitFor("Upload is expected to be in .REP format only!"));
   OtherNodesMessageLock lock(board);
@@ -128,7 +108,7 @@ TEST_F(PostingHangupE2eTest, AHangupAtTheImportsPrivateReplyQuestionKillsThatRep
   board.dir.Write("LARK/LKSP.CFG.TXT", config);
   board.Tool("tools/larkcfg/larkcfg",
              "compile " + board.Host("LARK/LKSP.CFG.TXT") + " " + board.Host("LARK/LKSP.CFG"));
-  MakePacket(true);
+  ZipReplyPacket(board, kReplies, '*');
   DoorCall call(board, "/I");
   Upload(call);
   ASSERT_TRUE(call.WaitFor("Post this msg as p(U)blic, or K)ill it ([ENTER] kills)? "));

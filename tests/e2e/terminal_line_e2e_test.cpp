@@ -10,8 +10,8 @@
 #include <string>
 
 #include "e2e_board.h"
+#include "packet_calls.h"
 #include "reply/post_test_support.h"
-#include "reply/reply_test_support.h"
 
 namespace lark::e2e {
 namespace {
@@ -25,13 +25,18 @@ class TerminalLineE2eTest : public ::testing::TestWithParam<DoorCall::Line> {
     ASSERT_EQ(MissingBuiltPrograms(), "") << "build the larkspur, rbbstool, larkcfg and doscmds targets first";
   }
 
+  // One message to the caller in MAIN, packed with ZIP.
+  void MailForTheCaller() {
+    board.Rbbs("post " + board.Host(Board::kMain) +
+               " --from 'MARY JONES' --to 'JOHN SMITH' --subject Hello --text /dev/null");
+    board.dir.Write("LARK/LKSP.ARL", "ZIP,ZIP,PKZIP -a [FILE] [INC],PKUNZIP -O [FILE] [REPLY]\r\n");
+  }
+
   Board board;
 };
 
 TEST_P(TerminalLineE2eTest, ADownloadEndsAtOnceAndTheDoorsNextLinesReachTheScreen) {
-  board.Rbbs("post " + board.Host(Board::kMain) +
-             " --from 'MARY JONES' --to 'JOHN SMITH' --subject Hello --text /dev/null");
-  board.dir.Write("LARK/LKSP.ARL", "ZIP,ZIP,PKZIP -a [FILE] [INC],PKUNZIP -O [FILE] [REPLY]\r\n");
+  MailForTheCaller();
   board.dir.MakeDir("CALLER");
   DoorCall call(board, "/A", GetParam());
   ASSERT_TRUE(call.WaitFor("Ready to send TESTBBS.QWK"));
@@ -43,13 +48,7 @@ TEST_P(TerminalLineE2eTest, ADownloadEndsAtOnceAndTheDoorsNextLinesReachTheScree
 }
 
 TEST_P(TerminalLineE2eTest, AnUploadEndsAtOnceAndTheRepliesArePosted) {
-  replytest::ReplyBlock reply;
-  board.dir.Write("CALLER/TESTBBS.MSG",
-                  replytest::PacketBlock() + reply.Bytes(replytest::Joined({"Sent on a terminal line."})));
-  int status = 0;
-  const std::string out =
-      Capture("cd " + board.Host("CALLER") + " && zip -q -j TESTBBS.REP TESTBBS.MSG 2>&1", &status);
-  ASSERT_EQ(status, 0) << out;
+  ZipReplyPacket(board, 1);
   DoorCall call(board, "/I", GetParam());
   ASSERT_TRUE(call.WaitFor("Ready to receive TESTBBS.REP\r\nvia Zmodem...\r\n"));
   EXPECT_EQ(call.RunOnLine("sz TESTBBS.REP", board.dir.Sub("CALLER")), 0);
@@ -62,9 +61,7 @@ TEST_P(TerminalLineE2eTest, AnUploadEndsAtOnceAndTheRepliesArePosted) {
 // The caller hangs up instead of starting his receiver: the door's sender
 // reads the end of its line through the relay, and the door leaves.
 TEST_P(TerminalLineE2eTest, AHangupDuringADownloadEndsTheCall) {
-  board.Rbbs("post " + board.Host(Board::kMain) +
-             " --from 'MARY JONES' --to 'JOHN SMITH' --subject Hello --text /dev/null");
-  board.dir.Write("LARK/LKSP.ARL", "ZIP,ZIP,PKZIP -a [FILE] [INC],PKUNZIP -O [FILE] [REPLY]\r\n");
+  MailForTheCaller();
   DoorCall call(board, "/A", GetParam());
   ASSERT_TRUE(call.WaitFor("via Zmodem...\r\n"));
   call.HangUp();
@@ -80,19 +77,9 @@ TEST_P(TerminalLineE2eTest, AHangupDuringADownloadEndsTheCall) {
 // and leaves with its log lines.
 TEST_P(TerminalLineE2eTest, AHangupWhilePostingStillPostsThePacketWhole) {
   constexpr int kReplies = 2000;
-  std::string reply_file = replytest::PacketBlock();
-  for (int n = 1; n <= kReplies; ++n) {
-    replytest::ReplyBlock reply;
-    reply.subject = "REPLY " + std::to_string(n);
-    reply_file += reply.Bytes(replytest::Joined({"Reply number " + std::to_string(n) + "."}));
-  }
-  board.dir.Write("CALLER/TESTBBS.MSG", reply_file);
   std::remove(board.dir.Sub(Board::kMain).c_str());
   board.Rbbs("create-msgs " + board.Host(Board::kMain) + " --nodes 1 --max-active 9000");
-  int status = 0;
-  const std::string out =
-      Capture("cd " + board.Host("CALLER") + " && zip -q -j TESTBBS.REP TESTBBS.MSG 2>&1", &status);
-  ASSERT_EQ(status, 0) << out;
+  ZipReplyPacket(board, kReplies);
   DoorCall call(board, "/I", GetParam());
   ASSERT_TRUE(call.WaitFor("Ready to receive TESTBBS.REP\r\nvia Zmodem...\r\n"));
   ASSERT_EQ(call.RunOnLine("sz TESTBBS.REP", board.dir.Sub("CALLER")), 0);
