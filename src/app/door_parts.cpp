@@ -6,9 +6,8 @@
 #include "profile/configuration_hooks.h"
 #include "profile/door_user_session.h"
 #include "qwk/transfer_choice.h"
-#include "rbbs/conference_membership.h"
 #include "rbbs/conference_state.h"
-#include "rbbs/msgdir_index.h"
+#include "rbbs/message_base.h"
 #include "reply/reply_routing.h"
 #include "session/door_context.h"
 #include "session/status_line.h"
@@ -21,10 +20,9 @@ namespace {
 
 // The caller's RBBS-PC record of the current conference, when one is loaded.
 std::string CurrentRbbsUserRecord() {
-  const CurrentConferenceState& current = CurrentConf();
-  const int n = current.CurrentConference;
-  if (n < 1 || current.IsMsgDir || Conferences().Call(n).ConfUserRec < 1) return "";
-  return current.UserRecord.record().bytes();
+  const int n = CurrentConf().CurrentConference;
+  const RbbsUserRecord* record = n < 1 ? nullptr : CurrentBase().CallersUserRecord(n);
+  return record == nullptr ? "" : record->record().bytes();
 }
 
 // The configuration menu's archiver and protocol options take the transfer
@@ -45,14 +43,6 @@ void InstallConferenceAndProfileParts() {
   conference.is_conference_active = [](int n) { return IsConferenceActive(Profile().ActiveFlags, n); };
   conference.more_flags = [] { return Profile().record.MoreFlags(); };
   conference.deactivate_conference = [](int n) { DeactivateIfActive(n); };
-
-  MsgDirHooks& msg_dir = Conferences().msg_dir;
-  msg_dir.refresh_and_join = [](int n) {
-    RefreshMsgDirIndex(n);
-    AddMsgDirMember(n);
-  };
-  msg_dir.number_for_key = [](int n, int16_t key) { return static_cast<int16_t>(NumberForKey(n, key)); };
-  msg_dir.highest_key = [](int n) { return KeyForNumber(n, HighestMsgFileNumber(n)); };
 
   DoorHooks& door = Door().hooks;
   door.update_last_logon = [] { UpdateLastLogon(); };

@@ -1,6 +1,5 @@
 #include "profile/alias_choice.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,24 +7,17 @@
 #include "profile/alias_file.h"
 #include "rbbs/alias_lookup.h"
 #include "rbbs/conference_state.h"
-#include "rbbs/door_conf_user_file.h"
-#include "rbbs/rbbs_user_file.h"
+#include "rbbs/message_base.h"
 #include "session/caller_input.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
 #include "session/door_log.h"
-#include "session/file_open.h"
-#include "session/locks.h"
 
 namespace lark {
 
 namespace {
 
 constexpr int kAliasLength = 25;
-// The BBS cannot place a shorter name in a user file.
-constexpr size_t kShortestMemberName = 3;
-
-enum class NameOwner { kNobody, kCaller, kSomeoneElse };
 
 std::string CallerName() { return UpperCase(TrimFieldRight(Session().UserName)); }
 std::string AliasFilePath() { return Trim(TrimFieldRight(CurrentConf().Record.AliasFile)); }
@@ -36,43 +28,6 @@ bool IsSysopName(const std::string& alias) {
   return alias == "SYSOP" ||
          alias == UpperCase(TrimFieldRight(c.SysopFirstName) + " " + TrimFieldRight(c.SysopLastName)) ||
          alias == UpperCase(TrimFieldRight(c.SysopMsgName));
-}
-
-// Who has the name as a member of a message-directory conference: its U.LKS
-// records in order, under "LKFILES".
-NameOwner MsgDirMemberNamed(const std::string& name) {
-  const CurrentConferenceState& current = CurrentConf();
-  if (!Files().FileExists(current.DoorConfFilePath)) return NameOwner::kNobody;
-  int found = 0;
-  {
-    ScopedLock lock("LKFILES");
-    std::unique_ptr<File> file;
-    if (OpenByMode(current.DoorConfFilePath, "B", &file) == kOk) {
-      DoorConfUserRecord record;
-      found = FindDoorConfUser(*file, name, &record);
-    }
-  }
-  if (found == 0) return NameOwner::kNobody;
-  return found == Conferences().Call(current.CurrentConference).ConfUserRec ? NameOwner::kCaller
-                                                                             : NameOwner::kSomeoneElse;
-}
-
-// Who has the name as a member of an RBBS-PC conference; the search leaves
-// the record it read in the current conference, so the caller's own is read
-// back.
-NameOwner RbbsMemberNamed(int conference, const std::string& name) {
-  if (name.size() < kShortestMemberName) return NameOwner::kNobody;
-  const std::string path = TrimFieldRight(CurrentConf().Record.UserFile);
-  std::unique_ptr<File> file;
-  if (!Files().FileExists(path) || OpenByMode(path, "B", &file) != kOk) return NameOwner::kNobody;
-  const int64_t offset = FindUserRecord(conference, *file, name);
-  const int own = Conferences().Call(conference).ConfUserRec;
-  // The search read into the caller's record buffer: his own record goes
-  // back there (as before, a failed read leaves what the search read).
-  if (own > 0) IgnoreError(ReadUserRecord(*file, own, &CurrentConf().UserRecord));
-  if (offset < 0) return NameOwner::kNobody;
-  const int64_t number = offset / static_cast<int64_t>(kRbbsUserRecordSize) + 1;
-  return number == own ? NameOwner::kCaller : NameOwner::kSomeoneElse;
 }
 
 // Whose alias it already is in the file: the first pair with that alias.
@@ -133,8 +88,7 @@ void ChooseAlias(int conference) {
       Refuse();
       continue;
     }
-    const NameOwner member =
-        current.IsMsgDir ? MsgDirMemberNamed(alias) : RbbsMemberNamed(conference, alias);
+    const NameOwner member = CurrentBase().MemberNamed(conference, alias);
     if (member == NameOwner::kSomeoneElse) {
       Refuse();
       continue;

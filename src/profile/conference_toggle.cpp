@@ -39,11 +39,10 @@ bool EnsureMember(int conference) {
   return CallOf(conference).ConfUserRec > 0;
 }
 
-// The conference current, with the caller's U.LKS record when it is an
-// RBBS-PC conference.
+// The conference current, with the caller's U.LKS record.
 void EnsureDoorRecord(int conference) {
   SelectConference(conference);
-  if (!CurrentConf().IsMsgDir && CallOf(conference).ConfDoorRec == 0) AddDoorConfUser(conference);
+  if (CallOf(conference).ConfDoorRec == 0) AddDoorConfUser(conference);
 }
 
 }  // namespace

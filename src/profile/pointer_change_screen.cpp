@@ -12,8 +12,7 @@
 #include "profile/pointer_answers.h"
 #include "rbbs/callers_record_update.h"
 #include "rbbs/conference_state.h"
-#include "rbbs/msgdir_index.h"
-#include "rbbs/rbbs_message_file.h"
+#include "rbbs/message_base.h"
 #include "rbbs/rbbs_pointers.h"
 #include "rbbs/select_conference.h"
 #include "session/caller_input.h"
@@ -47,45 +46,6 @@ std::string ConferenceName() { return TrimFieldRight(CurrentConf().Record.Name);
 std::string UserFilePath() { return TrimFieldRight(CurrentConf().Record.UserFile); }
 
 bool IsActive(int conference) { return IsConferenceActive(Profile().ActiveFlags, conference); }
-
-// The message number a message-directory key designates; 0 while the door
-// has no message-directory index.
-int32_t NumberForKey(int conference, int16_t key) {
-  const auto& number_for_key = Conferences().msg_dir.number_for_key;
-  return number_for_key ? number_for_key(conference, key) : 0;
-}
-
-// The highest message number of the current conference; -1 when an RBBS-PC
-// message file cannot be read.  A message-directory conference without an
-// index counts as holding no messages.
-int32_t HighestNumber(int conference) {
-  if (!CurrentConf().IsMsgDir) return GetHighestMsgNumber(conference);
-  const auto& highest_key = Conferences().msg_dir.highest_key;
-  return highest_key ? NumberForKey(conference, static_cast<int16_t>(highest_key(conference))) : 0;
-}
-
-// The lowest message number of the current conference, whose highest is
-// `highest`; a message-directory conference holding none has no lowest.
-int32_t LowestNumber(int conference, int32_t highest) {
-  if (CurrentConf().IsMsgDir && highest <= 0) return 0;
-  return GetLowestMsgNumber(conference);
-}
-
-// The pointer before its last change, kept in the caller's U.LKS record;
-// without a record there is none but the pointer itself.
-int32_t PreviousPointer(int conference) {
-  const CurrentConferenceState& current = CurrentConf();
-  const ConferenceCallState& call = Conferences().Call(conference);
-  if (current.IsMsgDir) return NumberForKey(conference, current.DoorRecord.PrevLastRead());
-  return call.ConfDoorRec > 0 ? current.DoorRecord.PrevLastRead() : current.CurrentLastRead;
-}
-
-// What SetPointer takes for a message number: the number itself in an
-// RBBS-PC conference, the message's key in a message-directory one.
-int16_t PointerValueFor(int conference, int32_t number) {
-  if (CurrentConf().IsMsgDir) return KeyAtOrBelow(conference, number);
-  return static_cast<int16_t>(number);
-}
 
 // The caller's active conferences in which he is a member.
 std::vector<int> BuildList() {
@@ -123,9 +83,9 @@ void ShowEntry(int conference) {
   PrintText(PadLeft(Num(conference), 5) + " ");
   SetColor(Colour::kGreen);
   PrintText(PadRight(ConferenceName() + " " + std::string(kShownNameWidth, '.'), kShownNameWidth) + " ");
-  ShowNumberOrUnknown(current.CurrentLastRead, !current.IsMsgDir && current.CurrentLastRead < 0, 4);
-  const int32_t highest = HighestNumber(conference);
-  ShowNumberOrUnknown(highest, !current.IsMsgDir && highest == -1, 5);
+  ShowNumberOrUnknown(current.CurrentLastRead, current.CurrentLastRead < 0, 4);
+  const int32_t highest = CurrentBase().HighestNumber(conference);
+  ShowNumberOrUnknown(highest, highest == -1, 5);
 }
 
 // Three times the text, separated by the column gap.
@@ -206,16 +166,15 @@ void AskExtractionChoices(int conference) {
   PrintText(kIndentText + "        or <ENTER> for no change: ");
   flags = ChooseOwnMessages(flags, ReadChoice());
 
-  const ConferenceCallState& call = Conferences().Call(conference);
   const uint8_t chosen = flags & (kMailChoiceBits | kOwnChoiceBits);
-  UpdateCallersDoorConfRecord(current.IsMsgDir ? call.ConfUserRec : call.ConfDoorRec, [&](DoorConfUserRecord& r) {
+  UpdateCallersDoorConfRecord(CurrentBase().DoorRecordNumber(conference), [&](DoorConfUserRecord& r) {
     r.SetNetFlags(static_cast<uint8_t>((r.NetFlags() & ~(kMailChoiceBits | kOwnChoiceBits)) | chosen));
     return true;
   });
 }
 
 void SetPointerOrReport(int conference, int32_t number) {
-  if (SetPointer(conference, PointerValueFor(conference, number))) return;
+  if (SetPointer(conference, CurrentBase().PointerFor(conference, number))) return;
   SetColor(Colour::kBrightRed);
   PrintLine(" Sorry, unable to update!");
   WriteLog(std::string(kIndent) + "Unable to manually update last" + " msg read in " + ConferenceName() +
@@ -227,8 +186,9 @@ void AskForPointer(int conference) {
   const CurrentConferenceState& current = CurrentConf();
   PointerFacts facts;
   facts.current = current.CurrentLastRead;
-  facts.highest = HighestNumber(conference);
-  facts.previous = PreviousPointer(conference);
+  const MessageBase& base = CurrentBase();
+  facts.highest = base.HighestNumber(conference);
+  facts.previous = base.PreviousPointerNumber(conference);
   facts.restore_offered = RestoreOffered();
 
   std::string number = Num(conference) + ".";
@@ -238,7 +198,7 @@ void AskForPointer(int conference) {
   SetColor(Colour::kCyan);
   PrintText(" conference has Msgs numbered ");
   SetColor(Colour::kYellow);
-  PrintText(Num(LowestNumber(conference, facts.highest)) + " - " + Num(facts.highest));
+  PrintText(Num(base.LowestNumber(conference)) + " - " + Num(facts.highest));
   SetColor(Colour::kCyan);
   PrintLine(".");
   PrintLine(kIndentText + "You may enter new last msg read setting as message number, as increment");
@@ -314,49 +274,14 @@ void ChangeAll(const std::vector<int>& list) {
   for (int n : list) {
     if (!IsActive(n)) continue;
     SelectConference(n);
-    const int32_t highest = HighestNumber(n);
+    const MessageBase& base = CurrentBase();
+    const int32_t highest = base.HighestNumber(n);
     // A message file that cannot be read leaves its pointer alone rather
     // than marking every message unread.
     if (highest < 0) continue;
     const int64_t number = std::max<int64_t>(highest - unread, 0);
-    if (number <= INT16_MAX) SetPointer(n, PointerValueFor(n, static_cast<int32_t>(number)));
+    if (number <= INT16_MAX) SetPointer(n, base.PointerFor(n, static_cast<int32_t>(number)));
   }
-}
-
-// Puts the current conference's pointer back to its previous value, which
-// becomes the previous one in turn.  In an RBBS-PC conference the pointer
-// taken as current is the one in the user file, which online reading moves
-// without touching the copy in U.LKS.
-void RestorePrevious(int conference) {
-  CurrentConferenceState& current = CurrentConf();
-  const ConferenceCallState& call = Conferences().Call(conference);
-  if (current.IsMsgDir) {
-    if (UpdateCallersDoorConfRecord(call.ConfUserRec, [](DoorConfUserRecord& r) {
-          const int16_t previous = r.PrevLastRead();
-          r.SetPrevLastRead(r.LastRead());
-          r.SetLastRead(previous);
-          return true;
-        }).written()) {
-      current.CurrentLastRead = static_cast<int16_t>(NumberForKey(conference, current.DoorRecord.LastRead()));
-    }
-    return;
-  }
-  if (call.ConfUserRec < 1 || call.ConfDoorRec < 1) return;
-  const int16_t previous = current.DoorRecord.PrevLastRead();
-  int16_t pointer = 0;
-  if (!UpdateCallersUserRecord(call.ConfUserRec, [&](RbbsUserRecord& r) {
-         pointer = r.LastMsgRead();
-         r.SetLastMsgRead(previous);
-         return true;
-       }).written()) {
-    return;
-  }
-  current.CurrentLastRead = previous;
-  UpdateCallersDoorConfRecord(call.ConfDoorRec, [&](DoorConfUserRecord& r) {
-    r.SetPrevLastRead(pointer);
-    r.SetLastRead(previous);
-    return true;
-  });
 }
 
 // "R": every conference of the list.
@@ -365,7 +290,7 @@ void RestoreAll(const std::vector<int>& list) {
   for (int n : list) {
     if (++restored % kSpinWhileRestoring == 0) ShowSpinner();
     SelectConference(n);
-    RestorePrevious(n);
+    CurrentBase().RestorePreviousPointer(n);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "qwk/transfer_plan.h"
 #include "qwk/transfer_time.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/message_base.h"
 #include "rbbs/rbbs_pointers.h"
 #include "session/caller_input.h"
 #include "session/caller_output.h"
@@ -120,7 +121,7 @@ void StampNewFilesDates(const PacketCaller& caller) {
   for (int n = 1; n <= Config().ConferenceCount; ++n) {
     if (!IsConferenceActive(Profile().NewFilesSent, n)) continue;
     SelectConferenceViaHook(n);
-    if (Conferences().Call(n).ConfUserRec > 0 && !CurrentConf().IsMsgDir) StampNewFilesDate(n);
+    if (Conferences().Call(n).ConfUserRec > 0) CurrentBase().StampNewFilesDate(n);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "rbbs/alias_lookup.h"
 #include "rbbs/callers_record_update.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/message_base.h"
 #include "rbbs/rbbs_message_file.h"
 #include "rbbs/rbbs_pointers.h"
 #include "session/caller_input.h"
@@ -277,6 +278,28 @@ void TableHeading() {
   PrintLine("----- ---------  ----  ----  --------------------------------");
 }
 
+// Puts the current conference's new messages into the packet, by its kind
+// of message base.
+void PackConference(const ExtractionCaller& caller, const ExtractionLimits& limits, int conference,
+                    int64_t* write_offset) {
+  switch (CurrentBase().Kind()) {
+    case BaseKind::kMessageFile: {
+      // A pointer beyond the highest message (a renumbered base) comes down.
+      const int32_t highest = GetHighestMsgNumber(conference);
+      if (highest >= 0 && highest < CurrentConf().CurrentLastRead)
+        LowerPointer(conference, static_cast<int16_t>(highest));
+      LookupAlias();
+      ConferenceScan(caller, limits, conference, highest, write_offset).Run();
+      return;
+    }
+    case BaseKind::kEchoArea:
+    case BaseKind::kNetmailArea:
+      LookupAlias();
+      ScanMsgDirConference(caller, limits, conference, write_offset);
+      return;
+  }
+}
+
 ExtractionOutcome EndAborted() {
   DoorSession& s = Session();
   PrintBlankLine();
@@ -413,16 +436,7 @@ ExtractionOutcome ExtractionRun(const ExtractionCaller& caller) {
     if (Conferences().Call(n).ConfUserRec < 0 || TrimFieldRight(current.Record.MsgFile).empty())
       continue;
     StartRow(n);
-    if (current.IsMsgDir) {
-      LookupAlias();
-      ScanMsgDirConference(caller, limits, n, &write_offset);
-    } else {
-      const int32_t highest = GetHighestMsgNumber(n);
-      if (highest >= 0 && highest < current.CurrentLastRead)
-        LowerPointer(n, static_cast<int16_t>(highest));
-      LookupAlias();
-      ConferenceScan(caller, limits, n, highest, &write_offset).Run();
-    }
+    PackConference(caller, limits, n, &write_offset);
     if (state.Aborted) break;
     if (CheckAbortKey()) {
       state.Aborted = true;

@@ -8,6 +8,7 @@
 #include "platform/text_file.h"
 #include "qwk/packet_dates.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/message_base.h"
 #include "rbbs/rbbs_user_file.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
@@ -75,8 +76,8 @@ std::string NewFilesDateText(const RbbsUserRecord& record) {
 // False when the user file cannot be opened (shown and logged).
 bool CheckDate(int conference, const PacketCaller& caller, std::string* date) {
   SelectConferenceViaHook(conference);
-  if (CurrentConf().IsMsgDir) {
-    conference = 1;
+  if (const int dated = CurrentBase().NewFilesDateConference(conference); dated != conference) {
+    conference = dated;
     SelectConferenceViaHook(conference);
   }
   const std::string& path = CurrentConf().Record.UserFile;

@@ -6,6 +6,7 @@
 #include "platform/text.h"
 #include "qwk/mark_received.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/message_base.h"
 #include "rbbs/rbbs_message_file.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
@@ -40,7 +41,7 @@ void ReceivedMarker::Mark(int conference, int64_t where) {
     name_ = TrimFieldRight(current.Record.Name);
     path_ = TrimFieldRight(current.Record.MsgFile);
   }
-  if (current.IsMsgDir) {
+  if (!CurrentBase().StampsReceived()) {
     if (changed) Heading(conference);
     CountRead(where);
     return;

@@ -7,6 +7,7 @@
 #include "platform/text_file.h"
 #include "rbbs/alias_lookup.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/message_base.h"
 #include "session/door_context.h"
 #include "session/door_log.h"
 #include "session/file_open.h"
@@ -65,8 +66,9 @@ AreaFacts CurrentAreaFacts(const PacketCaller& caller) {
   facts.private_allowed = IsYes(record.PrivateAllowed);
   const int16_t security = Session().ConferenceSecurity;
   facts.read_only = security < record.PostSecurity && security < Config().SysopSecurity;
-  facts.netmail = current.IsMsgDir && IsYes(record.NetmailArea);
-  facts.echomail = current.IsMsgDir && !facts.netmail;
+  const BaseKind kind = CurrentBase().Kind();
+  facts.netmail = kind == BaseKind::kNetmailArea;
+  facts.echomail = kind == BaseKind::kEchoArea;
   return facts;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/text.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/door_conf_user_file.h"
+#include "rbbs/message_base.h"
 #include "rbbs/rbbs_user_file.h"
 #include "rbbs/select_conference.h"
 #include "session/caller_input.h"
@@ -56,12 +57,19 @@ void ReportReadError(int conference) {
 // caller is not a member of it).
 bool LoadFirstConferenceRecord(RbbsUserRecord* record) {
   SelectConference(1);
-  if (CurrentConf().IsMsgDir || Conferences().Call(1).ConfUserRec < 1) return false;
-  *record = CurrentConf().UserRecord;
+  const RbbsUserRecord* first = CurrentBase().CallersUserRecord(1);
+  if (first == nullptr) return false;
+  *record = *first;
   return true;
 }
 
+}  // namespace
+
 void JoinRbbsConference(int conference) {
+  if (CurrentConf().Record.JoinAllowed == "N") {
+    RefuseJoinHere(conference);
+    return;
+  }
   const std::string path = TrimFieldRight(CurrentConf().Record.UserFile);
   std::unique_ptr<File> file;
   int error = Files().FileExists(path) ? OpenByMode(path, "B", &file) : kFileNotFound;
@@ -100,8 +108,6 @@ void JoinRbbsConference(int conference) {
   }
 }
 
-}  // namespace
-
 FreeSlot FindFreeUserSlot(File& file, std::string_view name) {
   FreeSlot slot;
   int64_t length = 0;
@@ -131,21 +137,16 @@ void JoinConference(int conference) {
   if (Session().Security < current.Record.ReadSecurity) return;
   // Only a non-member of an available conference can join.
   if (Conferences().Call(conference).ConfUserRec != kNotMember) return;
-  if (current.Record.JoinAllowed == "N" && !current.IsMsgDir) {
-    RefuseJoinHere(conference);
-    return;
-  }
-  if (current.IsMsgDir) {
-    AddMsgDirMember(conference);
-  } else {
-    JoinRbbsConference(conference);
-  }
+  CurrentBase().Join(conference);
 }
 
 void AddDoorConfUser(int conference) {
   SelectConference(conference);
+  CurrentBase().EnsureDoorRecord(conference);
+}
+
+void AddRbbsDoorRecord(int conference) {
   CurrentConferenceState& current = CurrentConf();
-  if (current.IsMsgDir) return;
   ConferenceCallState& call = Conferences().Call(conference);
   // Under "LKFILES" so that two nodes never interleave their appends.
   ScopedLock lock("LKFILES");
@@ -168,7 +169,7 @@ void AddMsgDirMember(int conference) {
   SelectConference(conference);
   CurrentConferenceState& current = CurrentConf();
   ConferenceCallState& call = Conferences().Call(conference);
-  if (call.ConfUserRec != kNotMember || !current.IsMsgDir) return;
+  if (call.ConfUserRec != kNotMember) return;
   ScopedLock lock("LKFILES");
   std::unique_ptr<File> file;
   if (OpenByMode(current.DoorConfFilePath, "B", &file) == kOk) {

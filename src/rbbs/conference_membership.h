@@ -15,9 +15,15 @@ namespace lark {
 // failures; the caller stays a non-member then.
 void JoinConference(int conference);
 
-// Finds or appends the caller's U.LKS record of the current RBBS-PC
-// conference (under the lock "LKFILES"); sets ConfDoorRec.
+// Makes sure the caller has his U.LKS record of the conference; sets
+// ConfDoorRec.
 void AddDoorConfUser(int conference);
+
+// The per-kind forms behind MessageBase.  An RBBS-PC conference: a join
+// (refused when JoinAllowed is "N"); the caller's U.LKS record found or
+// appended beside the user file (under the lock "LKFILES").
+void JoinRbbsConference(int conference);
+void AddRbbsDoorRecord(int conference);
 
 // Makes the caller a member of a message-directory conference by appending
 // a U.LKS record (under the lock "LKFILES"); only for a non-member.

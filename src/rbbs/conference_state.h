@@ -27,8 +27,7 @@ struct ConferenceCallState {
 // The one conference that is current.
 struct CurrentConferenceState {
   int CurrentConference = 0;
-  ConferenceRecord Record;
-  bool IsMsgDir = false;             // BaseType "F"
+  ConferenceRecord Record;           // its kind of base: MessageBaseFor(Record)
   std::string ConfDisplayName;
   int16_t CurrentLastRead = -1;      // -1 when not a member
   RbbsUserRecord UserRecord;         // the caller's record, when found
@@ -52,19 +51,6 @@ struct ConferenceHooks {
   std::function<void(int conference)> deactivate_conference;
 };
 
-// The message-directory lookups used by the pointer updates.  Registered by
-// the message-directory code; while they are empty, message-directory
-// pointers are left unchanged and their highest number reads as -1.
-struct MsgDirHooks {
-  // Brings the conference's message index up to date and makes sure the
-  // caller is a member.
-  std::function<void(int conference)> refresh_and_join;
-  // The number of the message a key designates, 0 none.
-  std::function<int16_t(int conference, int16_t key)> number_for_key;
-  // The key of the conference's highest message file, 0 none.
-  std::function<int16_t(int conference)> highest_key;
-};
-
 struct ConferenceState {
   CurrentConferenceState current;
   int16_t MainSecurity = 0;
@@ -72,7 +58,6 @@ struct ConferenceState {
   // message-directory conference).
   int16_t HighestRead = 0;
   ConferenceHooks hooks;
-  MsgDirHooks msg_dir;
 
   // Per-conference state, grown on demand; conference numbers from 1.
   ConferenceCallState& Call(int conference);

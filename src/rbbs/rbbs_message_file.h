@@ -220,13 +220,17 @@ CallerIdentity SessionCaller();
 Viewer SessionViewer();
 bool IsAddressedToCaller(std::string_view name);
 
-// The highest and lowest message number of `conference`, which they make
-// current (nothing happens when it already is).
-// -1 when the conference is not active or has no message file, or on
-// failure; the key of the highest *.MSG file for a message-directory one.
+// The highest pointer value (the key of the highest *.MSG file in a message
+// directory) and the lowest message number of `conference`, which they make
+// current (nothing happens when it already is), asked of its MessageBase:
+// -1 and 0 when the conference is not active or has no message file, or on
+// failure.
 int32_t GetHighestMsgNumber(int conference);
-// 0 when not active, no message file, or on failure.
 int32_t GetLowestMsgNumber(int conference);
+// The highest and lowest message number of the current conference's RBBS-PC
+// message file, by its checkpoint: -1 and 0 on failure.
+int32_t MessageFileHighest();
+int32_t MessageFileLowest();
 
 // The scan on the current conference's open file, positioned by the
 // checkpoint; checks the carrier and turns the spinner each chunk and asks

@@ -6,7 +6,7 @@
 
 #include "platform/text.h"
 #include "rbbs/conference_state.h"
-#include "rbbs/msgdir_index.h"
+#include "rbbs/message_base.h"
 #include "rbbs/rbbs_message_file.h"
 #include "session/caller_input.h"
 #include "session/caller_output.h"
@@ -56,11 +56,18 @@ bool IsAddressedToCaller(std::string_view name) { return IsAddressedToCaller(nam
 int32_t GetHighestMsgNumber(int conference) {
   SelectConferenceViaHook(conference);
   if (!IsConferenceActiveViaHook(conference) || MessageFilePath().empty()) return -1;
-  if (CurrentConf().IsMsgDir) {
-    auto& highest_key = Conferences().msg_dir.highest_key;
-    return highest_key ? highest_key(conference) : -1;
-  }
+  return CurrentBase().HighestPointer(conference);
+}
+
+int32_t GetLowestMsgNumber(int conference) {
+  SelectConferenceViaHook(conference);
+  if (!IsConferenceActiveViaHook(conference) || MessageFilePath().empty()) return 0;
+  return CurrentBase().LowestNumber(conference);
+}
+
+int32_t MessageFileHighest() {
   int32_t highest = -1;
+  if (MessageFilePath().empty()) return highest;
   WithCheckpointAccess([&](File& file) {
     RbbsCheckpoint checkpoint;
     if (ReadCheckpoint(file, &checkpoint) != kOk) return false;
@@ -70,11 +77,9 @@ int32_t GetHighestMsgNumber(int conference) {
   return highest;
 }
 
-int32_t GetLowestMsgNumber(int conference) {
-  SelectConferenceViaHook(conference);
-  if (!IsConferenceActiveViaHook(conference) || MessageFilePath().empty()) return 0;
-  if (CurrentConf().IsMsgDir) return LowestMsgFileNumber(conference);
+int32_t MessageFileLowest() {
   int32_t lowest = 0;
+  if (MessageFilePath().empty()) return lowest;
   WithCheckpointAccess([&](File& file) {
     RbbsCheckpoint checkpoint;
     if (ReadCheckpoint(file, &checkpoint) != kOk) return false;

@@ -6,7 +6,10 @@
 #include "platform/clock.h"
 #include "platform/text.h"
 #include "rbbs/callers_record_update.h"
+#include "rbbs/conference_membership.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/message_base.h"
+#include "rbbs/msgdir_index.h"
 #include "session/caller_input.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
@@ -102,28 +105,27 @@ void UpdatePointersAfterDownload() {
   for (int n = 1; n <= Config().ConferenceCount; ++n) {
     if (!IsConferenceActiveViaHook(n) || Conferences().Call(n).ConfPacketHigh == 0) continue;
     SelectConferenceViaHook(n);
-    const ConferenceCallState& call = Conferences().Call(n);
-    if (call.ConfUserRec <= 0) continue;
-    if (CurrentConf().IsMsgDir) {
-      UpdateMsgDirPointer(n, call.ConfPacketHigh, false);
-      continue;
-    }
-    int16_t old = 0;
-    if (UpdateRbbsPointerAfterDownload(n, &old) && call.ConfDoorRec > 0)
-      UpdateDoorCopyAfterDownload(n, old);
+    if (Conferences().Call(n).ConfUserRec <= 0) continue;
+    CurrentBase().RaisePointerAfterDownload(n);
   }
 }
 
 void UpdatePointerAfterReading(int conference) {
   if (!IsConferenceActiveViaHook(conference)) return;
   SelectConferenceViaHook(conference);
+  CurrentBase().RaisePointerAfterReading(conference);
+}
+
+void RaiseRbbsPointerAfterDownload(int conference) {
+  int16_t old = 0;
+  if (UpdateRbbsPointerAfterDownload(conference, &old) && Conferences().Call(conference).ConfDoorRec > 0)
+    UpdateDoorCopyAfterDownload(conference, old);
+}
+
+void RaiseRbbsPointerAfterReading(int conference) {
   ConferenceState& state = Conferences();
   CurrentConferenceState& current = state.current;
   const int16_t record_number = state.Call(conference).ConfUserRec;
-  if (current.IsMsgDir) {
-    UpdateMsgDirPointer(conference, state.HighestRead, true);
-    return;
-  }
   if (record_number <= 0) return;
   const RecordUpdateResult result = UpdateCallersUserRecord(record_number, [&](RbbsUserRecord& record) {
     StampLastDate(record);
@@ -139,15 +141,11 @@ void UpdatePointerAfterReading(int conference) {
   if (!result.opened) ReportOpenFailure(result.error, " file ", UserFilePath());
 }
 
-namespace {
-
 bool SetMsgDirPointer(int conference, int16_t value) {
   ConferenceState& state = Conferences();
-  auto& number_for_key = state.msg_dir.number_for_key;
   const std::string path = state.current.DoorConfFilePath;
   const int16_t record_number = state.Call(conference).ConfUserRec;
-  Trace(Num(value) + " is CRC for " + Num(number_for_key ? number_for_key(conference, value) : 0));
-  if (!number_for_key) return false;
+  Trace(Num(value) + " is CRC for " + Num(NumberForKey(conference, value)));
   Trace("Opening " + path);
   const RecordUpdateResult result = UpdateCallersDoorConfRecord(record_number, [&](DoorConfUserRecord& record) {
     record.SetPrevLastRead(record.LastRead());
@@ -164,7 +162,7 @@ bool SetMsgDirPointer(int conference, int16_t value) {
           (IsCallersName(result.name) ? " - match" : " - no match"));
   }
   if (!result.written()) return false;
-  state.current.CurrentLastRead = number_for_key(conference, value);
+  state.current.CurrentLastRead = static_cast<int16_t>(NumberForKey(conference, value));
   return true;
 }
 
@@ -188,8 +186,6 @@ bool SetRbbsPointer(int conference, int16_t value) {
   return true;
 }
 
-}  // namespace
-
 bool SetPointer(int conference, int16_t value) {
   SelectConferenceViaHook(conference);
   const bool active = IsConferenceActiveViaHook(conference);
@@ -201,22 +197,20 @@ bool SetPointer(int conference, int16_t value) {
   Trace("(back to quickupdate.  Flag:" + flag);
   Trace("  rbbsuser" + Num(user_record));
   if (!active || user_record <= 0) return false;
-  return CurrentConf().IsMsgDir ? SetMsgDirPointer(conference, value)
-                                : SetRbbsPointer(conference, value);
+  return CurrentBase().SetPointer(conference, value);
 }
 
 void UpdateMsgDirPointer(int conference, int16_t key, bool from_reading) {
   ConferenceState& state = Conferences();
   if (state.Call(conference).ConfUserRec <= 0) return;
-  MsgDirHooks& lookups = state.msg_dir;
-  if (!lookups.refresh_and_join || !lookups.number_for_key) return;
-  lookups.refresh_and_join(conference);
+  RefreshMsgDirIndex(conference);
+  AddMsgDirMember(conference);
   const int16_t record_number = state.Call(conference).ConfUserRec;
   int16_t now = 0;
   const RecordUpdateResult result = UpdateCallersDoorConfRecord(record_number, [&](DoorConfUserRecord& record) {
     if (key == record.LastRead()) return false;
-    const int16_t old = lookups.number_for_key(conference, record.LastRead());
-    now = lookups.number_for_key(conference, key);
+    const int16_t old = static_cast<int16_t>(NumberForKey(conference, record.LastRead()));
+    now = static_cast<int16_t>(NumberForKey(conference, key));
     if (old >= now) return false;
     ShowChange(from_reading ? "Last read: " : DownloadLabel(conference), PadLeft(Num(old), 4),
                PadLeft(Num(now), 4));
@@ -226,6 +220,39 @@ void UpdateMsgDirPointer(int conference, int16_t key, bool from_reading) {
   });
   if (!result.opened) ReportOpenFailure(result.error, " file ", state.current.DoorConfFilePath);
   if (result.written()) state.current.CurrentLastRead = now;
+}
+
+void RestoreMsgDirPreviousPointer(int conference) {
+  CurrentConferenceState& current = CurrentConf();
+  if (UpdateCallersDoorConfRecord(Conferences().Call(conference).ConfUserRec, [](DoorConfUserRecord& r) {
+        const int16_t previous = r.PrevLastRead();
+        r.SetPrevLastRead(r.LastRead());
+        r.SetLastRead(previous);
+        return true;
+      }).written()) {
+    current.CurrentLastRead = static_cast<int16_t>(NumberForKey(conference, current.DoorRecord.LastRead()));
+  }
+}
+
+void RestoreRbbsPreviousPointer(int conference) {
+  CurrentConferenceState& current = CurrentConf();
+  const ConferenceCallState& call = Conferences().Call(conference);
+  if (call.ConfUserRec < 1 || call.ConfDoorRec < 1) return;
+  const int16_t previous = current.DoorRecord.PrevLastRead();
+  int16_t pointer = 0;
+  if (!UpdateCallersUserRecord(call.ConfUserRec, [&](RbbsUserRecord& r) {
+         pointer = r.LastMsgRead();
+         r.SetLastMsgRead(previous);
+         return true;
+       }).written()) {
+    return;
+  }
+  current.CurrentLastRead = previous;
+  UpdateCallersDoorConfRecord(call.ConfDoorRec, [&](DoorConfUserRecord& r) {
+    r.SetPrevLastRead(pointer);
+    r.SetLastRead(previous);
+    return true;
+  });
 }
 
 void StampNewFilesDate(int conference) {

@@ -5,7 +5,8 @@
 // Moving the caller's last-read pointers: in the conference's RBBS-PC user
 // file (with a copy in U.LKS), or for a message-directory conference in U.LKS
 // as a message key.  Every operation prints and logs its own failures and
-// leaves the pointer unchanged then.
+// leaves the pointer unchanged then.  The conference's MessageBase picks the
+// form; the per-kind forms below are its parts.
 namespace lark {
 
 // After a successful download: every active conference moves up to what
@@ -20,12 +21,21 @@ void UpdatePointerAfterReading(int conference);
 // message-directory conference), up or down.  True when it was written.
 bool SetPointer(int conference, int16_t value);
 
-// The message-directory form of the first two: `key` names the last message
-// taken.  Needs the message-directory lookups (MsgDirHooks); without them
-// nothing is changed.
-void UpdateMsgDirPointer(int conference, int16_t key, bool from_reading);
-
 // Records today as the date up to which new-file listings were sent.
 void StampNewFilesDate(int conference);
+
+// The RBBS-PC forms: the pointer in the user file, its copy in U.LKS.
+void RaiseRbbsPointerAfterDownload(int conference);
+void RaiseRbbsPointerAfterReading(int conference);
+bool SetRbbsPointer(int conference, int16_t value);
+// The pointer taken as current is the one in the user file, which online
+// reading moves without touching the copy in U.LKS.
+void RestoreRbbsPreviousPointer(int conference);
+
+// The message-directory forms: the key in U.LKS.  `key` names the last
+// message taken.
+void UpdateMsgDirPointer(int conference, int16_t key, bool from_reading);
+bool SetMsgDirPointer(int conference, int16_t value);
+void RestoreMsgDirPreviousPointer(int conference);
 
 }  // namespace lark

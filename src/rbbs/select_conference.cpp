@@ -5,8 +5,11 @@
 
 #include "platform/text.h"
 #include "rbbs/conference_membership.h"
+#include "rbbs/conference_standing.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/door_conf_user_file.h"
+#include "rbbs/message_base.h"
+#include "rbbs/msgdir_index.h"
 #include "rbbs/rbbs_user_file.h"
 #include "session/door_context.h"
 #include "session/door_log.h"
@@ -48,16 +51,19 @@ bool LoadDefinition(int conference) {
   if (conference > static_cast<int>(conferences.size())) return false;
   CurrentConferenceState& current = CurrentConf();
   current.Record = conferences[static_cast<size_t>(conference) - 1];
-  current.IsMsgDir = UpperCase(Trim(current.Record.BaseType)) == "F";
   current.DoorConfFilePath = DoorConfUserFilePath(current.Record);
   return true;
 }
 
-// Finds (or re-reads) the caller's U.LKS record of a message-directory
-// conference under "LKFILES".
+}  // namespace
+
 void LoadMsgDirStanding(int conference) {
   CurrentConferenceState& current = CurrentConf();
   ConferenceCallState& call = Conferences().Call(conference);
+  if (Session().Security < current.Record.ReadSecurity) {
+    call.ConfUserRec = kNotAvailable;
+    return;
+  }
   if (Files().FileExists(current.DoorConfFilePath)) {
     ScopedLock lock("LKFILES");
     std::unique_ptr<File> file;
@@ -76,13 +82,13 @@ void LoadMsgDirStanding(int conference) {
     }
   }
   if (call.ConfUserRec > 0) {
-    auto& number_for_key = Conferences().msg_dir.number_for_key;
-    const int16_t key = current.DoorRecord.LastRead();
-    current.CurrentLastRead = number_for_key ? number_for_key(conference, key) : 0;
+    current.CurrentLastRead = static_cast<int16_t>(NumberForKey(conference, current.DoorRecord.LastRead()));
   } else {
     call.ConfUserRec = kNotMember;
   }
 }
+
+namespace {
 
 // The caller's record of an RBBS-PC conference has been read: security and
 // pointer come from it (the sysop keeps his own security everywhere).
@@ -123,6 +129,8 @@ void GiveActiveConferenceADoorRecord(int conference) {
   if (call.ConfDoorRec == 0) DeactivateConference(conference);
 }
 
+}  // namespace
+
 void LoadRbbsStanding(int conference) {
   CurrentConferenceState& current = CurrentConf();
   ConferenceCallState& call = Conferences().Call(conference);
@@ -162,18 +170,13 @@ void LoadRbbsStanding(int conference) {
   GiveActiveConferenceADoorRecord(conference);
 }
 
+namespace {
+
 void SetDisplayNames(int conference) {
   CurrentConferenceState& current = CurrentConf();
   ConferenceCallState& call = Conferences().Call(conference);
   std::string& name = current.Record.Name;
-  if (call.ConfUserRec == kNotMember) {
-    if (current.IsMsgDir) {
-      if (Session().Security < current.Record.ReadSecurity) call.ConfUserRec = kNotAvailable;
-    } else if (current.Record.JoinAllowed != "Y") {
-      // Not a member and may not join here: shown in lower case.
-      name = " " + LowerCase(TrimFieldRight(name));
-    }
-  }
+  if (call.ConfUserRec == kNotMember) CurrentBase().ShowNonMember(conference, &name);
   if (call.ConfUserRec == kNotAvailable) name = kUnavailableName;
   current.ConfDisplayName = PadRight(name, kConfDisplayNameWidth);
   if (call.ConfUserRec < 1) DeactivateConference(conference);
@@ -201,19 +204,13 @@ void SelectConference(int conference) {
   DoorSession& session = Session();
 
   if (call.ConfUserRec != kNotAvailable && LoadDefinition(conference)) {
-    session.ConferenceSecurity =
-        current.IsMsgDir || CallerIsSysop() ? session.Security : Conferences().MainSecurity;
+    const MessageBase& base = CurrentBase();
+    session.ConferenceSecurity = CallerIsSysop() ? session.Security : base.InitialSecurity();
     if (call.ConfUserRec != kNotMember) {
       if (UpperCase(TrimFieldRight(current.Record.Name)) == "{EMPTY}") {
         call.ConfUserRec = kNotAvailable;
-      } else if (current.IsMsgDir) {
-        if (session.Security < current.Record.ReadSecurity) {
-          call.ConfUserRec = kNotAvailable;
-        } else {
-          LoadMsgDirStanding(conference);
-        }
       } else {
-        LoadRbbsStanding(conference);
+        base.LoadStanding(conference);
       }
     }
   } else if (call.ConfUserRec != kNotAvailable) {

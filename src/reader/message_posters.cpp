@@ -1,7 +1,7 @@
 #include "reader/message_posters.h"
 
-#include "platform/text.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/message_base.h"
 #include "reader/msgdir_posting.h"
 #include "reader/netmail_posting.h"
 #include "reply/online_rbbs_entry.h"
@@ -10,9 +10,12 @@ namespace lark {
 
 MessagePoster PosterFor(int conference) {
   SelectConferenceViaHook(conference);
-  const CurrentConferenceState& current = CurrentConf();
-  if (!current.IsMsgDir) return PostEditedRbbsMessage;
-  return IsYes(current.Record.NetmailArea) ? PostNetmailMessage : PostMsgDirMessage;
+  switch (CurrentBase().Kind()) {
+    case BaseKind::kMessageFile: return PostEditedRbbsMessage;
+    case BaseKind::kEchoArea: return PostMsgDirMessage;
+    case BaseKind::kNetmailArea: return PostNetmailMessage;
+  }
+  return PostEditedRbbsMessage;
 }
 
 }  // namespace lark

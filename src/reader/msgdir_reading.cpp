@@ -64,7 +64,7 @@ bool MayRead(const MsgHeader& h) {
 
 }  // namespace
 
-MsgDirRange MsgDirReadingRange(int conference) {
+ReadingRange MsgDirReadingRange(int conference) {
   const MsgDirPlace place = MsgDirPlaceOf(conference);
   return {LowestMsgFileNumber(place), HighestMsgFileNumber(place)};
 }

@@ -7,12 +7,8 @@
 // Online reading of a message-directory (*.MSG) conference.
 namespace lark {
 
-// The lowest and highest message file numbers the start question offers.
-struct MsgDirRange {
-  int32_t lowest = 0;
-  int32_t highest = 0;
-};
-MsgDirRange MsgDirReadingRange(int conference);
+// The lowest and highest message file numbers.
+ReadingRange MsgDirReadingRange(int conference);
 
 // Shows the conference's messages from file number `start` on, recording
 // each one shown in `run` and setting HighestRead to the key of the last.

@@ -58,6 +58,10 @@ bool Reopen(const std::string& path, std::unique_ptr<File>* file) {
 
 }  // namespace
 
+ReadingRange RbbsReadingRange(int conference) {
+  return {GetLowestMsgNumber(conference), GetHighestMsgNumber(conference)};
+}
+
 void ReadRbbsConference(int conference, int32_t start, bool personal_only, ReadingRun* run) {
   const std::string path = TrimFieldRight(CurrentConf().Record.MsgFile);
   const bool preformatted = CurrentBaseIsPreformatted();

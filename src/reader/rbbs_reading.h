@@ -12,4 +12,8 @@ namespace lark {
 // read raises HighestRead; every message shown is recorded in `run`.
 void ReadRbbsConference(int conference, int32_t start, bool personal_only, ReadingRun* run);
 
+// The conference's lowest and highest message numbers (0 and -1 when it is
+// not active or cannot be read).
+ReadingRange RbbsReadingRange(int conference);
+
 }  // namespace lark

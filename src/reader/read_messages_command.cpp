@@ -5,12 +5,12 @@
 #include "platform/text.h"
 #include "rbbs/alias_lookup.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/message_base.h"
 #include "rbbs/rbbs_message_file.h"
 #include "rbbs/rbbs_pointers.h"
 #include "reader/conference_list_choice.h"
+#include "reader/conference_reading.h"
 #include "reader/mark_personal_received.h"
-#include "reader/msgdir_reading.h"
-#include "reader/rbbs_reading.h"
 #include "reader/reading_run.h"
 #include "session/caller_input.h"
 #include "session/caller_output.h"
@@ -48,16 +48,9 @@ struct StartChoice {
 // flips personal only and asks again.
 StartChoice ChooseStart(int conference) {
   const CurrentConferenceState& current = CurrentConf();
-  int32_t lowest = 0;
-  int32_t highest = 0;
-  if (current.IsMsgDir) {
-    const MsgDirRange range = MsgDirReadingRange(conference);
-    lowest = range.lowest;
-    highest = range.highest;
-  } else {
-    lowest = GetLowestMsgNumber(conference);
-    highest = GetHighestMsgNumber(conference);
-  }
+  const ReadingRange range = CurrentConferenceReading().range(conference);
+  const int32_t lowest = range.lowest;
+  const int32_t highest = range.highest;
   StartChoice choice;
   for (;;) {
     SetColor(Colour::kYellow);
@@ -111,21 +104,17 @@ bool ReadOneConference() {
     return true;
   }
   const StartChoice choice = ChooseStart(conference);
-  const bool msg_dir = CurrentConf().IsMsgDir;
+  const ConferenceReading& reading = CurrentConferenceReading();
   PrintBlankLine();
   PrintBlankLine();
-  if (!msg_dir) {
+  if (reading.locates_start) {
     SetColor(Colour::kCyan);
     PrintText("Locating message:  ");
   }
   SetColor(Colour::kYellow);
   Conferences().HighestRead = CurrentConf().CurrentLastRead;
   ReadingRun run;
-  if (msg_dir) {
-    ReadMsgDirConference(conference, choice.start, choice.personal_only, &run);
-  } else {
-    ReadRbbsConference(conference, choice.start, choice.personal_only, &run);
-  }
+  reading.read(conference, choice.start, choice.personal_only, &run);
   PrintBlankLine();
   if (run.shown.empty()) {
     SetColor(Colour::kYellow);
@@ -133,7 +122,7 @@ bool ReadOneConference() {
     return true;
   }
   SelectConferenceViaHook(conference);
-  const bool moved = msg_dir || CurrentConf().CurrentLastRead < Conferences().HighestRead;
+  const bool moved = CurrentBase().MayBeBelow(Conferences().HighestRead);
   if ((CallerMoreFlags() & kMoreUpdateAfterReading) != 0 && moved) {
     SetColor(Colour::kBrightMagenta);
     PrintLine("Updating message pointers...");

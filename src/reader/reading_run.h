@@ -14,6 +14,12 @@ struct ShownEntry {
   bool personal = false;
 };
 
+// The lowest and highest message number the start question offers.
+struct ReadingRange {
+  int32_t lowest = 0;
+  int32_t highest = 0;
+};
+
 struct ReadingRun {
   std::vector<ShownEntry> shown;
   int personal_shown = 0;

@@ -4,6 +4,8 @@
 
 #include "platform/text.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/message_base.h"
+#include "reader/conference_reading.h"
 #include "reader/reply_quote.h"
 #include "reply/message_editor.h"
 #include "session/caller_input.h"
@@ -20,14 +22,14 @@ constexpr size_t kNumberColumn = 32;
 constexpr size_t kNameWidth = 31;
 
 void ShowHeader(const ShownMessage& m) {
-  const bool msg_dir = CurrentConf().IsMsgDir;
+  const bool stamped = CurrentBase().StampsReceived();
   SetColor(Colour::kBrightGreen);
   PrintLine("Msg # :" + std::string(1, m.Status) + PadRight(std::to_string(m.MsgNumber), kNumberColumn) +
             TrimFieldRight(CurrentConf().Record.Name) + " conference");
   SetColor(Colour::kYellow);
   PrintLine("  From: " + PadRight(m.From, kNameWidth) + " Sent: " + m.Sent);
   SetColor(Colour::kBrightMagenta);
-  PrintLine("    To: " + PadRight(m.To, kNameWidth) + (msg_dir ? "" : " Recd: " + m.Received));
+  PrintLine("    To: " + PadRight(m.To, kNameWidth) + (stamped ? " Recd: " + m.Received : ""));
   SetColor(Colour::kBrightCyan);
   PrintLine(" Topic: " + m.Subject);
   PrintBlankLine();
@@ -93,7 +95,7 @@ ShowOutcome ShowMessage(const ShownMessage& message, const MessageLines& lines,
   if (!outcome.reply) return outcome;
   const bool quote = WantsQuote();
   const CurrentConferenceState& current = CurrentConf();
-  outcome.reply_lines = ReplyLines(lines, message.From, quote, !current.IsMsgDir && ConferenceHasGatewayFile(),
+  outcome.reply_lines = ReplyLines(lines, message.From, quote, CurrentConferenceReading().gateway_quotes && ConferenceHasGatewayFile(),
                                    ConferenceLineLimit(current.Record.MaxLinesCode));
   return outcome;
 }

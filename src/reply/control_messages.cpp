@@ -6,8 +6,7 @@
 #include "profile/door_user_session.h"
 #include "rbbs/conference_membership.h"
 #include "rbbs/conference_state.h"
-#include "rbbs/msgdir_index.h"
-#include "rbbs/rbbs_message_file.h"
+#include "rbbs/message_base.h"
 #include "rbbs/rbbs_pointers.h"
 #include "rbbs/select_conference.h"
 #include "reply/reply_checks.h"
@@ -42,7 +41,7 @@ std::string AddConference(int64_t conference) {
   ConferenceCallState& call = Conferences().Call(n);
   if (call.ConfUserRec < 1) return refused;
   SetConferenceActive(profile.ActiveFlags, n, true);
-  if (!CurrentConf().IsMsgDir) AddDoorConfUser(n);
+  AddDoorConfUser(n);
   if (call.ConfDoorRec == 0) {
     // Without its U.LKS record the conference cannot be scanned.
     SetConferenceActive(profile.ActiveFlags, n, false);
@@ -67,15 +66,12 @@ std::string ResetPointer(int64_t conference, std::string_view argument, const st
   }
   const std::string unable = "Unable to update message pointer.  Check with sysop.";
   const int n = static_cast<int>(conference);
-  // Pointers of *.MSG conferences are message keys.
-  const bool msg_dir = CurrentConf().IsMsgDir;
-  const int64_t highest = msg_dir ? HighestMsgFileNumber(n) : GetHighestMsgNumber(n);
+  const MessageBase& base = CurrentBase();
+  const int64_t highest = base.HighestNumber(n);
   if (highest < 0) return unable;
-  const int64_t current = msg_dir ? CurrentPointerNumber(n) : CurrentConf().CurrentLastRead;
-  const int64_t target = ResetTarget(argument, highest, current);
+  const int64_t target = ResetTarget(argument, highest, base.PointerNumber(n));
   if (target < 0 || target > highest) return summary;
-  const int16_t value = msg_dir ? KeyAtOrBelow(n, static_cast<int>(target)) : static_cast<int16_t>(target);
-  if (!SetPointer(n, value)) return unable;
+  if (!SetPointer(n, base.PointerFor(n, static_cast<int32_t>(target)))) return unable;
   return "Message pointer updated to " + std::to_string(target);
 }
 

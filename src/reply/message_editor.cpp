@@ -10,6 +10,7 @@
 #include "rbbs/alias_lookup.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/gateway_definition.h"
+#include "rbbs/message_base.h"
 #include "reply/editor_dialogue.h"
 #include "session/caller_input.h"
 #include "session/caller_output.h"
@@ -97,9 +98,10 @@ bool AskInternetAddress(EditorState& state, const GatewayDefinition& gateway,
   }
 }
 
-// The definition when the conference is a *.MSG gateway area.
+// The definition when the conference is a *.MSG gateway area (an RBBS-PC
+// conference's gateway file only shapes its quotes).
 std::optional<GatewayDefinition> GatewayOf(const CurrentConferenceState& current) {
-  if (!current.IsMsgDir) return std::nullopt;
+  if (CurrentBase().Kind() == BaseKind::kMessageFile) return std::nullopt;
   GatewayDefinition gateway;
   if (ReadGatewayDefinition(GatewayDefinitionPath(current.Record, /*msg_dir=*/true), &gateway) != kOk) {
     return std::nullopt;
@@ -177,7 +179,7 @@ void MessageEditor(int conference, const MessagePoster& post, const ReplyContext
   } else if (reply == nullptr) {
     if (!AskAddressAndSubject(state)) return;
   }
-  if (!current.IsMsgDir) {
+  if (CurrentBase().UpperCaseNames()) {
     state.to = UpperCase(state.to);
     state.subject = UpperCase(state.subject);
   }

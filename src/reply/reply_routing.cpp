@@ -4,6 +4,7 @@
 #include "qwk/qwke.h"
 #include "rbbs/alias_lookup.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/message_base.h"
 #include "rbbs/select_conference.h"
 #include "reply/active_count_cache.h"
 #include "reply/control_messages.h"
@@ -55,7 +56,7 @@ ReplyStanding StandingOf(const FullHeaderFields& names, int64_t conference, bool
   s.from = names.from;
   s.caller_name = CallerName();
   s.alias = current.Alias;
-  s.msg_directory = current.IsMsgDir;
+  s.msg_directory = CurrentBase().Kind() != BaseKind::kMessageFile;
   s.netmail_area = IsYes(current.Record.NetmailArea);
   s.netmail_posting = static_cast<bool>(NetmailPoster());
   return s;
@@ -77,7 +78,7 @@ FullHeaderFields PrepareNames(QwkMessageHeader* header, const FullHeaderFields& 
   FullHeaderFields names{taken.to.empty() ? header->To() : taken.to,
                          taken.from.empty() ? header->From() : taken.from,
                          taken.subject.empty() ? header->Subject() : taken.subject};
-  if (!CurrentConf().IsMsgDir) {
+  if (CurrentBase().UpperCaseNames()) {
     for (std::string* name : {&names.to, &names.from, &names.subject}) *name = UpperCase(*name);
   }
   const std::string& alias = CurrentConf().Alias;
@@ -94,6 +95,32 @@ void Count(ReplyPostOutcome outcome, int* posted, ReplyRunSummary* summary) {
     case ReplyPostOutcome::kFull: ++summary->full; break;
     case ReplyPostOutcome::kFailed: ++summary->failed; break;
     case ReplyPostOutcome::kAborted: ++summary->killed; break;
+  }
+}
+
+// Posts a deliverable reply into the current conference's base.
+void PostIntoBase(ReplyReader& reader, const ReplyEntry& entry, const QwkMessageHeader& reply,
+                  const FullHeaderFields& names, const ReplyHeadLines& head, LoopState& state,
+                  ReplyRunSummary* summary) {
+  const BaseKind kind = CurrentBase().Kind();
+  if (kind == BaseKind::kEchoArea) {
+    switch (PostFidoReply(reader, entry, reply, names, head)) {
+      case FidoPostOutcome::kPosted: ++summary->posted; break;
+      case FidoPostOutcome::kKilled: ++summary->killed; break;
+      case FidoPostOutcome::kFailed: ++summary->failed; break;
+    }
+    return;
+  }
+  RbbsMessageHeader header = ReplyPostHeader(reply, names);
+  if (!CheckPrivateAllowed(&header)) {
+    ++summary->killed;
+  } else if (kind == BaseKind::kNetmailArea) {
+    Count(NetmailPoster()(reader, entry, reply, names, head, header.Status() == '*'), &summary->posted,
+          summary);
+  } else {
+    ReplyPostContext context{state.counts.Of(entry.conference), state.line_limit, state.network_caller,
+                             &head};
+    Count(PostReply(reader, entry, reply, header, context), &summary->posted, summary);
   }
 }
 
@@ -152,24 +179,8 @@ ReplyRunSummary ProcessReplyMessages(File& reply_file) {
       ActiveCountCache home_cache;
       Count(PostUndeliveredNotice(reader, entry, text, &home_cache, state.network_caller),
             &summary.notices, &summary);
-    } else if (CurrentConf().IsMsgDir && !IsYes(CurrentConf().Record.NetmailArea)) {
-      switch (PostFidoReply(reader, entry, reply, names, head)) {
-        case FidoPostOutcome::kPosted: ++summary.posted; break;
-        case FidoPostOutcome::kKilled: ++summary.killed; break;
-        case FidoPostOutcome::kFailed: ++summary.failed; break;
-      }
     } else {
-      RbbsMessageHeader header = ReplyPostHeader(reply, names);
-      if (!CheckPrivateAllowed(&header)) {
-        ++summary.killed;
-      } else if (CurrentConf().IsMsgDir) {  // the netmail area
-        Count(NetmailPoster()(reader, entry, reply, names, head, header.Status() == '*'), &summary.posted,
-              &summary);
-      } else {
-        ReplyPostContext context{state.counts.Of(entry.conference), state.line_limit,
-                                 state.network_caller, &head};
-        Count(PostReply(reader, entry, reply, header, context), &summary.posted, &summary);
-      }
+      PostIntoBase(reader, entry, reply, names, head, state, &summary);
     }
     reader.Skip(entry);
   }

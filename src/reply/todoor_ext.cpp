@@ -8,6 +8,7 @@
 #include "profile/pointer_answers.h"
 #include "rbbs/callers_record_update.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/message_base.h"
 #include "rbbs/select_conference.h"
 #include "reply/control_messages.h"
 #include "reply/reply_checks.h"
@@ -84,8 +85,7 @@ void SetChoices(int conference, std::string_view flags) {
   const bool no_own_default = (options & kOptionNoOwnMessages) != 0;
   const bool personal = HasAny(flags, "pg");
   const bool own = HasAny(flags, "w");
-  const ConferenceCallState& call = Conferences().Call(conference);
-  const int record = CurrentConf().IsMsgDir ? call.ConfUserRec : call.ConfDoorRec;
+  const int record = CurrentBase().DoorRecordNumber(conference);
   if (record < 1) return;
   const RecordUpdateResult update = UpdateCallersDoorConfRecord(record, [&](DoorConfUserRecord& r) {
     uint8_t net_flags = r.NetFlags();

@@ -72,7 +72,6 @@ class ExtrasTest : public ::testing::Test {
     c.CurrentConference = n;
     if (n < 1 || static_cast<size_t>(n) > Door().conferences.size()) return;
     c.Record = Door().conferences[n - 1];
-    c.IsMsgDir = c.Record.BaseType == "F";
     auto found = standing.find(n);
     if (found == standing.end()) return;
     Conferences().Call(n).ConfUserRec = found->second.rec;

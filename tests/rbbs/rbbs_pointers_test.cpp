@@ -9,8 +9,11 @@
 #include <map>
 #include <set>
 
+#include "msgdir_fixture.h"
 #include "platform/text.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/fido_message.h"
+#include "rbbs/msgdir_index.h"
 #include "rbbs/rbbs_user_file.h"
 #include "rbbs_raw.h"
 #include "session/door_context.h"
@@ -74,7 +77,7 @@ class PointerTest : public ::testing::Test {
     c.CurrentConference = n;
     c.Record.Name = s.name;
     c.Record.UserFile = s.user_file;
-    c.IsMsgDir = s.msg_dir;
+    if (s.msg_dir) c.Record = Door().conferences.at(n - 1);
     c.DoorConfFilePath = s.door_file;
     c.CurrentLastRead = s.last_read;
     Conferences().Call(n).ConfUserRec = s.user_rec;
@@ -86,6 +89,29 @@ class PointerTest : public ::testing::Test {
   }
 
   std::string UserBytes(const std::string& file, int rec) { return h.ReadFile(file).substr((rec - 1) * 128, 128); }
+
+  // Conference 2 becomes the *.MSG directory FIDO holding 1.MSG to
+  // `messages`.MSG, each with its own key; the caller's U.LKS record points
+  // at message `pointer`.
+  void MakeMsgDir(int messages, int pointer) {
+    ConferenceRecord fido;
+    fido.Name = "FIDO";
+    fido.MsgFile = "C:\\ECHO";
+    fido.BaseType = "F";
+    Door().conferences = {ConferenceRecord(), fido};
+    for (int n = 1; n <= messages; ++n) {
+      msgdir::Message m;
+      m.subject = "Message " + std::to_string(n);
+      h.WriteFile("ECHO/" + std::to_string(n) + ".MSG", m.Bytes());
+    }
+    setups[2] = {"FIDO", "", "C:\\BBS\\TECHU.LKS", 1, 1, static_cast<int16_t>(pointer), true};
+    DoorConfUser door;
+    door.name = "JANE ROE";
+    door.last_read = KeyOf(pointer);
+    door.prev_last_read = 4;
+    h.WriteFile("BBS/TECHU.LKS", door.Bytes());
+  }
+  int16_t KeyOf(int n) { return MessageKey(MsgHeader(h.ReadFile("ECHO/" + std::to_string(n) + ".MSG"))); }
 
   testing::DoorHarness h;
   UserRecord jane;
@@ -252,47 +278,43 @@ TEST_F(PointerTest, AMissingUserFileIsNotCreated) {
   EXPECT_EQ(CurrentConf().CurrentLastRead, 10);
 }
 
-TEST_F(PointerTest, MessageDirectoryPointerNeedsItsLookups) {
-  setups[2] = {"FIDO", "", "C:\\BBS\\TECHU.LKS", 1, 1, 8, true};
-  Conferences().HighestRead = 0x1234;
-  std::string before = h.ReadFile("BBS/TECHU.LKS");
+TEST_F(PointerTest, MessageDirectoryPointerMovesToTheKeyOfTheLastMessageRead) {
+  MakeMsgDir(9, 3);
+  Conferences().HighestRead = KeyOf(9);
   UpdatePointerAfterReading(2);
-  EXPECT_EQ(h.ReadFile("BBS/TECHU.LKS"), before);
-
-  std::map<int16_t, int16_t> numbers{{8, 3}, {0x1234, 9}};
-  int refreshed = 0;
-  Conferences().msg_dir.refresh_and_join = [&](int) { ++refreshed; };
-  Conferences().msg_dir.number_for_key = [&](int, int16_t key) { return numbers[key]; };
-  UpdatePointerAfterReading(2);
-  EXPECT_EQ(refreshed, 1);
   DoorConfUser door;
   door.name = "JANE ROE";
-  door.last_read = 0x1234;
-  door.prev_last_read = 8;
+  door.last_read = KeyOf(9);
+  door.prev_last_read = KeyOf(3);
   EXPECT_EQ(h.ReadFile("BBS/TECHU.LKS"), door.Bytes());
   EXPECT_EQ(CurrentConf().CurrentLastRead, 9);
   EXPECT_NE(h.screen.Text().find("Last read:  Changing    3 to    9"), std::string::npos);
+  // The index the numbers came from is left for the next lookup.
+  EXPECT_TRUE(h.Exists("ECHO/FIDOU.NDX"));
+
+  // Reading an older message again never moves the pointer down.
+  const std::string after = h.ReadFile("BBS/TECHU.LKS");
+  Conferences().HighestRead = KeyOf(5);
+  UpdatePointerAfterReading(2);
+  EXPECT_EQ(h.ReadFile("BBS/TECHU.LKS"), after);
 }
 
 TEST_F(PointerTest, SetPointerOfAMessageDirectoryStoresTheKeyForTheCallersOwnRecord) {
-  setups[2] = {"FIDO", "", "C:\\BBS\\TECHU.LKS", 1, 1, 8, true};
+  MakeMsgDir(7, 7);
+  // The index as the key lookup before a setting leaves it.
+  BuildMsgDirIndex(MsgDirPlaceOf(2));
   const std::string before = h.ReadFile("BBS/TECHU.LKS");
-  // Without the key lookups the pointer cannot be set.
-  EXPECT_FALSE(SetPointer(2, 0x0555));
-  EXPECT_EQ(h.ReadFile("BBS/TECHU.LKS"), before);
-
-  Conferences().msg_dir.number_for_key = [](int, int16_t key) { return key == 0x0555 ? 2 : 7; };
   // A record that names someone else is left alone.
   Session().UserName = PadRight("SOMEONE ELSE", 31);
-  EXPECT_FALSE(SetPointer(2, 0x0555));
+  EXPECT_FALSE(SetPointer(2, KeyOf(2)));
   EXPECT_EQ(h.ReadFile("BBS/TECHU.LKS"), before);
 
   Session().UserName = PadRight("JANE ROE", 31);
-  EXPECT_TRUE(SetPointer(2, 0x0555));  // down as well as up
+  EXPECT_TRUE(SetPointer(2, KeyOf(2)));  // down as well as up
   DoorConfUser door;
   door.name = "JANE ROE";
-  door.last_read = 0x0555;
-  door.prev_last_read = 8;
+  door.last_read = KeyOf(2);
+  door.prev_last_read = KeyOf(7);
   EXPECT_EQ(h.ReadFile("BBS/TECHU.LKS"), door.Bytes());
   EXPECT_EQ(CurrentConf().CurrentLastRead, 2);
 }

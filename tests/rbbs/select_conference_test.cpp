@@ -6,6 +6,7 @@
 
 #include "conference_fixture.h"
 #include "rbbs/door_conf_user_file.h"
+#include "rbbs/message_base.h"
 #include "rbbs/rbbs_message_file.h"
 #include "session/door_log.h"
 
@@ -50,7 +51,7 @@ TEST_F(SelectConferenceTest, MemberGetsRecordsSecurityPointerAndName) {
   EXPECT_EQ(c.UserRecord.record().bytes(), Caller().Bytes());
   EXPECT_EQ(c.DoorRecord.LastRead(), 40);
   EXPECT_EQ(c.DoorRecord.NetFlags(), 0x12);
-  EXPECT_FALSE(c.IsMsgDir);
+  EXPECT_EQ(CurrentBase().Kind(), BaseKind::kMessageFile);
 }
 
 TEST_F(SelectConferenceTest, TheMessageNumbersAreThoseOfTheConferenceAsked) {
@@ -242,9 +243,8 @@ class MsgDirSelectTest : public ConferenceTest {
   void SetUp() override {
     ConferenceTest::SetUp();
     SetConferences({RbbsConference("MAIN", "C:\\BBS\\MAINU.DEF"), MsgDirConference("ECHO", "c:\\msgs\\echo", 10)});
-    Conferences().msg_dir.number_for_key = [](int conference, int16_t key) {
-      return static_cast<int16_t>(conference == 2 && key == 0x1234 ? 17 : 0);
-    };
+    // The directory's index: message 17 has the key 0x1234.
+    h.WriteFile("MSGS/ECHO/ECHOU.NDX", std::string("\x11\x00\x34\x12", 4));
   }
 };
 
@@ -255,7 +255,7 @@ TEST_F(MsgDirSelectTest, MemberFoundInDoorFileWithPointerFromKey) {
   mine.last_read = 0x1234;
   h.WriteFile("MSGS/ECHO/ECHOU.LKS", other.Bytes() + mine.Bytes());
   SelectConference(2);
-  EXPECT_TRUE(CurrentConf().IsMsgDir);
+  EXPECT_EQ(CurrentBase().Kind(), BaseKind::kEchoArea);
   EXPECT_EQ(CurrentConf().DoorConfFilePath, "C:\\MSGS\\ECHO\\ECHOU.LKS");
   EXPECT_EQ(Conferences().Call(2).ConfUserRec, 2);
   EXPECT_EQ(Conferences().Call(2).ConfDoorRec, 1);
