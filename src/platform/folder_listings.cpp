@@ -35,9 +35,11 @@ FolderListings::Listing* FolderListings::Read(const std::string& dir) {
   if (d == nullptr) return nullptr;
   while (struct dirent* entry = readdir(d)) {
     std::string_view name = entry->d_name;
-    if (name != "." && name != "..") Add(&listing, name);
+    if (name != "." && name != "..") listing.names.emplace_back(name);
   }
   closedir(d);
+  std::sort(listing.names.begin(), listing.names.end(), Before);
+  listing.names.shrink_to_fit();
   order_.remove(dir);
   order_.push_back(dir);
   if (order_.size() > kMaxFolders) {
@@ -53,9 +55,9 @@ bool FolderListings::FindIgnoringCase(const std::string& dir, std::string_view n
   Listing* listing = Current(dir);
   if (listing == nullptr) listing = Read(dir);
   if (listing == nullptr) return false;
-  auto same = listing->by_upper.find(UpperCase(name));
-  if (same == listing->by_upper.end() || same->second.empty()) return false;
-  *found = same->second.front();
+  auto like = FirstLike(listing, name);
+  if (like == listing->names.end()) return false;
+  *found = *like;
   return true;
 }
 
@@ -75,17 +77,36 @@ void FolderListings::End(const Change& change, std::string_view added, std::stri
   if (!added.empty()) Add(&kept->second, added);
 }
 
+bool FolderListings::Before(std::string_view a, std::string_view b) {
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    const char ua = UpperChar(a[i]), ub = UpperChar(b[i]);
+    if (ua != ub) return static_cast<unsigned char>(ua) < static_cast<unsigned char>(ub);
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
+}
+
+std::vector<std::string>::iterator FolderListings::LowerBound(Listing* listing, std::string_view name) {
+  return std::lower_bound(listing->names.begin(), listing->names.end(), name,
+                          [](const std::string& entry, std::string_view key) { return Before(entry, key); });
+}
+
+std::vector<std::string>::iterator FolderListings::FirstLike(Listing* listing, std::string_view name) {
+  // The upper-cased form comes first in byte order among the names equal
+  // to it but for letter case, so the entries like `name` start right at it.
+  auto at = LowerBound(listing, UpperCase(name));
+  return at != listing->names.end() && EqualsIgnoreCase(*at, name) ? at : listing->names.end();
+}
+
 void FolderListings::Add(Listing* listing, std::string_view name) {
-  std::vector<std::string>& names = listing->by_upper[UpperCase(name)];
-  auto at = std::lower_bound(names.begin(), names.end(), name);
-  if (at == names.end() || *at != name) names.emplace(at, name);
+  auto at = LowerBound(listing, name);
+  if (at == listing->names.end() || *at != name) listing->names.emplace(at, name);
 }
 
 void FolderListings::Remove(Listing* listing, std::string_view name) {
-  auto same = listing->by_upper.find(UpperCase(name));
-  if (same == listing->by_upper.end()) return;
-  std::erase(same->second, name);
-  if (same->second.empty()) listing->by_upper.erase(same);
+  auto at = LowerBound(listing, name);
+  if (at != listing->names.end() && *at == name) listing->names.erase(at);
 }
 
 }  // namespace lark

@@ -43,8 +43,10 @@ class FolderListings {
   };
   struct Listing {
     Stamp stamp;
-    // Upper-cased name to the entries of that name, in byte order.
-    std::unordered_map<std::string, std::vector<std::string>> by_upper;
+    // The entries ordered by their upper-cased name, names equal but for
+    // letter case in byte order.  DOS names fit a string without a heap
+    // block of their own: a folder of thousands of files costs tens of KB.
+    std::vector<std::string> names;
   };
   // Folders kept at most; the least recently read one goes first.
   static constexpr size_t kMaxFolders = 32;
@@ -54,6 +56,12 @@ class FolderListings {
   Listing* Read(const std::string& dir);
   static void Add(Listing* listing, std::string_view name);
   static void Remove(Listing* listing, std::string_view name);
+  // The listing's order: by upper-cased name, then by bytes.
+  static bool Before(std::string_view a, std::string_view b);
+  // Where `name` stands or would stand in the listing's order.
+  static std::vector<std::string>::iterator LowerBound(Listing* listing, std::string_view name);
+  // The first entry equal to `name` but for letter case, or the end.
+  static std::vector<std::string>::iterator FirstLike(Listing* listing, std::string_view name);
 
   std::unordered_map<std::string, Listing> listings_;
   std::list<std::string> order_;  // folder paths, least recently read first

@@ -95,16 +95,26 @@ void ReadConfigurationFile() {
 
   int count = Config().ConferenceCount;
   if (count < 1) ConfigurationDamaged(path, "it defines no conferences");
+  // Read a piece at a time into a table sized once, so that loading a large
+  // configuration never holds its bytes and two tables at the same time.
+  constexpr int kRecordsPerRead = 64;
+  std::vector<ConferenceRecord>& conferences = Door().conferences;
+  conferences.clear();
+  conferences.shrink_to_fit();
+  conferences.reserve(static_cast<size_t>(count));
   std::string records;
-  error = file->ReadAt(kDoorConfigSize, static_cast<size_t>(count) * kConferenceRecordSize, &records);
-  if (error != kOk) ConfigurationUnreadable(path, error);
-  if (records.size() < static_cast<size_t>(count) * kConferenceRecordSize) {
-    ConfigurationDamaged(path, "it holds fewer conferences than its header says");
-  }
-  Door().conferences.clear();
-  for (int n = 0; n < count; ++n) {
-    std::string_view bytes(records.data() + n * kConferenceRecordSize, kConferenceRecordSize);
-    Door().conferences.push_back(DecodeConferenceRecord(FixedRecord(kConferenceRecordSize, bytes)));
+  for (int first = 0; first < count; first += kRecordsPerRead) {
+    const size_t records_here = static_cast<size_t>(std::min(kRecordsPerRead, count - first));
+    error = file->ReadAt(kDoorConfigSize + static_cast<int64_t>(first) * kConferenceRecordSize,
+                         records_here * kConferenceRecordSize, &records);
+    if (error != kOk) ConfigurationUnreadable(path, error);
+    if (records.size() < records_here * kConferenceRecordSize) {
+      ConfigurationDamaged(path, "it holds fewer conferences than its header says");
+    }
+    for (size_t n = 0; n < records_here; ++n) {
+      std::string_view bytes(records.data() + n * kConferenceRecordSize, kConferenceRecordSize);
+      conferences.push_back(DecodeConferenceRecord(FixedRecord(kConferenceRecordSize, bytes)));
+    }
   }
 }
 

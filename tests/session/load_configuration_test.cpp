@@ -288,6 +288,27 @@ TEST_F(LoadConfigurationTest, MaxMessagesOutOfRangeBecomes1000) {
   EXPECT_EQ(Config().MaxMessages, 1000);
 }
 
+// The conference records are read a piece at a time: every one arrives,
+// in order, however many pieces they take.
+TEST_F(LoadConfigurationTest, EveryConferenceRecordIsLoadedInOrder) {
+  std::string sections;
+  constexpr int kConferences = 150;
+  for (int n = 2; n <= kConferences; ++n) {
+    sections += "\n[conference " + std::to_string(n) + "]\nName = C" + std::to_string(n) +
+                "\nMsgFile = C:\\BBS\\M" + std::to_string(n) + "\n";
+  }
+  door.WriteConfig(TestConfigText("", sections));
+  door.WriteFile("DOOR/DORINFO1.DEF", DoorInfoText());
+  ASSERT_EQ(Run(), 0);
+  ASSERT_EQ(Door().conferences.size(), static_cast<size_t>(kConferences));
+  EXPECT_EQ(Door().conferences[0].Name, "MAIN");
+  for (int n = 2; n <= kConferences; ++n) {
+    const ConferenceRecord& record = Door().conferences[static_cast<size_t>(n - 1)];
+    EXPECT_EQ(record.Name, "C" + std::to_string(n));
+    EXPECT_EQ(record.MsgFile, "C:\\BBS\\M" + std::to_string(n));
+  }
+}
+
 TEST_F(LoadConfigurationTest, WorkPathIsLoggedAndNodeDirectoryMadeThere) {
   door.WriteConfig(TestConfigText());
   door.WriteFile("DOOR/DORINFO1.DEF", DoorInfoText());
