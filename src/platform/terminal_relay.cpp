@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/hangup_signals.h"
+
 namespace lark {
 
 namespace {
@@ -60,11 +62,12 @@ class TerminalRelay {
   }
 
   // The child has ended: what it wrote is all in its socket now, and goes to
-  // the line whole, however slowly the caller reads it.
+  // the line whole, however slowly the caller reads it (a hang-up or
+  // shutdown signal ends the wait).
   void DeliverTheRest() {
     while (child_writes_ && ReadChild()) {
     }
-    while (line_open_ && !to_line_.empty()) {
+    while (line_open_ && !to_line_.empty() && !HangupSignalled()) {
       pollfd p{line_out_, POLLOUT, 0};
       if (poll(&p, 1, -1) < 0 && errno != EINTR) break;
       WriteLine();
