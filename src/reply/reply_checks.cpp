@@ -34,7 +34,7 @@ UndeliveredReason ReasonFor(const ReplyStanding& s) {
   }
   // Whoever wrote it, a conference that cannot be used takes no reply.
   if (reason == UndeliveredReason::kNone && unusable) reason = UndeliveredReason::kNoConference;
-  if (reason == UndeliveredReason::kNone && s.msg_directory && s.netmail_area && !s.netmail_posting) {
+  if (reason == UndeliveredReason::kNone && s.base == BaseKind::kNetmailArea && !s.netmail_posting) {
     reason = UndeliveredReason::kNetmail;
   }
   return reason;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "rbbs/fido_message.h"
+#include "rbbs/message_base.h"
 #include "rbbs/rbbs_message_file.h"
 
 // Whether a reply may be posted where it is addressed, and why not.
@@ -31,8 +32,7 @@ struct ReplyStanding {
   std::string from;               // the reply's From, alias applied
   std::string caller_name;        // FIRST LAST, upper case
   std::string alias;              // the caller's alias here, or empty
-  bool msg_directory = false;     // BaseType "F"
-  bool netmail_area = false;      // NetmailArea "Y"
+  BaseKind base = BaseKind::kMessageFile;
   bool netmail_posting = false;   // netmail replies can be posted
 };
 

@@ -56,8 +56,7 @@ ReplyStanding StandingOf(const FullHeaderFields& names, int64_t conference, bool
   s.from = names.from;
   s.caller_name = CallerName();
   s.alias = current.Alias;
-  s.msg_directory = CurrentBase().Kind() != BaseKind::kMessageFile;
-  s.netmail_area = IsYes(current.Record.NetmailArea);
+  s.base = CurrentBase().Kind();
   s.netmail_posting = static_cast<bool>(NetmailPoster());
   return s;
 }

@@ -99,16 +99,11 @@ TEST(ReasonForTest, EachRuleAndWhoMayPassIt) {
          s.in_range = false;
        },
        R::kNoConference},
-      {"an echo area", [](ReplyStanding& s) { s.msg_directory = true; }, R::kNone},
-      {"the netmail area",
-       [](ReplyStanding& s) {
-         s.msg_directory = true;
-         s.netmail_area = true;
-       },
-       R::kNetmail},
+      {"an echo area", [](ReplyStanding& s) { s.base = BaseKind::kEchoArea; }, R::kNone},
+      {"the netmail area", [](ReplyStanding& s) { s.base = BaseKind::kNetmailArea; }, R::kNetmail},
       {"a message-directory conference, written under another name",
        [](ReplyStanding& s) {
-         s.msg_directory = true;
+         s.base = BaseKind::kEchoArea;
          s.from = "JOHN DOE";
        },
        R::kWrongName},
