@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/text.h"
+#include "rbbs/message_base.h"
 #include "rbbs/rbbs_message_file.h"
 
 namespace lark {
@@ -35,11 +36,10 @@ int WriteDoorConfUserRecord(File& file, int record_number, const DoorConfUserRec
 }
 
 std::string DoorConfUserFilePath(const ConferenceRecord& record) {
-  if (UpperCase(Trim(record.BaseType)) == "F") {
-    std::string dir = UpperCase(TrimFieldRight(record.MsgFile));
-    if (dir.empty() || dir.back() != '\\') dir += '\\';
-    return dir + TrimFieldRight(record.Name) + "U.LKS";
-  }
+  return MessageBaseFor(record).DoorConfFilePath(record);
+}
+
+std::string DoorConfFileBesideUserFile(const ConferenceRecord& record) {
   const std::string user_file = TrimFieldRight(record.UserFile);
   // The "." is looked for in the file name only, so that a dotted directory
   // name never moves the file elsewhere.

@@ -17,12 +17,15 @@ namespace lark {
 [[nodiscard]] int ReadDoorConfUserRecord(File& file, int record_number, DoorConfUserRecord* record);
 [[nodiscard]] int WriteDoorConfUserRecord(File& file, int record_number, const DoorConfUserRecord& record);
 
-// Where a conference keeps its U.LKS file.  An RBBS-PC conference: the user
-// file's name up to and including its first "." followed by "LKS" (MAINU.DEF
-// gives MAINU.LKS), or the name followed by "U.LKS" when it has no ".".  A
+// Where a conference keeps its U.LKS file, as its MessageBase says.  An
+// RBBS-PC conference: beside its user file (DoorConfFileBesideUserFile).  A
 // message-directory conference: the upper-cased directory, then the
 // conference name, then "U.LKS".
 std::string DoorConfUserFilePath(const ConferenceRecord& record);
+// The user file's name up to and including its first "." followed by "LKS"
+// (MAINU.DEF gives MAINU.LKS), or the name followed by "U.LKS" when it has
+// no ".".
+std::string DoorConfFileBesideUserFile(const ConferenceRecord& record);
 
 // The first record whose Name equals `name` (both upper-cased, trailing
 // blanks removed), read in order from the first; 0 when none (or a read

@@ -35,6 +35,8 @@ class MessageBase {
 
   // --- The caller's standing ---
 
+  // Where the conference keeps the door's U.LKS file.
+  virtual std::string DoorConfFilePath(const ConferenceRecord& conference) const = 0;
   // The caller's security in the conference until his record there is
   // read (the sysop keeps his own everywhere).
   virtual int16_t InitialSecurity() const = 0;

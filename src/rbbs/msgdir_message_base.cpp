@@ -2,11 +2,13 @@
 // conference's U.LKS file alone, their pointers kept as message keys.
 #include <string>
 
+#include "platform/text.h"
 #include "rbbs/conference_membership.h"
 #include "rbbs/conference_standing.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/member_names.h"
 #include "rbbs/message_base.h"
+#include "rbbs/msgdir_files.h"
 #include "rbbs/msgdir_index.h"
 #include "rbbs/rbbs_pointers.h"
 #include "session/door_context.h"
@@ -21,6 +23,10 @@ class MsgDirectoryBase final : public MessageBase {
 
   BaseKind Kind() const override { return kind_; }
 
+  // In the directory, named after the conference.
+  std::string DoorConfFilePath(const ConferenceRecord& conference) const override {
+    return MsgDirectoryOf(conference) + TrimFieldRight(conference.Name) + "U.LKS";
+  }
   // No user file of the BBS: the caller keeps the BBS's security.
   int16_t InitialSecurity() const override { return Session().Security; }
   void LoadStanding(int conference) const override { LoadMsgDirStanding(conference); }

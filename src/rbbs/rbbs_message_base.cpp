@@ -6,6 +6,7 @@
 #include "rbbs/conference_membership.h"
 #include "rbbs/conference_standing.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/door_conf_user_file.h"
 #include "rbbs/member_names.h"
 #include "rbbs/message_base.h"
 #include "rbbs/rbbs_message_file.h"
@@ -19,6 +20,9 @@ class RbbsBase final : public MessageBase {
  public:
   BaseKind Kind() const override { return BaseKind::kMessageFile; }
 
+  std::string DoorConfFilePath(const ConferenceRecord& conference) const override {
+    return DoorConfFileBesideUserFile(conference);
+  }
   // Until his record here is read the caller has conference 1's security.
   int16_t InitialSecurity() const override { return Conferences().MainSecurity; }
   void LoadStanding(int conference) const override { LoadRbbsStanding(conference); }
