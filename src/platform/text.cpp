@@ -83,22 +83,6 @@ int64_t InStr(std::string_view text, std::string_view needle, int64_t start) {
   return pos == std::string_view::npos ? 0 : static_cast<int64_t>(pos) + 1;
 }
 
-int64_t DecimalValue(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  int64_t value = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-    if (value < (int64_t{1} << 56)) value = value * 10 + (text[i] - '0');
-    ++i;
-  }
-  return negative ? -value : value;
-}
-
 bool IsPlainNumber(std::string_view text) {
   if (text.empty() || text.size() > 9) return false;
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });

@@ -38,8 +38,23 @@ int64_t InStr(std::string_view text, std::string_view needle, int64_t start = 1)
 
 // Decimal value of the text's leading number: leading blanks are skipped, an
 // optional sign and digits are read, anything after them is ignored.  Text
-// without a number is 0.
-int64_t DecimalValue(std::string_view text);
+// without a number is 0.  Inline: the scans read a few numbers per record
+// of every message file.
+inline int64_t DecimalValue(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  int64_t value = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    if (value < (int64_t{1} << 56)) value = value * 10 + (text[i] - '0');
+    ++i;
+  }
+  return negative ? -value : value;
+}
 // Whether the text is one to nine decimal digits and nothing else: a number
 // DecimalValue reads whole and that fits an int32.
 bool IsPlainNumber(std::string_view text);
