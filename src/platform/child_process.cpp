@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -106,9 +107,16 @@ int WaitForChild(pid_t pid, int* wait_status) {
   }
 }
 
-bool IsTerminalLine(const ChildProgram& program) {
+// A terminal without modem lines: a pseudo-terminal.  A serial port drains
+// for real before it is flushed, and its program keeps seeing its speed.
+bool IsPseudoTerminal(int fd) {
+  int lines = 0;
+  return isatty(fd) && ioctl(fd, TIOCMGET, &lines) != 0;
+}
+
+bool IsPseudoTerminalLine(const ChildProgram& program) {
   return program.relay_terminal && program.stdin_fd >= 0 && program.stdout_fd >= 0 &&
-         isatty(program.stdin_fd) && isatty(program.stdout_fd);
+         IsPseudoTerminal(program.stdin_fd) && IsPseudoTerminal(program.stdout_fd);
 }
 
 }  // namespace
@@ -156,7 +164,7 @@ int RunChildProcess(const ChildProgram& program, int* exit_status) {
   ChildProgram placed = program;
   int relay[2] = {-1, -1};
   int error = kOk;
-  if (IsTerminalLine(program)) {
+  if (IsPseudoTerminalLine(program)) {
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, relay) != 0) {
       error = DosErrorFromErrno(errno);
     } else {

@@ -26,9 +26,9 @@ struct ChildProgram {
   int stdin_fd = -1;
   int stdout_fd = -1;
   int stderr_fd = -1;
-  // When the standard input and output given are a terminal (the caller's
-  // line), the child gets a socket pair instead and the door relays it to
-  // the terminal; see platform/terminal_relay.h.
+  // When the standard input and output given are a pseudo-terminal (the
+  // caller's line), the child gets a socket pair instead and the door relays
+  // it to the terminal; see platform/terminal_relay.h.
   bool relay_terminal = false;
   // Above 0: no file the child writes may grow past this many bytes; a
   // child that tries is ended by SIGXFSZ.

@@ -4,9 +4,9 @@
 
 namespace lark {
 
-// A child program that talks on a terminal line (a pseudo-terminal or a
-// serial port) is given one end of a socket pair instead of the terminal,
-// and the door copies the bytes between the other end and the line itself.
+// A child program that talks on a pseudo-terminal line is given one end of
+// a socket pair instead of the terminal, and the door copies the bytes
+// between the other end and the line itself.
 // Transfer programs drain and then flush their terminal when they end; on a
 // pseudo-terminal that flush throws away what they sent last (Zmodem's
 // closing "OO") before the other side has read it, and the other side then

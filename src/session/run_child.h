@@ -23,9 +23,10 @@ inline constexpr int kChildNotStarted = -1;
 // are its own to reopen.
 //
 // A non-interactive child reads and writes the caller's line (through the
-// door's relay when the line is a terminal, see platform/terminal_relay.h),
-// or is told its device name; its PATH starts with the compatibility commands' directory,
-// and `environment` ("NAME=value") is added for it.  An interactive one (an
+// door's relay when the line is a pseudo-terminal, see
+// platform/terminal_relay.h), or is told its device name; its PATH starts
+// with the compatibility commands' directory, and `environment`
+// ("NAME=value") is added for it.  An interactive one (an
 // empty command: the sysop's shell, $SHELL or else /bin/sh) runs on the
 // sysop's terminal instead.
 //

@@ -82,13 +82,23 @@ class TerminalProgram {
       end = over + 2;
       if (end > start) after_session_ += line_stream_.substr(end);
     }
-    if (end > start) WriteAll(program_, line_stream_.substr(start, end - start));
+    if (end > start) SendToProgram(line_stream_.substr(start, end - start));
+  }
+
+  // A program that has just ended has closed its end: that is no SIGPIPE.
+  void SendToProgram(const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = send(program_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+      if (n <= 0) return;
+      done += static_cast<size_t>(n);
+    }
   }
 
   void CopyProgramOutput() {
     char buffer[8192];
     const ssize_t n = recv(program_, buffer, sizeof buffer, MSG_DONTWAIT);
-    if (n > 0) WriteAll(line_, std::string(buffer, static_cast<size_t>(n)));
+    if (n > 0) WriteToLine(std::string(buffer, static_cast<size_t>(n)));
   }
 
   // Once the program has ended, everything it wrote goes to the line.
@@ -96,7 +106,7 @@ class TerminalProgram {
     char buffer[8192];
     ssize_t n;
     while ((n = recv(program_, buffer, sizeof buffer, MSG_DONTWAIT)) > 0) {
-      WriteAll(line_, std::string(buffer, static_cast<size_t>(n)));
+      WriteToLine(std::string(buffer, static_cast<size_t>(n)));
     }
     // What the line brought and the program never got is shown.
     pollfd p{line_, POLLIN, 0};
@@ -107,10 +117,11 @@ class TerminalProgram {
     }
   }
 
-  static void WriteAll(int fd, const std::string& bytes) {
+  // A terminal: a closed far end is an error, not a signal.
+  void WriteToLine(const std::string& bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
-      const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+      const ssize_t n = write(line_, bytes.data() + done, bytes.size() - done);
       if (n <= 0) return;
       done += static_cast<size_t>(n);
     }
