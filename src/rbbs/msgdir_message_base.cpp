@@ -37,7 +37,9 @@ class MsgDirectoryBase final : public MessageBase {
   void Join(int conference) const override { AddMsgDirMember(conference); }
   // The U.LKS record is the membership itself.
   void EnsureDoorRecord(int) const override {}
-  int16_t DoorRecordNumber(int conference) const override { return Conferences().Call(conference).ConfUserRec; }
+  int16_t DoorRecordNumber(int conference) const override {
+    return Conferences().Call(conference).ConfUserRec;
+  }
   const RbbsUserRecord* CallersUserRecord(int) const override { return nullptr; }
   NameOwner MemberNamed(int conference, const std::string& name) const override {
     return MsgDirMemberNamed(conference, name);
@@ -52,9 +54,13 @@ class MsgDirectoryBase final : public MessageBase {
   int32_t PreviousPointerNumber(int conference) const override {
     return NumberForKey(conference, CurrentConf().DoorRecord.PrevLastRead());
   }
-  int16_t PointerFor(int conference, int32_t number) const override { return KeyAtOrBelow(conference, number); }
+  int16_t PointerFor(int conference, int32_t number) const override {
+    return KeyAtOrBelow(conference, number);
+  }
   bool MayBeBelow(int16_t) const override { return true; }
-  bool SetPointer(int conference, int16_t value) const override { return SetMsgDirPointer(conference, value); }
+  bool SetPointer(int conference, int16_t value) const override {
+    return SetMsgDirPointer(conference, value);
+  }
   void RaisePointerAfterDownload(int conference) const override {
     UpdateMsgDirPointer(conference, Conferences().Call(conference).ConfPacketHigh, false);
   }

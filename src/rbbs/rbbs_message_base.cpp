@@ -32,7 +32,9 @@ class RbbsBase final : public MessageBase {
   }
   void Join(int conference) const override { JoinRbbsConference(conference); }
   void EnsureDoorRecord(int conference) const override { AddRbbsDoorRecord(conference); }
-  int16_t DoorRecordNumber(int conference) const override { return Conferences().Call(conference).ConfDoorRec; }
+  int16_t DoorRecordNumber(int conference) const override {
+    return Conferences().Call(conference).ConfDoorRec;
+  }
   const RbbsUserRecord* CallersUserRecord(int conference) const override {
     return Conferences().Call(conference).ConfUserRec < 1 ? nullptr : &CurrentConf().UserRecord;
   }

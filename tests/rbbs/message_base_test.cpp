@@ -28,7 +28,8 @@ TEST(MessageBaseForTest, TheDefinitionNamesTheKind) {
     ConferenceRecord record;
     record.BaseType = c.base_type;
     record.NetmailArea = c.netmail_area;
-    EXPECT_EQ(MessageBaseFor(record).Kind(), c.kind) << '"' << c.base_type << "\" \"" << c.netmail_area << '"';
+    EXPECT_EQ(MessageBaseFor(record).Kind(), c.kind)
+        << '"' << c.base_type << "\" \"" << c.netmail_area << '"';
   }
 }
 
@@ -40,7 +41,8 @@ class MessageBaseTest : public ConferenceTest {
  protected:
   void SetUp() override {
     ConferenceTest::SetUp();
-    SetConferences({RbbsConference("MAIN", "C:\\BBS\\MAINU.DEF"), MsgDirConference("ECHO", "C:\\MSGS\\ECHO")});
+    SetConferences(
+        {RbbsConference("MAIN", "C:\\BBS\\MAINU.DEF"), MsgDirConference("ECHO", "C:\\MSGS\\ECHO")});
     active = {1, 2};
 
     rawfile::Checkpoint checkpoint;
@@ -73,7 +75,9 @@ class MessageBaseTest : public ConferenceTest {
     mine.prev_last_read = prev_last_read;
     return mine.Bytes();
   }
-  int16_t KeyOf(int n) { return MessageKey(MsgHeader(h.ReadFile("MSGS/ECHO/" + std::to_string(n) + ".MSG"))); }
+  int16_t KeyOf(int n) {
+    return MessageKey(MsgHeader(h.ReadFile("MSGS/ECHO/" + std::to_string(n) + ".MSG")));
+  }
 
   // The pointer as the files hold it: the conference loaded afresh.
   int32_t StoredPointer(int conference) {
@@ -146,7 +150,9 @@ TEST_F(MessageBaseTest, ANonMemberJoinsWhereTheBaseKeepsItsCallers) {
   SetConferences({RbbsConference("MAIN", "C:\\BBS\\MAINU.DEF"), MsgDirConference("ECHO", "C:\\MSGS\\ECHO"),
                   RbbsConference("TECH", "C:\\BBS\\TECHU.DEF")});
   h.WriteFile("BBS/TECHU.DEF", UserFile(kRecords, {}, /*others_blank=*/true));
-  h.WriteFile("MSGS/ECHO/ECHOU.LKS", DoorRecord(0, 0).replace(0, 31, std::string("MARY JONES").append(21, ' ')));
+  DoorConfUser mary;
+  mary.name = "MARY JONES";
+  h.WriteFile("MSGS/ECHO/ECHOU.LKS", mary.Bytes());
   for (const int conference : {3, 2}) {
     SCOPED_TRACE(conference);
     SelectConference(conference);
