@@ -117,6 +117,7 @@ class PosixFile : public File {
   // it would move positioned writes too.
   int Append(std::string_view data) override {
     if (!CanWrite()) return kBadFileMode;
+    if (mode_ == OpenMode::kAppend) return WriteAll(data);  // opened with O_APPEND
     int flags = fcntl(fd_, F_GETFL);
     if (flags < 0) return ErrnoError();
     bool toggle = (flags & O_APPEND) == 0;
