@@ -8,6 +8,7 @@
 #include "platform/dos_error.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/rbbs_message_file.h"
+#include "rbbs/conference_fixture.h"
 #include "rbbs/rbbs_raw.h"
 #include "session/door_context.h"
 #include "support/door_harness.h"
@@ -36,32 +37,27 @@ class FullDisk : public EnvWrapper {
   };
 };
 
-class ReceivedMarkerTest : public ::testing::Test {
+// The caller is a member of MAIN, whose message file holds one message.
+class ReceivedMarkerTest : public conftest::ConferenceTest {
  protected:
   void SetUp() override {
-    Conferences() = ConferenceState();
-    Session().NodeId = "1";
-    Session().LocalMode = true;
-    Conferences().hooks.select_conference = [](int n) {
-      CurrentConf().CurrentConference = n;
-      CurrentConf().Record.Name = "MAIN";
-      CurrentConf().Record.MsgFile = kMessageFile;
-    };
+    ConferenceTest::SetUp();
+    SetConferences({conftest::RbbsConference("MAIN", "C:\\BBS\\MAINU.DEF")});
+    h.WriteFile("BBS/MAINU.DEF", conftest::UserFile(conftest::kRecords,
+                                                    {{conftest::FirstProbe(conftest::kCaller, conftest::kRecords),
+                                                      Caller()}}));
     rawfile::Checkpoint checkpoint;
     checkpoint.highest = 1;
     checkpoint.next_free = 4;
     checkpoint.last_record = 3;
     h.WriteFile("BBS/MAINM.DEF", checkpoint.Bytes() + rawfile::Message(1, 2));
   }
-  void TearDown() override { Conferences() = ConferenceState(); }
 
   void MarkTheMessage() {
     ReceivedMarker marker(LocalDateTime{2026, 12, 25, 1, 2, 3}, false);
     marker.Mark(1, 128);
   }
   std::string Log() const { return h.Exists("DOOR/LKSP1.LOG") ? h.ReadFile("DOOR/LKSP1.LOG") : ""; }
-
-  DoorHarness h;
 };
 
 TEST_F(ReceivedMarkerTest, TheHeaderGetsTheStamp) {
