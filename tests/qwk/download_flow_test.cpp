@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/text.h"
@@ -18,6 +20,7 @@
 #include "rbbs/conference_state.h"
 #include "rbbs/rbbs_message_file.h"
 #include "rbbs/rbbs_user_record.h"
+#include "support/env_wrapper.h"
 #include "tools/doscmds_test_util.h"
 
 namespace lark::testing {
@@ -153,16 +156,28 @@ TEST_F(DownloadFlowTest, SuccessfulTransferMovesPointersAndStampsPersonalMail) {
   EXPECT_THAT(Sent(), HasSubstr(" 3"));
 }
 
+// Every opening of a conference's message file takes a second.
+class SlowMessageFiles : public EnvWrapper {
+ public:
+  SlowMessageFiles(Env* target, FakeClock* clock) : EnvWrapper(target), clock_(clock) {}
+  int OpenFile(std::string_view path, OpenMode mode, std::unique_ptr<File>* file) override {
+    if (path.ends_with("M.DEF")) clock_->Advance(1000);
+    return EnvWrapper::OpenFile(path, mode, file);
+  }
+
+ private:
+  FakeClock* clock_;
+};
+
 TEST_F(DownloadFlowTest, PersonalMailOfOnePacketSharesOneReceivedStamp) {
   ASSERT_EQ(Run(), ExtractionOutcome::kContinue);
   // Time passes while the marking moves from conference to conference.
-  Conferences().hooks.select_conference = [this](int n) {
-    SelectConference(n);
-    h.clock.Advance(1000);
-  };
+  SlowMessageFiles slow(h.env(), &h.clock);
+  Door().platform.env = &slow;
   h.line->Feed(" ");
   PacketCaller packet_caller;
   DownloadFlow(packet_caller, PacketExtras{}, false);
+  Door().platform.env = h.env();
   const std::string stamp = Received("MAIN").at(3);
   EXPECT_EQ(stamp.size(), 6u);
   EXPECT_EQ(Received("CHAT").at(8), stamp);
