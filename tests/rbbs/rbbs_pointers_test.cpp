@@ -4,17 +4,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <set>
 
+#include "conference_fixture.h"
 #include "msgdir_fixture.h"
 #include "platform/text.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/fido_message.h"
 #include "rbbs/msgdir_index.h"
 #include "rbbs/rbbs_user_file.h"
+#include "rbbs/select_conference.h"
 #include "rbbs_raw.h"
 #include "session/door_context.h"
 #include "session/locks.h"
@@ -26,14 +29,10 @@ namespace {
 using rawfile::DoorConfUser;
 using rawfile::UserRecord;
 
-struct ConfSetup {
-  std::string name, user_file, door_file;
-  int16_t user_rec = 0, door_rec = 0, last_read = 0;
-  bool msg_dir = false;
-};
-
-// Two conferences on real files under drive C; the selection hook loads a
-// conference the way the selection does (record read from the user file).
+// Two conferences on real files under drive C, MAIN and TECH, selected by
+// the door's own selection; the caller's records there were found earlier
+// in the call (record 2 of MAIN's user file, record 1 of TECH's, record 1 of
+// each U.LKS file).
 class PointerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -41,6 +40,8 @@ class PointerTest : public ::testing::Test {
     Session().NodeId = "1";
     Session().LocalMode = true;
     Session().UserName = PadRight("JANE ROE", 31);
+    Door().conferences = {conftest::RbbsConference("MAIN", "C:\\BBS\\USERS"),
+                          conftest::RbbsConference("TECH", "C:\\BBS\\TECHU")};
     Config().ConferenceCount = 2;
     jane.name = "JANE ROE";
     jane.last_read = 10;
@@ -57,35 +58,34 @@ class PointerTest : public ::testing::Test {
     door.name = "JANE ROE";
     door.last_read = 10;
     door.prev_last_read = 4;
-    h.WriteFile("BBS/USERS.LKS", door.Bytes());
+    h.WriteFile("BBS/USERSU.LKS", door.Bytes());
     door.last_read = 8;
-    h.WriteFile("BBS/TECHU.LKS", door.Bytes());
-    setups[1] = {"MAIN", "C:\\BBS\\USERS", "C:\\BBS\\USERS.LKS", 2, 1, 10};
-    setups[2] = {"TECH", "C:\\BBS\\TECHU", "C:\\BBS\\TECHU.LKS", 1, 1, 8};
+    h.WriteFile("BBS/TECHUU.LKS", door.Bytes());
+    Found(1, 2);
+    Found(2, 1);
     ConferenceHooks& hooks = Conferences().hooks;
-    hooks.select_conference = [this](int n) { Select(n); };
     hooks.is_conference_active = [this](int n) { return active.count(n) > 0; };
     hooks.more_flags = [this] { return more_flags; };
   }
   void TearDown() override { Conferences() = ConferenceState(); }
 
-  void Select(int n) {
-    if (CurrentConf().CurrentConference == n) return;
-    const ConfSetup& s = setups[n];
-    CurrentConferenceState& c = CurrentConf();
-    c = CurrentConferenceState();
-    c.CurrentConference = n;
-    c.Record.Name = s.name;
-    c.Record.UserFile = s.user_file;
-    if (s.msg_dir) c.Record = Door().conferences.at(n - 1);
-    c.DoorConfFilePath = s.door_file;
-    c.CurrentLastRead = s.last_read;
-    Conferences().Call(n).ConfUserRec = s.user_rec;
-    Conferences().Call(n).ConfDoorRec = s.door_rec;
-    if (s.user_file.empty()) return;
-    std::string bytes = h.ReadFile("BBS/" + s.user_file.substr(7));
-    if (s.user_rec > 0 && bytes.size() >= s.user_rec * 128u)
-      c.UserRecord = RbbsUserRecord(bytes.substr((s.user_rec - 1) * 128, 128));
+  // The caller's records in conference n, as an earlier lookup found them.
+  static void Found(int n, int16_t user_rec) {
+    Conferences().Call(n).ConfUserRec = user_rec;
+    Conferences().Call(n).ConfDoorRec = 1;
+  }
+
+  // Conference n's user file moves to `dos_path` (a copy of the old one,
+  // `relative` under drive C) and is selected there; then the file goes,
+  // with its directory when `whole_directory`.
+  void UserFileGoesAfterSelection(int n, const std::string& dos_path, const std::string& relative,
+                                  bool whole_directory) {
+    ConferenceRecord& record = Door().conferences.at(n - 1);
+    h.WriteFile(relative, h.ReadFile("BBS/" + TrimFieldRight(record.UserFile).substr(7)));
+    record.UserFile = dos_path;
+    SelectConference(n);
+    const std::filesystem::path host = h.HostPath(relative);
+    std::filesystem::remove_all(whole_directory ? host.parent_path() : host);
   }
 
   std::string UserBytes(const std::string& file, int rec) { return h.ReadFile(file).substr((rec - 1) * 128, 128); }
@@ -104,18 +104,16 @@ class PointerTest : public ::testing::Test {
       m.subject = "Message " + std::to_string(n);
       h.WriteFile("ECHO/" + std::to_string(n) + ".MSG", m.Bytes());
     }
-    setups[2] = {"FIDO", "", "C:\\BBS\\TECHU.LKS", 1, 1, static_cast<int16_t>(pointer), true};
     DoorConfUser door;
     door.name = "JANE ROE";
     door.last_read = KeyOf(pointer);
     door.prev_last_read = 4;
-    h.WriteFile("BBS/TECHU.LKS", door.Bytes());
+    h.WriteFile("ECHO/FIDOU.LKS", door.Bytes());
   }
   int16_t KeyOf(int n) { return MessageKey(MsgHeader(h.ReadFile("ECHO/" + std::to_string(n) + ".MSG"))); }
 
   testing::DoorHarness h;
   UserRecord jane;
-  std::map<int, ConfSetup> setups;
   std::set<int> active{1, 2};
   uint8_t more_flags = 0x01;
 };
@@ -145,10 +143,10 @@ TEST_F(PointerTest, DownloadMovesPointersUpAndStampsEveryConference) {
   door.last_read = 20;
   door.prev_last_read = 10;
   door.date_stamp = "\x1a\x0c\x17";
-  EXPECT_EQ(h.ReadFile("BBS/USERS.LKS"), door.Bytes());
+  EXPECT_EQ(h.ReadFile("BBS/USERSU.LKS"), door.Bytes());
   door.last_read = 8;
   door.prev_last_read = 4;  // pointer unchanged: only the date moves
-  EXPECT_EQ(h.ReadFile("BBS/TECHU.LKS"), door.Bytes());
+  EXPECT_EQ(h.ReadFile("BBS/TECHUU.LKS"), door.Bytes());
 
   std::string screen = h.screen.Text();
   EXPECT_NE(screen.find("Updating high message numbers in User File..."), std::string::npos);
@@ -172,7 +170,7 @@ TEST_F(PointerTest, DownloadKeepsDailyCounterOnRemoteCalls) {
 }
 
 TEST_F(PointerTest, DownloadOpenFailureIsReported) {
-  setups[1].user_file = "C:\\NOPE\\USERS";
+  UserFileGoesAfterSelection(1, "C:\\NOPE\\USERS", "NOPE/USERS", true);
   Conferences().Call(1).ConfPacketHigh = 20;
   UpdatePointersAfterDownload();
   EXPECT_NE(h.screen.Text().find(" Error opening file, record not updated"), std::string::npos);
@@ -189,7 +187,7 @@ TEST_F(PointerTest, ReadingUpdateUsesHighestReadUnpadded) {
   EXPECT_EQ(CurrentConf().CurrentLastRead, 15);
   EXPECT_NE(h.screen.Text().find("Last read:  Changing 10 to 15"), std::string::npos);
   // U.LKS keeps its copy: the reading update does not refresh it.
-  EXPECT_EQ(rawfile::Int16At(h.ReadFile("BBS/USERS.LKS"), 31), 10);
+  EXPECT_EQ(rawfile::Int16At(h.ReadFile("BBS/USERSU.LKS"), 31), 10);
 }
 
 TEST_F(PointerTest, ReadingUpdateIgnoresInactiveConference) {
@@ -209,7 +207,7 @@ TEST_F(PointerTest, SetPointerMovesDownWithoutStampingOrClearingMail) {
   door.name = "JANE ROE";
   door.last_read = 3;
   door.prev_last_read = 10;
-  EXPECT_EQ(h.ReadFile("BBS/USERS.LKS"), door.Bytes());
+  EXPECT_EQ(h.ReadFile("BBS/USERSU.LKS"), door.Bytes());
   EXPECT_EQ(CurrentConf().CurrentLastRead, 3);
 }
 
@@ -230,7 +228,7 @@ TEST_F(PointerTest, StampNewFilesDate) {
   expected.replace(119, 3, "\x1a\x0c\x17");
   EXPECT_EQ(UserBytes("BBS/USERS", 2), expected);
 
-  setups[2].user_file = "C:\\NOPE\\TECHU";
+  UserFileGoesAfterSelection(2, "C:\\NOPE\\TECHU", "NOPE/TECHU", true);
   StampNewFilesDate(2);
   EXPECT_NE(h.screen.Text().find("     Error 76 updating user file"), std::string::npos);
   EXPECT_EQ(h.ReadFile("DOOR/LKSP1.LOG"), "     Error 76 updating user file  File: [C:\\NOPE\\TECHU]\r\n");
@@ -258,18 +256,18 @@ TEST_F(PointerTest, NoUpdateWritesARecordThatIsNotTheCallers) {
   for (const auto& [what, update] : updates) {
     SCOPED_TRACE(what);
     h.WriteFile("BBS/USERS", UserRecord{}.Bytes() + someone.Bytes());
-    h.WriteFile("BBS/USERS.LKS", door.Bytes());
+    h.WriteFile("BBS/USERSU.LKS", door.Bytes());
     const std::string users = h.ReadFile("BBS/USERS");
     CurrentConf().CurrentConference = 0;  // selected afresh
     update();
     EXPECT_EQ(h.ReadFile("BBS/USERS"), users);
-    EXPECT_EQ(h.ReadFile("BBS/USERS.LKS"), door.Bytes());
+    EXPECT_EQ(h.ReadFile("BBS/USERSU.LKS"), door.Bytes());
   }
 }
 
 // A user file that has gone is reported, not created empty in its place.
 TEST_F(PointerTest, AMissingUserFileIsNotCreated) {
-  setups[1].user_file = "C:\\BBS\\GONE";
+  UserFileGoesAfterSelection(1, "C:\\BBS\\GONE", "BBS/GONE", false);
   Conferences().HighestRead = 15;
   UpdatePointerAfterReading(1);
   EXPECT_FALSE(h.Exists("BBS/GONE"));
@@ -286,28 +284,28 @@ TEST_F(PointerTest, MessageDirectoryPointerMovesToTheKeyOfTheLastMessageRead) {
   door.name = "JANE ROE";
   door.last_read = KeyOf(9);
   door.prev_last_read = KeyOf(3);
-  EXPECT_EQ(h.ReadFile("BBS/TECHU.LKS"), door.Bytes());
+  EXPECT_EQ(h.ReadFile("ECHO/FIDOU.LKS"), door.Bytes());
   EXPECT_EQ(CurrentConf().CurrentLastRead, 9);
   EXPECT_NE(h.screen.Text().find("Last read:  Changing    3 to    9"), std::string::npos);
   // The index the numbers came from is left for the next lookup.
   EXPECT_TRUE(h.Exists("ECHO/FIDOU.NDX"));
 
   // Reading an older message again never moves the pointer down.
-  const std::string after = h.ReadFile("BBS/TECHU.LKS");
+  const std::string after = h.ReadFile("ECHO/FIDOU.LKS");
   Conferences().HighestRead = KeyOf(5);
   UpdatePointerAfterReading(2);
-  EXPECT_EQ(h.ReadFile("BBS/TECHU.LKS"), after);
+  EXPECT_EQ(h.ReadFile("ECHO/FIDOU.LKS"), after);
 }
 
 TEST_F(PointerTest, SetPointerOfAMessageDirectoryStoresTheKeyForTheCallersOwnRecord) {
   MakeMsgDir(7, 7);
   // The index as the key lookup before a setting leaves it.
   BuildMsgDirIndex(MsgDirPlaceOf(2));
-  const std::string before = h.ReadFile("BBS/TECHU.LKS");
+  const std::string before = h.ReadFile("ECHO/FIDOU.LKS");
   // A record that names someone else is left alone.
   Session().UserName = PadRight("SOMEONE ELSE", 31);
   EXPECT_FALSE(SetPointer(2, KeyOf(2)));
-  EXPECT_EQ(h.ReadFile("BBS/TECHU.LKS"), before);
+  EXPECT_EQ(h.ReadFile("ECHO/FIDOU.LKS"), before);
 
   Session().UserName = PadRight("JANE ROE", 31);
   EXPECT_TRUE(SetPointer(2, KeyOf(2)));  // down as well as up
@@ -315,7 +313,7 @@ TEST_F(PointerTest, SetPointerOfAMessageDirectoryStoresTheKeyForTheCallersOwnRec
   door.name = "JANE ROE";
   door.last_read = KeyOf(2);
   door.prev_last_read = KeyOf(7);
-  EXPECT_EQ(h.ReadFile("BBS/TECHU.LKS"), door.Bytes());
+  EXPECT_EQ(h.ReadFile("ECHO/FIDOU.LKS"), door.Bytes());
   EXPECT_EQ(CurrentConf().CurrentLastRead, 2);
 }
 
