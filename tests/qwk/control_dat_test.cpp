@@ -32,7 +32,7 @@ class ControlDatTest : public ExtrasTest {
     Conferences().Call(2).ConfUserRec = -1;
     Conferences().Call(5).ConfUserRec = -2;
     Conferences().Call(6).ConfUserRec = -1;
-    standing[4] = {-1};
+    Stand(4, {-1});
   }
 
   static std::string Head(const std::string& count_field) {
@@ -56,8 +56,8 @@ TEST_F(ControlDatTest, ListsMembersAndJoinableConferencesAndRewritesTheCount) {
   // Six conferences: line 11 first says 5, then the two listed minus 1.
   EXPECT_EQ(h.ReadFile("DOOR/CONTROL.DAT"),
             Head("1    ") + "1 \r\nMAIN\r\n4 \r\nCHAT\r\n" + kTail);
-  EXPECT_EQ(selections[4], 1) << "a conference not looked up yet is selected once";
-  EXPECT_EQ(selections.count(2), 0u) << "known standings need no selection";
+  EXPECT_EQ(Selections(4), 1) << "a conference not looked up yet is selected once";
+  EXPECT_EQ(Selections(2), 0) << "known standings need no selection";
 }
 
 TEST_F(ControlDatTest, CountStaysWhenEveryConferenceIsListed) {
@@ -75,12 +75,12 @@ TEST_F(ControlDatTest, OnlyActiveConferencesWithThatOption) {
   active[5] = true;  // not available: never listed
   ASSERT_EQ(WriteControlDat(caller), 0);
   EXPECT_EQ(h.ReadFile("DOOR/CONTROL.DAT"), Head("0    ") + "4 \r\nCHAT\r\n" + kTail);
-  EXPECT_TRUE(selections.empty());
+  EXPECT_TRUE(NoSelections());
 }
 
 TEST_F(ControlDatTest, NoConferenceListed) {
   Conferences().Call(1).ConfUserRec = -2;
-  standing[4] = {-2};
+  Stand(4, {-2});
   ASSERT_EQ(WriteControlDat(caller), 0);
   EXPECT_EQ(h.ReadFile("DOOR/CONTROL.DAT"), Head("-1   ") + kTail);
 }

@@ -34,7 +34,7 @@ class DemoExtrasTest : public ExtrasTest {
     Door().conferences[0].UserFile = "C:\\RBBS\\USERS";
     h.WriteFile("RBBS/USERS", std::string(128, ' '));
     Conferences().Call(1).ConfUserRec = 1;
-    standing[1] = {1};
+    Stand(1, {1});
     caller.LastLogon = "261222";
   }
 };

@@ -20,7 +20,7 @@ class NetFlagsTest : public ExtrasTest {
   // Conference n is active, a member, with these NetFlags.
   void Member(int n, uint8_t flags) {
     active[n] = true;
-    standing[n] = {static_cast<int16_t>(n), flags};
+    Stand(n, {static_cast<int16_t>(n), flags});
   }
 };
 
@@ -31,9 +31,9 @@ TEST_F(NetFlagsTest, FewConferences) {
   Member(1, 0x08);
   Member(2, 0x02);        // no network access
   Member(3, 0x08 | 0x40);
-  standing[4] = {4, 0x08};  // network access but not active
+  Stand(4, {4, 0x08});  // network access but not active
   active[5] = true;
-  standing[5] = {-1, 0x08};  // active flag stale: not a member
+  Stand(5, {-1, 0x08});  // active flag stale: not a member
   ASSERT_EQ(WriteNetFlags(), 0);
 
   std::string block(128, '\0');

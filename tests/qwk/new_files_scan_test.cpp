@@ -43,7 +43,7 @@ class NewFilesTest : public ExtrasTest {
  protected:
   NewFilesTest() {
     Conferences().Call(1).ConfUserRec = 2;
-    standing[1] = {2};
+    Stand(1, {2});
     // The caller's record (2) in conference 1's user file: new files last
     // sent on 12-10-26.
     UserFile("BBS/USERS", 26, 12, 10);
@@ -240,8 +240,8 @@ TEST_F(NewFilesTest, WhichEntriesAreScanned) {
   LoadConfig(TestConfigText("", "\n[conference 2]\nName = GAMES\nUserFile = C:\\BBS\\GAMESU\n"
                                 "\n[conference 3]\nName = ELITE\nUserFile = C:\\BBS\\ELITEU\n"));
   UserFile("BBS/GAMESU", 26, 12, 10);
-  standing[2] = {2, 2, 20};  // security 20 in GAMES
-  standing[3] = {-1};
+  Stand(2, {2, 2, 20});  // security 20 in GAMES
+  Stand(3, {-1});
   Session().Security = 5;
   Conferences().MainSecurity = 8;
   for (const char* dir : {"A", "M", "S", "T", "U", "V", "N"}) {
