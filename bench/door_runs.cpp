@@ -253,8 +253,8 @@ class DoorRun {
         if (gap >= kPauseSeconds) result->pauses += gap;
         last_output = Clock::now();
         stream.Add(std::string_view(buffer, static_cast<size_t>(n)));
-        if (result->welcome < 0 && stream.Seen("Welcome,")) result->welcome = Since(start);
-        if (workload_ == Workload::kRemoteAuto && !transferred && stream.Seen("viaZmodem...")) {
+        if (result->welcome < 0 && stream.JustSeen("Welcome,")) result->welcome = Since(start);
+        if (workload_ == Workload::kRemoteAuto && !transferred && stream.JustSeen("viaZmodem...")) {
           const auto transfer_start = Clock::now();
           if (RunReceiver(line, run_dir_ + "/CALLER") != 0) result->error = "rz failed";
           result->transfer = Since(transfer_start);

@@ -13,10 +13,13 @@ namespace lark::bench {
 
 // The shown text with escape sequences, blanks and control bytes taken out,
 // so that a screen drawn cell by cell or row by row reads the same; a tail
-// is kept for the searches.
+// is kept for the searches.  The reader must stay cheaper than the door it
+// watches (a remote extraction sends hundreds of thousands of spinner turns),
+// so a search looks only at what the last Add brought.
 class DoorStream {
  public:
   void Add(std::string_view bytes) {
+    new_from_ = text_.size();
     for (char c : bytes) {
       if (in_escape_) {
         // CSI sequences end with a byte in @..~; a bare ESC x is two bytes.
@@ -30,14 +33,23 @@ class DoorStream {
         text_ += c;
       }
     }
-    if (text_.size() > kKeep) text_.erase(0, text_.size() - kKeep / 2);
+    if (text_.size() > kKeep) {
+      const size_t dropped = text_.size() - kKeep / 2;
+      text_.erase(0, dropped);
+      new_from_ = new_from_ > dropped ? new_from_ - dropped : 0;
+    }
   }
-  bool Seen(std::string_view text) const { return text_.find(text) != std::string::npos; }
+  // Whether `text` arrived with the last Add (or ends in it, begun before).
+  bool JustSeen(std::string_view text) const {
+    const size_t from = new_from_ + 1 > text.size() ? new_from_ + 1 - text.size() : 0;
+    return text_.find(text, from) != std::string::npos;
+  }
   std::string Tail(size_t n) const { return text_.substr(text_.size() - std::min(n, text_.size())); }
 
  private:
   static constexpr size_t kKeep = 1 << 16;
   std::string text_;
+  size_t new_from_ = 0;  // where the last Add's text begins
   bool in_escape_ = false;
   int escape_length_ = 0;
 };
