@@ -6,6 +6,7 @@
 #include "platform/text.h"
 #include "platform/text_file.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/select_conference.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
 #include "session/door_log.h"
@@ -46,7 +47,7 @@ bool ListedInControlDat(const PacketCaller& caller, int conference) {
     return standing >= 0 && IsConferenceActiveViaHook(conference);
   }
   if (standing == 0) {
-    SelectConferenceViaHook(conference);
+    SelectConference(conference);
     standing = Conferences().Call(conference).ConfUserRec;
   }
   if (standing > 0) return true;

@@ -15,6 +15,7 @@
 #include "rbbs/conference_state.h"
 #include "rbbs/message_base.h"
 #include "rbbs/rbbs_pointers.h"
+#include "rbbs/select_conference.h"
 #include "session/caller_input.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
@@ -120,7 +121,7 @@ void StampNewFilesDates(const PacketCaller& caller) {
   if (caller.Option(PacketCaller::kNoNewFileLists)) return;
   for (int n = 1; n <= Config().ConferenceCount; ++n) {
     if (!IsConferenceActive(Profile().NewFilesSent, n)) continue;
-    SelectConferenceViaHook(n);
+    SelectConference(n);
     if (Conferences().Call(n).ConfUserRec > 0) CurrentBase().StampNewFilesDate(n);
   }
 }

@@ -21,6 +21,7 @@
 #include "rbbs/message_base.h"
 #include "rbbs/rbbs_message_file.h"
 #include "rbbs/rbbs_pointers.h"
+#include "rbbs/select_conference.h"
 #include "session/caller_input.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
@@ -431,7 +432,7 @@ ExtractionOutcome ExtractionRun(const ExtractionCaller& caller) {
     }
     if (state.TotalExtracted >= limits.system || state.TotalExtracted >= limits.packet) break;
     if (!IsConferenceActiveViaHook(n)) continue;
-    SelectConferenceViaHook(n);
+    SelectConference(n);
     const CurrentConferenceState& current = CurrentConf();
     if (Conferences().Call(n).ConfUserRec < 0 || TrimFieldRight(current.Record.MsgFile).empty())
       continue;

@@ -10,6 +10,7 @@
 #include "rbbs/conference_state.h"
 #include "rbbs/message_base.h"
 #include "rbbs/rbbs_user_file.h"
+#include "rbbs/select_conference.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
 #include "session/door_log.h"
@@ -75,10 +76,10 @@ std::string NewFilesDateText(const RbbsUserRecord& record) {
 // never set.  A *.MSG conference has no such file: conference 1's serves.
 // False when the user file cannot be opened (shown and logged).
 bool CheckDate(int conference, const PacketCaller& caller, std::string* date) {
-  SelectConferenceViaHook(conference);
+  SelectConference(conference);
   if (const int dated = CurrentBase().NewFilesDateConference(conference); dated != conference) {
     conference = dated;
-    SelectConferenceViaHook(conference);
+    SelectConference(conference);
   }
   const std::string& path = CurrentConf().Record.UserFile;
   std::unique_ptr<File> file;

@@ -6,6 +6,7 @@
 #include "qwk/fms_directory_scan.h"
 #include "qwk/fms_list.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/select_conference.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
 #include "session/side_files.h"
@@ -51,13 +52,13 @@ bool ScanNewFiles(const PacketCaller& caller) {
     for (const FmsListEntry& entry : ReadFmsList(list, Config().ConferenceCount)) {
       if (found >= MaxNewFileEntries()) break;
       if (EqualsIgnoreCase(entry.path, "NONE")) continue;
-      SelectConferenceViaHook(entry.conference);
+      SelectConference(entry.conference);
       FmsDirectoryScan scan = ScanFor(entry);
       if (Files().FileExists(scan.path)) {
         found += ScanFmsDirectory(scan, caller);
         if (caller.mark_new_files_sent) caller.mark_new_files_sent(scan.conference);
       }
-      SelectConferenceViaHook(entry.conference);
+      SelectConference(entry.conference);
     }
   }
   PrintLine(std::to_string(found) + " new file(s) found.");

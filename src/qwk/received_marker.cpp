@@ -8,6 +8,7 @@
 #include "rbbs/conference_state.h"
 #include "rbbs/message_base.h"
 #include "rbbs/rbbs_message_file.h"
+#include "rbbs/select_conference.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
 #include "session/door_log.h"
@@ -32,7 +33,7 @@ ReceivedMarker::ReceivedMarker(const LocalDateTime& stamp, bool headed)
 ReceivedMarker::~ReceivedMarker() { CloseConference(); }
 
 void ReceivedMarker::Mark(int conference, int64_t where) {
-  SelectConferenceViaHook(conference);
+  SelectConference(conference);
   const CurrentConferenceState& current = CurrentConf();
   const bool changed = conference != conference_;
   if (changed) {

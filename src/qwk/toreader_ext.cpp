@@ -8,6 +8,7 @@
 #include "rbbs/alias_lookup.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/message_base.h"
+#include "rbbs/select_conference.h"
 #include "session/door_context.h"
 #include "session/door_log.h"
 #include "session/file_open.h"
@@ -30,7 +31,7 @@ std::vector<std::string> ToReaderLines(const PacketCaller& caller) {
   if (!alias.empty()) lines.push_back("ALIAS " + alias);
   for (int n = 1; n <= Config().ConferenceCount; ++n) {
     if (!IsConferenceActiveViaHook(n)) continue;
-    SelectConferenceViaHook(n);
+    SelectConference(n);
     if (Conferences().Call(n).ConfUserRec < 1) continue;
     lines.push_back("AREA " + std::to_string(n) + " " + AreaFlags(CurrentAreaFacts(caller)));
   }

@@ -1,7 +1,6 @@
 #include "rbbs/conference_state.h"
 
 #include "platform/text.h"
-#include "rbbs/select_conference.h"
 #include "session/door_context.h"
 
 namespace lark {
@@ -19,15 +18,6 @@ void ForgetCurrentConference() { Conferences().current.CurrentConference = 0; }
 void DeactivateConference(int conference) {
   auto& hook = Conferences().hooks.deactivate_conference;
   if (hook) hook(conference);
-}
-
-void SelectConferenceViaHook(int conference) {
-  auto& hook = Conferences().hooks.select_conference;
-  if (hook) {
-    hook(conference);
-  } else {
-    SelectConference(conference);
-  }
 }
 
 bool IsConferenceActiveViaHook(int conference) {

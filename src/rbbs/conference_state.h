@@ -39,9 +39,6 @@ struct CurrentConferenceState {
 // Operations that other parts of the door provide and register at start-up.
 // Each empty function has the documented fallback.
 struct ConferenceHooks {
-  // Replaces the selection (tests that stage the current conference by
-  // hand).  Empty: SelectConference.
-  std::function<void(int conference)> select_conference;
   // Whether the conference is among the caller's active ones.  Empty: yes.
   std::function<bool(int conference)> is_conference_active;
   // The caller's MoreFlags byte.  Empty: 0.
@@ -78,8 +75,6 @@ void ForgetCurrentConference();
 void DeactivateConference(int conference);
 
 // The session-facing forms of the hooks with their fallbacks.
-// SelectConferenceViaHook is SelectConference unless a test replaced it.
-void SelectConferenceViaHook(int conference);
 bool IsConferenceActiveViaHook(int conference);
 uint8_t CallerMoreFlags();
 

@@ -8,6 +8,7 @@
 #include "rbbs/conference_state.h"
 #include "rbbs/message_base.h"
 #include "rbbs/rbbs_message_file.h"
+#include "rbbs/select_conference.h"
 #include "session/caller_input.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
@@ -54,13 +55,13 @@ Viewer SessionViewer() {
 bool IsAddressedToCaller(std::string_view name) { return IsAddressedToCaller(name, SessionCaller()); }
 
 int32_t GetHighestMsgNumber(int conference) {
-  SelectConferenceViaHook(conference);
+  SelectConference(conference);
   if (!IsConferenceActiveViaHook(conference) || MessageFilePath().empty()) return -1;
   return CurrentBase().HighestPointer(conference);
 }
 
 int32_t GetLowestMsgNumber(int conference) {
-  SelectConferenceViaHook(conference);
+  SelectConference(conference);
   if (!IsConferenceActiveViaHook(conference) || MessageFilePath().empty()) return 0;
   return CurrentBase().LowestNumber(conference);
 }

@@ -10,6 +10,7 @@
 #include "rbbs/conference_state.h"
 #include "rbbs/message_base.h"
 #include "rbbs/msgdir_index.h"
+#include "rbbs/select_conference.h"
 #include "session/caller_input.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
@@ -104,7 +105,7 @@ void UpdatePointersAfterDownload() {
   PrintBlankLine();
   for (int n = 1; n <= Config().ConferenceCount; ++n) {
     if (!IsConferenceActiveViaHook(n) || Conferences().Call(n).ConfPacketHigh == 0) continue;
-    SelectConferenceViaHook(n);
+    SelectConference(n);
     if (Conferences().Call(n).ConfUserRec <= 0) continue;
     CurrentBase().RaisePointerAfterDownload(n);
   }
@@ -112,7 +113,7 @@ void UpdatePointersAfterDownload() {
 
 void UpdatePointerAfterReading(int conference) {
   if (!IsConferenceActiveViaHook(conference)) return;
-  SelectConferenceViaHook(conference);
+  SelectConference(conference);
   CurrentBase().RaisePointerAfterReading(conference);
 }
 
@@ -187,7 +188,7 @@ bool SetRbbsPointer(int conference, int16_t value) {
 }
 
 bool SetPointer(int conference, int16_t value) {
-  SelectConferenceViaHook(conference);
+  SelectConference(conference);
   const bool active = IsConferenceActiveViaHook(conference);
   const int16_t user_record = Conferences().Call(conference).ConfUserRec;
   const std::string flag = active ? "-1" : "0";
@@ -256,7 +257,7 @@ void RestoreRbbsPreviousPointer(int conference) {
 }
 
 void StampNewFilesDate(int conference) {
-  SelectConferenceViaHook(conference);
+  SelectConference(conference);
   const int16_t record_number = Conferences().Call(conference).ConfUserRec;
   if (record_number < 1) return;
   const RecordUpdateResult result = UpdateCallersUserRecord(record_number, [](RbbsUserRecord& record) {

@@ -6,6 +6,7 @@
 
 #include "platform/text.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/select_conference.h"
 #include "session/caller_input.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
@@ -48,7 +49,7 @@ std::vector<int> MemberConferences() {
   for (int n = 1; n <= Config().ConferenceCount; ++n) {
     if (n % 5 == 0) ShowSpinner();
     if (!IsConferenceActiveViaHook(n)) continue;
-    if (Conferences().Call(n).ConfUserRec == kNotLookedUp) SelectConferenceViaHook(n);
+    if (Conferences().Call(n).ConfUserRec == kNotLookedUp) SelectConference(n);
     if (Conferences().Call(n).ConfUserRec > 0) listed.push_back(n);
   }
   return listed;

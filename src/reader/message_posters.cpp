@@ -2,6 +2,7 @@
 
 #include "rbbs/conference_state.h"
 #include "rbbs/message_base.h"
+#include "rbbs/select_conference.h"
 #include "reader/msgdir_posting.h"
 #include "reader/netmail_posting.h"
 #include "reply/online_rbbs_entry.h"
@@ -9,7 +10,7 @@
 namespace lark {
 
 MessagePoster PosterFor(int conference) {
-  SelectConferenceViaHook(conference);
+  SelectConference(conference);
   switch (CurrentBase().Kind()) {
     case BaseKind::kMessageFile: return PostEditedRbbsMessage;
     case BaseKind::kEchoArea: return PostMsgDirMessage;

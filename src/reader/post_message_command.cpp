@@ -4,6 +4,7 @@
 
 #include "platform/text.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/select_conference.h"
 #include "reader/conference_list_choice.h"
 #include "reader/message_posters.h"
 #include "reply/message_editor.h"
@@ -52,7 +53,7 @@ void PostMessageCommand() {
     if (conference < 0 || (!expert && conference == 0)) return;
     PrintBlankLine();
     if (conference == 0) return;
-    SelectConferenceViaHook(conference);
+    SelectConference(conference);
     PrintBlankLine();
     const std::string refusal = PostingRefusal(conference);
     if (refusal.empty()) {

@@ -8,6 +8,7 @@
 #include "rbbs/message_base.h"
 #include "rbbs/rbbs_message_file.h"
 #include "rbbs/rbbs_pointers.h"
+#include "rbbs/select_conference.h"
 #include "reader/conference_list_choice.h"
 #include "reader/conference_reading.h"
 #include "reader/mark_personal_received.h"
@@ -87,7 +88,7 @@ bool ReadOneConference() {
   PrintText("Read messages:");
   const int conference = ChooseConference();
   if (conference <= 0) return false;
-  SelectConferenceViaHook(conference);
+  SelectConference(conference);
   LookupAlias();
   PrintBlankLine();
   PrintBlankLine();
@@ -121,7 +122,7 @@ bool ReadOneConference() {
     PrintLine("No new messages.");
     return true;
   }
-  SelectConferenceViaHook(conference);
+  SelectConference(conference);
   const bool moved = CurrentBase().MayBeBelow(Conferences().HighestRead);
   if ((CallerMoreFlags() & kMoreUpdateAfterReading) != 0 && moved) {
     SetColor(Colour::kBrightMagenta);

@@ -8,6 +8,7 @@
 #include "rbbs/conference_state.h"
 #include "rbbs/msgdir_files.h"
 #include "rbbs/msgdir_index.h"
+#include "rbbs/select_conference.h"
 #include "reply/reply_checks.h"
 #include "reply/reply_filters.h"
 #include "reply/reply_posting.h"
@@ -127,7 +128,7 @@ std::string FidoOnlineText(const std::vector<std::string>& lines) {
 }
 
 FidoPostOutcome PostFidoMessage(int conference, MsgHeader header, std::string_view text) {
-  SelectConferenceViaHook(conference);
+  SelectConference(conference);
   if (!CheckPrivateAllowed(&header)) return FidoPostOutcome::kKilled;
   const ConferenceRecord& c = CurrentConf().Record;
   header.SetFromUser(ProperCase(header.FromUser()));

@@ -11,6 +11,7 @@
 #include "rbbs/conference_state.h"
 #include "rbbs/gateway_definition.h"
 #include "rbbs/message_base.h"
+#include "rbbs/select_conference.h"
 #include "reply/editor_dialogue.h"
 #include "session/caller_input.h"
 #include "session/caller_output.h"
@@ -160,7 +161,7 @@ int EditorLineLimit(unsigned char max_lines_code, bool network_caller) {
 
 void MessageEditor(int conference, const MessagePoster& post, const ReplyContext* reply,
                    std::vector<std::string> lines) {
-  SelectConferenceViaHook(conference);
+  SelectConference(conference);
   const CurrentConferenceState& current = CurrentConf();
   const std::optional<GatewayDefinition> gateway = GatewayOf(current);
   LookupAlias();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "rbbs/select_conference.h"
 #include "reader/conference_list_choice.h"
 #include "reader/rbbs_reading.h"
 #include "reader/reading_run.h"
@@ -177,7 +178,7 @@ TEST_F(ReaderTest, ADisplayedMessageWithItsHeader) {
   StoredText m = Msg(6, "JOHN SMITH", {"First line", "", "  indented, blanks at the end removed   ", "", " "});
   m.header.received = std::string("\x03\x04\x05\x06\x07\x08", 6);
   WriteMessages({m});
-  SelectConferenceViaHook(1);
+  SelectConference(1);
   keys.Pause(1);  // the search looks for an abort key
   keys.Snap();
   Keys({"n"});
