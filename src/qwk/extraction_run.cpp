@@ -6,7 +6,6 @@
 
 #include "platform/clock.h"
 #include "platform/text.h"
-#include "qwk/abort_key.h"
 #include "qwk/conference_scan_parts.h"
 #include "qwk/msgdir_scan.h"
 #include "qwk/qwk_header.h"

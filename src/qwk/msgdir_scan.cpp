@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/text.h"
-#include "qwk/abort_key.h"
 #include "qwk/conference_scan_parts.h"
 #include "qwk/msgdir_packet_message.h"
 #include "qwk/qwke.h"

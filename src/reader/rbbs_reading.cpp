@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/text.h"
-#include "qwk/abort_key.h"
 #include "qwk/extraction_run.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/rbbs_message_file.h"

@@ -211,6 +211,24 @@ void FlushInput() {
   Keyboard().Flush();
 }
 
+bool CheckAbortKey() {
+  std::string key;
+  if (LocalKeyboard* keyboard = Door().platform.keyboard) key = keyboard->ReadKey();
+  if (key.empty() && !Session().LocalMode && Door().line) {
+    SerialLine& line = *Door().line;
+    if (line.CharWaiting()) {
+      key = std::string(1, line.ReadChar());
+      if (line.CharWaiting()) line.PurgeInput();
+    }
+  }
+  return key.size() == 1 && (key[0] == 3 || key[0] == 24 || key[0] == kEsc);
+}
+
+bool SysopPressedEsc() {
+  LocalKeyboard* keyboard = Door().platform.keyboard;
+  return keyboard != nullptr && keyboard->ReadKey() == std::string(1, kEsc);
+}
+
 void PressAnyKey(Colour colour, std::string_view prompt) {
   do {
     PrintBlankLine();

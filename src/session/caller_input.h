@@ -40,6 +40,15 @@ void WaitSeconds(int& seconds);
 void WaitSeconds(int&& seconds);
 void FlushInput();
 
+// True when the caller or the sysop has pressed Ctrl-C, Ctrl-X or Esc.
+// Takes at most one waiting key without waiting, from the local keyboard or
+// else from the caller's line (whatever else waits on the line is
+// discarded); any other key is dropped.
+bool CheckAbortKey();
+// True when the sysop has pressed Esc on the local keyboard (takes at most
+// one waiting key, without waiting).
+bool SysopPressedEsc();
+
 // The pause after a screen: a blank line, the prompt in its colour, one key,
 // a blank line; shown again while a sysop key asks for the screen to be
 // redrawn.

@@ -68,11 +68,6 @@ void DrawStatusLine() {
   if (Door().hooks.draw_status_line) Door().hooks.draw_status_line();
 }
 
-bool SysopPressedEsc() {
-  LocalKeyboard* keyboard = Door().platform.keyboard;
-  return keyboard != nullptr && keyboard->ReadKey() == std::string(1, kEsc);
-}
-
 [[noreturn]] void AbortLockWait(int error) {
   PrintLocal("Filelock Error #" + std::to_string(error));
   KeepStatusRowFree();

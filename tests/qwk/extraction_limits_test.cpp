@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "qwk/abort_key.h"
+#include "session/caller_input.h"
 #include "qwk/extraction_fixture.h"
 #include "qwk/extraction_run.h"
 #include "rbbs/conference_state.h"
