@@ -88,7 +88,7 @@ void ChooseAlias(int conference) {
       Refuse();
       continue;
     }
-    const NameOwner member = CurrentBase().MemberNamed(conference, alias);
+    const NameOwner member = BaseOf(conference).MemberNamed(conference, alias);
     if (member == NameOwner::kSomeoneElse) {
       Refuse();
       continue;

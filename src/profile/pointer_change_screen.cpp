@@ -84,7 +84,7 @@ void ShowEntry(int conference) {
   SetColor(Colour::kGreen);
   PrintText(PadRight(ConferenceName() + " " + std::string(kShownNameWidth, '.'), kShownNameWidth) + " ");
   ShowNumberOrUnknown(current.CurrentLastRead, current.CurrentLastRead < 0, 4);
-  const int32_t highest = CurrentBase().HighestNumber(conference);
+  const int32_t highest = BaseOf(conference).HighestNumber(conference);
   ShowNumberOrUnknown(highest, highest == -1, 5);
 }
 
@@ -167,26 +167,26 @@ void AskExtractionChoices(int conference) {
   flags = ChooseOwnMessages(flags, ReadChoice());
 
   const uint8_t chosen = flags & (kMailChoiceBits | kOwnChoiceBits);
-  UpdateCallersDoorConfRecord(CurrentBase().DoorRecordNumber(conference), [&](DoorConfUserRecord& r) {
+  UpdateCallersDoorConfRecord(BaseOf(conference).DoorRecordNumber(conference), [&](DoorConfUserRecord& r) {
     r.SetNetFlags(static_cast<uint8_t>((r.NetFlags() & ~(kMailChoiceBits | kOwnChoiceBits)) | chosen));
     return true;
   });
 }
 
 void SetPointerOrReport(int conference, int32_t number) {
-  if (SetPointer(conference, CurrentBase().PointerFor(conference, number))) return;
+  if (SetPointer(conference, BaseOf(conference).PointerFor(conference, number))) return;
   SetColor(Colour::kBrightRed);
   PrintLine(" Sorry, unable to update!");
   WriteLog(std::string(kIndent) + "Unable to manually update last" + " msg read in " + ConferenceName() +
            " file " + UserFilePath());
 }
 
-// The question for one active conference, which is current.
+// The question for one active conference.
 void AskForPointer(int conference) {
-  const CurrentConferenceState& current = CurrentConf();
+  const CurrentConferenceState& current = ConfState(conference);
   PointerFacts facts;
   facts.current = current.CurrentLastRead;
-  const MessageBase& base = CurrentBase();
+  const MessageBase& base = BaseOf(conference);
   facts.highest = base.HighestNumber(conference);
   facts.previous = base.PreviousPointerNumber(conference);
   facts.restore_offered = RestoreOffered();
@@ -273,8 +273,7 @@ void ChangeAll(const std::vector<int>& list) {
   const int64_t unread = std::max<int64_t>(DecimalValue(answer), 0);
   for (int n : list) {
     if (!IsActive(n)) continue;
-    SelectConference(n);
-    const MessageBase& base = CurrentBase();
+    const MessageBase& base = BaseOf(n);
     const int32_t highest = base.HighestNumber(n);
     // A message file that cannot be read leaves its pointer alone rather
     // than marking every message unread.
@@ -290,7 +289,7 @@ void RestoreAll(const std::vector<int>& list) {
   for (int n : list) {
     if (++restored % kSpinWhileRestoring == 0) ShowSpinner();
     SelectConference(n);
-    CurrentBase().RestorePreviousPointer(n);
+    BaseOf(n).RestorePreviousPointer(n);
   }
 }
 

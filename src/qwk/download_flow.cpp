@@ -122,7 +122,7 @@ void StampNewFilesDates(const PacketCaller& caller) {
   for (int n = 1; n <= Config().ConferenceCount; ++n) {
     if (!IsConferenceActive(Profile().NewFilesSent, n)) continue;
     SelectConference(n);
-    if (Conferences().Call(n).ConfUserRec > 0) CurrentBase().StampNewFilesDate(n);
+    if (Conferences().Call(n).ConfUserRec > 0) BaseOf(n).StampNewFilesDate(n);
   }
 }
 

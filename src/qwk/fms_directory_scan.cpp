@@ -77,7 +77,7 @@ std::string NewFilesDateText(const RbbsUserRecord& record) {
 // False when the user file cannot be opened (shown and logged).
 bool CheckDate(int conference, const PacketCaller& caller, std::string* date) {
   SelectConference(conference);
-  if (const int dated = CurrentBase().NewFilesDateConference(conference); dated != conference) {
+  if (const int dated = BaseOf(conference).NewFilesDateConference(conference); dated != conference) {
     conference = dated;
     SelectConference(conference);
   }

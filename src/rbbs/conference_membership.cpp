@@ -56,8 +56,7 @@ void ReportReadError(int conference) {
 // caller has none there (conference 1 kept as a message directory, or the
 // caller is not a member of it).
 bool LoadFirstConferenceRecord(RbbsUserRecord* record) {
-  SelectConference(1);
-  const RbbsUserRecord* first = CurrentBase().CallersUserRecord(1);
+  const RbbsUserRecord* first = BaseOf(1).CallersUserRecord(1);
   if (first == nullptr) return false;
   *record = *first;
   return true;
@@ -66,11 +65,11 @@ bool LoadFirstConferenceRecord(RbbsUserRecord* record) {
 }  // namespace
 
 void JoinRbbsConference(int conference) {
-  if (CurrentConf().Record.JoinAllowed == "N") {
+  if (ConfState(conference).Record.JoinAllowed == "N") {
     RefuseJoinHere(conference);
     return;
   }
-  const std::string path = TrimFieldRight(CurrentConf().Record.UserFile);
+  const std::string path = TrimFieldRight(ConfState(conference).Record.UserFile);
   std::unique_ptr<File> file;
   int error = Files().FileExists(path) ? OpenByMode(path, "B", &file) : kFileNotFound;
   if (error != kOk) {
@@ -132,21 +131,18 @@ FreeSlot FindFreeUserSlot(File& file, std::string_view name) {
 }
 
 void JoinConference(int conference) {
-  SelectConference(conference);
-  const CurrentConferenceState& current = CurrentConf();
-  if (Session().Security < current.Record.ReadSecurity) return;
+  if (Session().Security < ConfState(conference).Record.ReadSecurity) return;
   // Only a non-member of an available conference can join.
   if (Conferences().Call(conference).ConfUserRec != kNotMember) return;
-  CurrentBase().Join(conference);
+  BaseOf(conference).Join(conference);
 }
 
 void AddDoorConfUser(int conference) {
-  SelectConference(conference);
-  CurrentBase().EnsureDoorRecord(conference);
+  BaseOf(conference).EnsureDoorRecord(conference);
 }
 
 void AddRbbsDoorRecord(int conference) {
-  CurrentConferenceState& current = CurrentConf();
+  CurrentConferenceState& current = ConfState(conference);
   ConferenceCallState& call = Conferences().Call(conference);
   // Under "LKFILES" so that two nodes never interleave their appends.
   ScopedLock lock("LKFILES");
@@ -166,8 +162,7 @@ void AddRbbsDoorRecord(int conference) {
 }
 
 void AddMsgDirMember(int conference) {
-  SelectConference(conference);
-  CurrentConferenceState& current = CurrentConf();
+  CurrentConferenceState& current = ConfState(conference);
   ConferenceCallState& call = Conferences().Call(conference);
   if (call.ConfUserRec != kNotMember) return;
   ScopedLock lock("LKFILES");

@@ -1,6 +1,7 @@
 #include "rbbs/conference_state.h"
 
 #include "platform/text.h"
+#include "rbbs/select_conference.h"
 #include "session/door_context.h"
 
 namespace lark {
@@ -18,6 +19,11 @@ void ForgetCurrentConference() { Conferences().current.CurrentConference = 0; }
 void DeactivateConference(int conference) {
   auto& hook = Conferences().hooks.deactivate_conference;
   if (hook) hook(conference);
+}
+
+CurrentConferenceState& ConfState(int conference) {
+  SelectConference(conference);  // nothing to do when it is already current
+  return CurrentConf();
 }
 
 bool IsConferenceActiveViaHook(int conference) {

@@ -20,7 +20,7 @@ constexpr size_t kShortestMemberName = 3;
 }  // namespace
 
 NameOwner MsgDirMemberNamed(int conference, const std::string& name) {
-  const CurrentConferenceState& current = CurrentConf();
+  const CurrentConferenceState& current = ConfState(conference);
   if (!Files().FileExists(current.DoorConfFilePath)) return NameOwner::kNobody;
   int found = 0;
   {
@@ -37,14 +37,14 @@ NameOwner MsgDirMemberNamed(int conference, const std::string& name) {
 
 NameOwner RbbsMemberNamed(int conference, const std::string& name) {
   if (name.size() < kShortestMemberName) return NameOwner::kNobody;
-  const std::string path = TrimFieldRight(CurrentConf().Record.UserFile);
+  const std::string path = TrimFieldRight(ConfState(conference).Record.UserFile);
   std::unique_ptr<File> file;
   if (!Files().FileExists(path) || OpenByMode(path, "B", &file) != kOk) return NameOwner::kNobody;
   const int64_t offset = FindUserRecord(conference, *file, name);
   const int own = Conferences().Call(conference).ConfUserRec;
   // The search read into the caller's record buffer: his own record goes
   // back there (as before, a failed read leaves what the search read).
-  if (own > 0) IgnoreError(ReadUserRecord(*file, own, &CurrentConf().UserRecord));
+  if (own > 0) IgnoreError(ReadUserRecord(*file, own, &ConfState(conference).UserRecord));
   if (offset < 0) return NameOwner::kNobody;
   const int64_t number = offset / static_cast<int64_t>(kRbbsUserRecordSize) + 1;
   return number == own ? NameOwner::kCaller : NameOwner::kSomeoneElse;

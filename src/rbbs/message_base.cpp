@@ -12,4 +12,6 @@ const MessageBase& MessageBaseFor(const ConferenceRecord& conference) {
 
 const MessageBase& CurrentBase() { return MessageBaseFor(CurrentConf().Record); }
 
+const MessageBase& BaseOf(int conference) { return MessageBaseFor(ConfState(conference).Record); }
+
 }  // namespace lark

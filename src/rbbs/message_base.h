@@ -75,7 +75,8 @@ class MessageBase {
   virtual int32_t PreviousPointerNumber(int conference) const = 0;
   // The pointer value that designates message `number`.
   virtual int16_t PointerFor(int conference, int32_t number) const = 0;
-  // Whether the caller's pointer may lie below pointer value `value`.  Keys
+  // Whether the caller's pointer in the current conference may lie below
+  // pointer value `value`.  Keys
   // have no order: a *.MSG base answers yes, its raise compares numbers.
   virtual bool MayBeBelow(int16_t value) const = 0;
   // Sets the pointer to `value`, up or down; true when it was written.
@@ -105,6 +106,8 @@ class MessageBase {
 const MessageBase& MessageBaseFor(const ConferenceRecord& conference);
 // The base of the current conference.
 const MessageBase& CurrentBase();
+// The base of `conference`, made current when it is not (ConfState).
+const MessageBase& BaseOf(int conference);
 
 // The implementations the factory hands out.
 const MessageBase& RbbsMessageFileBase();

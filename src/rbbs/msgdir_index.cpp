@@ -207,7 +207,7 @@ int16_t KeyAtOrBelow(int conference, int number) {
 int CurrentPointerNumber(int conference) {
   RefreshMsgDirIndex(conference);
   AddMsgDirMember(conference);
-  return NumberForKey(conference, CurrentConf().DoorRecord.LastRead());
+  return NumberForKey(conference, ConfState(conference).DoorRecord.LastRead());
 }
 
 }  // namespace lark

@@ -31,7 +31,7 @@ class MsgDirectoryBase final : public MessageBase {
   int16_t InitialSecurity() const override { return Session().Security; }
   void LoadStanding(int conference) const override { LoadMsgDirStanding(conference); }
   void ShowNonMember(int conference, std::string*) const override {
-    if (Session().Security < CurrentConf().Record.ReadSecurity)
+    if (Session().Security < ConfState(conference).Record.ReadSecurity)
       Conferences().Call(conference).ConfUserRec = kNotAvailable;
   }
   void Join(int conference) const override { AddMsgDirMember(conference); }
@@ -52,7 +52,7 @@ class MsgDirectoryBase final : public MessageBase {
   int32_t LowestNumber(int conference) const override { return LowestMsgFileNumber(conference); }
   int32_t PointerNumber(int conference) const override { return CurrentPointerNumber(conference); }
   int32_t PreviousPointerNumber(int conference) const override {
-    return NumberForKey(conference, CurrentConf().DoorRecord.PrevLastRead());
+    return NumberForKey(conference, ConfState(conference).DoorRecord.PrevLastRead());
   }
   int16_t PointerFor(int conference, int32_t number) const override {
     return KeyAtOrBelow(conference, number);

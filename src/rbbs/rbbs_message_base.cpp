@@ -26,9 +26,9 @@ class RbbsBase final : public MessageBase {
   // Until his record here is read the caller has conference 1's security.
   int16_t InitialSecurity() const override { return Conferences().MainSecurity; }
   void LoadStanding(int conference) const override { LoadRbbsStanding(conference); }
-  void ShowNonMember(int, std::string* shown_name) const override {
+  void ShowNonMember(int conference, std::string* shown_name) const override {
     // One who may not join here sees the name in lower case.
-    if (CurrentConf().Record.JoinAllowed != "Y") *shown_name = " " + LowerCase(TrimFieldRight(*shown_name));
+    if (ConfState(conference).Record.JoinAllowed != "Y") *shown_name = " " + LowerCase(TrimFieldRight(*shown_name));
   }
   void Join(int conference) const override { JoinRbbsConference(conference); }
   void EnsureDoorRecord(int conference) const override { AddRbbsDoorRecord(conference); }
@@ -36,23 +36,24 @@ class RbbsBase final : public MessageBase {
     return Conferences().Call(conference).ConfDoorRec;
   }
   const RbbsUserRecord* CallersUserRecord(int conference) const override {
-    return Conferences().Call(conference).ConfUserRec < 1 ? nullptr : &CurrentConf().UserRecord;
+    return Conferences().Call(conference).ConfUserRec < 1 ? nullptr : &ConfState(conference).UserRecord;
   }
   NameOwner MemberNamed(int conference, const std::string& name) const override {
     return RbbsMemberNamed(conference, name);
   }
 
-  int32_t HighestPointer(int) const override { return MessageFileHighest(); }
-  int32_t HighestNumber(int) const override { return MessageFileHighest(); }
-  int32_t LowestNumber(int) const override { return MessageFileLowest(); }
-  int32_t PointerNumber(int) const override { return CurrentConf().CurrentLastRead; }
+  int32_t HighestPointer(int conference) const override { return MessageFileHighest(conference); }
+  int32_t HighestNumber(int conference) const override { return MessageFileHighest(conference); }
+  int32_t LowestNumber(int conference) const override { return MessageFileLowest(conference); }
+  int32_t PointerNumber(int conference) const override { return ConfState(conference).CurrentLastRead; }
   // Kept in the caller's U.LKS record; without one there is none but the
   // pointer itself.
   int32_t PreviousPointerNumber(int conference) const override {
-    const CurrentConferenceState& current = CurrentConf();
+    const CurrentConferenceState& current = ConfState(conference);
     return Conferences().Call(conference).ConfDoorRec > 0 ? current.DoorRecord.PrevLastRead()
                                                           : current.CurrentLastRead;
   }
+  // A message's number is its pointer value in every RBBS-PC conference.
   int16_t PointerFor(int, int32_t number) const override { return static_cast<int16_t>(number); }
   bool MayBeBelow(int16_t value) const override { return CurrentConf().CurrentLastRead < value; }
   bool SetPointer(int conference, int16_t value) const override { return SetRbbsPointer(conference, value); }

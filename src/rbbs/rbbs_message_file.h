@@ -227,10 +227,10 @@ bool IsAddressedToCaller(std::string_view name);
 // failure.
 int32_t GetHighestMsgNumber(int conference);
 int32_t GetLowestMsgNumber(int conference);
-// The highest and lowest message number of the current conference's RBBS-PC
-// message file, by its checkpoint: -1 and 0 on failure.
-int32_t MessageFileHighest();
-int32_t MessageFileLowest();
+// The highest and lowest message number of the conference's RBBS-PC message
+// file, by its checkpoint, making it current: -1 and 0 on failure.
+int32_t MessageFileHighest(int conference);
+int32_t MessageFileLowest(int conference);
 
 // The scan on the current conference's open file, positioned by the
 // checkpoint; checks the carrier and turns the spinner each chunk and asks

@@ -1,5 +1,5 @@
-// The message-file operations as the door calls them: on the current
-// conference, with the caller, the configuration and the named locks.
+// The message-file operations as the door calls them: on the conference
+// they are given (or the current one), with the caller, the configuration and the named locks.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -19,15 +19,16 @@ namespace lark {
 
 namespace {
 
-std::string MessageFilePath() { return TrimFieldRight(CurrentConf().Record.MsgFile); }
+std::string MessageFilePath(int conference) { return TrimFieldRight(ConfState(conference).Record.MsgFile); }
 
-// Opens the message file read-only under "MESSAGE" and hands it to `use`;
-// false when it cannot be opened.  The lock is released in every case.
+// Opens the conference's message file read-only under "MESSAGE" and hands it
+// to `use`; false when it cannot be opened.  The lock is released in every
+// case.
 template <typename Use>
-bool WithCheckpointAccess(Use use) {
+bool WithCheckpointAccess(int conference, Use use) {
   ScopedLock lock("MESSAGE");
   std::unique_ptr<File> file;
-  return OpenByMode(MessageFilePath(), "I", &file) == kOk && use(*file);
+  return OpenByMode(MessageFilePath(conference), "I", &file) == kOk && use(*file);
 }
 
 }  // namespace
@@ -55,21 +56,21 @@ Viewer SessionViewer() {
 bool IsAddressedToCaller(std::string_view name) { return IsAddressedToCaller(name, SessionCaller()); }
 
 int32_t GetHighestMsgNumber(int conference) {
-  SelectConference(conference);
-  if (!IsConferenceActiveViaHook(conference) || MessageFilePath().empty()) return -1;
-  return CurrentBase().HighestPointer(conference);
+  // Selected before the active flag is asked: the selection clears it for
+  // a conference the caller cannot read.
+  if (MessageFilePath(conference).empty() || !IsConferenceActiveViaHook(conference)) return -1;
+  return BaseOf(conference).HighestPointer(conference);
 }
 
 int32_t GetLowestMsgNumber(int conference) {
-  SelectConference(conference);
-  if (!IsConferenceActiveViaHook(conference) || MessageFilePath().empty()) return 0;
-  return CurrentBase().LowestNumber(conference);
+  if (MessageFilePath(conference).empty() || !IsConferenceActiveViaHook(conference)) return 0;
+  return BaseOf(conference).LowestNumber(conference);
 }
 
-int32_t MessageFileHighest() {
+int32_t MessageFileHighest(int conference) {
   int32_t highest = -1;
-  if (MessageFilePath().empty()) return highest;
-  WithCheckpointAccess([&](File& file) {
+  if (MessageFilePath(conference).empty()) return highest;
+  WithCheckpointAccess(conference, [&](File& file) {
     RbbsCheckpoint checkpoint;
     if (ReadCheckpoint(file, &checkpoint) != kOk) return false;
     highest = checkpoint.HighestMsgNumber();
@@ -78,10 +79,10 @@ int32_t MessageFileHighest() {
   return highest;
 }
 
-int32_t MessageFileLowest() {
+int32_t MessageFileLowest(int conference) {
   int32_t lowest = 0;
-  if (MessageFilePath().empty()) return lowest;
-  WithCheckpointAccess([&](File& file) {
+  if (MessageFilePath(conference).empty()) return lowest;
+  WithCheckpointAccess(conference, [&](File& file) {
     RbbsCheckpoint checkpoint;
     if (ReadCheckpoint(file, &checkpoint) != kOk) return false;
     if (checkpoint.FirstHeaderRecord() == 0) return true;

@@ -61,7 +61,7 @@ void UpdateDoorCopyAfterDownload(int conference, int16_t old) {
   UpdateCallersDoorConfRecord(Conferences().Call(conference).ConfDoorRec, [&](DoorConfUserRecord& record) {
     LocalDateTime now = TheClock().Now();
     record.SetDateStamp(now.year % 100, now.month, now.day);
-    const int16_t pointer = CurrentConf().UserRecord.LastMsgRead();
+    const int16_t pointer = ConfState(conference).UserRecord.LastMsgRead();
     if (record.LastRead() != pointer) {
       record.SetPrevLastRead(old);
       record.SetLastRead(pointer);
@@ -73,7 +73,7 @@ void UpdateDoorCopyAfterDownload(int conference, int16_t old) {
 // Returns false when the user file could not be opened.
 bool UpdateRbbsPointerAfterDownload(int conference, int16_t* old) {
   const ConferenceCallState& call = Conferences().Call(conference);
-  CurrentConferenceState& current = CurrentConf();
+  CurrentConferenceState& current = ConfState(conference);
   *old = current.CurrentLastRead;
   const RecordUpdateResult result = UpdateCallersUserRecord(call.ConfUserRec, [&](RbbsUserRecord& record) {
     StampLastDate(record);
@@ -107,14 +107,14 @@ void UpdatePointersAfterDownload() {
     if (!IsConferenceActiveViaHook(n) || Conferences().Call(n).ConfPacketHigh == 0) continue;
     SelectConference(n);
     if (Conferences().Call(n).ConfUserRec <= 0) continue;
-    CurrentBase().RaisePointerAfterDownload(n);
+    BaseOf(n).RaisePointerAfterDownload(n);
   }
 }
 
 void UpdatePointerAfterReading(int conference) {
   if (!IsConferenceActiveViaHook(conference)) return;
   SelectConference(conference);
-  CurrentBase().RaisePointerAfterReading(conference);
+  BaseOf(conference).RaisePointerAfterReading(conference);
 }
 
 void RaiseRbbsPointerAfterDownload(int conference) {
@@ -143,9 +143,9 @@ void RaiseRbbsPointerAfterReading(int conference) {
 }
 
 bool SetMsgDirPointer(int conference, int16_t value) {
-  ConferenceState& state = Conferences();
-  const std::string path = state.current.DoorConfFilePath;
-  const int16_t record_number = state.Call(conference).ConfUserRec;
+  CurrentConferenceState& current = ConfState(conference);
+  const std::string path = current.DoorConfFilePath;
+  const int16_t record_number = Conferences().Call(conference).ConfUserRec;
   Trace(Num(value) + " is CRC for " + Num(NumberForKey(conference, value)));
   Trace("Opening " + path);
   const RecordUpdateResult result = UpdateCallersDoorConfRecord(record_number, [&](DoorConfUserRecord& record) {
@@ -163,12 +163,12 @@ bool SetMsgDirPointer(int conference, int16_t value) {
           (IsCallersName(result.name) ? " - match" : " - no match"));
   }
   if (!result.written()) return false;
-  state.current.CurrentLastRead = static_cast<int16_t>(NumberForKey(conference, value));
+  current.CurrentLastRead = static_cast<int16_t>(NumberForKey(conference, value));
   return true;
 }
 
 bool SetRbbsPointer(int conference, int16_t value) {
-  CurrentConferenceState& current = Conferences().current;
+  CurrentConferenceState& current = ConfState(conference);
   const ConferenceCallState& call = Conferences().Call(conference);
   if (UserFilePath().empty() || value < 0) return false;
   const int16_t old = current.CurrentLastRead;
@@ -188,7 +188,7 @@ bool SetRbbsPointer(int conference, int16_t value) {
 }
 
 bool SetPointer(int conference, int16_t value) {
-  SelectConference(conference);
+  ConfState(conference);
   const bool active = IsConferenceActiveViaHook(conference);
   const int16_t user_record = Conferences().Call(conference).ConfUserRec;
   const std::string flag = active ? "-1" : "0";
@@ -198,7 +198,7 @@ bool SetPointer(int conference, int16_t value) {
   Trace("(back to quickupdate.  Flag:" + flag);
   Trace("  rbbsuser" + Num(user_record));
   if (!active || user_record <= 0) return false;
-  return CurrentBase().SetPointer(conference, value);
+  return BaseOf(conference).SetPointer(conference, value);
 }
 
 void UpdateMsgDirPointer(int conference, int16_t key, bool from_reading) {
@@ -219,12 +219,13 @@ void UpdateMsgDirPointer(int conference, int16_t key, bool from_reading) {
     record.SetLastRead(key);
     return true;
   });
-  if (!result.opened) ReportOpenFailure(result.error, " file ", state.current.DoorConfFilePath);
-  if (result.written()) state.current.CurrentLastRead = now;
+  CurrentConferenceState& current = ConfState(conference);
+  if (!result.opened) ReportOpenFailure(result.error, " file ", current.DoorConfFilePath);
+  if (result.written()) current.CurrentLastRead = now;
 }
 
 void RestoreMsgDirPreviousPointer(int conference) {
-  CurrentConferenceState& current = CurrentConf();
+  CurrentConferenceState& current = ConfState(conference);
   if (UpdateCallersDoorConfRecord(Conferences().Call(conference).ConfUserRec, [](DoorConfUserRecord& r) {
         const int16_t previous = r.PrevLastRead();
         r.SetPrevLastRead(r.LastRead());
@@ -236,7 +237,7 @@ void RestoreMsgDirPreviousPointer(int conference) {
 }
 
 void RestoreRbbsPreviousPointer(int conference) {
-  CurrentConferenceState& current = CurrentConf();
+  CurrentConferenceState& current = ConfState(conference);
   const ConferenceCallState& call = Conferences().Call(conference);
   if (call.ConfUserRec < 1 || call.ConfDoorRec < 1) return;
   const int16_t previous = current.DoorRecord.PrevLastRead();
@@ -257,7 +258,7 @@ void RestoreRbbsPreviousPointer(int conference) {
 }
 
 void StampNewFilesDate(int conference) {
-  SelectConference(conference);
+  ConfState(conference);
   const int16_t record_number = Conferences().Call(conference).ConfUserRec;
   if (record_number < 1) return;
   const RecordUpdateResult result = UpdateCallersUserRecord(record_number, [](RbbsUserRecord& record) {

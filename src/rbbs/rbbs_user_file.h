@@ -46,8 +46,9 @@ UserSearchResult SearchUserFile(File& file, std::string_view name, RbbsUserRecor
 
 // The door's form: writes the troubleshooting lines when that log is on and
 // the error block to the node log on a hash error; the record read stays in
-// the current conference's RbbsUserRecord.  Returns the record's byte offset,
-// or -1 when not found.
+// the current conference's RbbsUserRecord.  Works on the current
+// conference, being a step of its selection: `conference` only names it in
+// the error block.  Returns the record's byte offset, or -1 when not found.
 int64_t FindUserRecord(int conference, File& file, std::string_view name);
 
 }  // namespace lark

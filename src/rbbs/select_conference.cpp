@@ -176,7 +176,7 @@ void SetDisplayNames(int conference) {
   CurrentConferenceState& current = CurrentConf();
   ConferenceCallState& call = Conferences().Call(conference);
   std::string& name = current.Record.Name;
-  if (call.ConfUserRec == kNotMember) CurrentBase().ShowNonMember(conference, &name);
+  if (call.ConfUserRec == kNotMember) BaseOf(conference).ShowNonMember(conference, &name);
   if (call.ConfUserRec == kNotAvailable) name = kUnavailableName;
   current.ConfDisplayName = PadRight(name, kConfDisplayNameWidth);
   if (call.ConfUserRec < 1) DeactivateConference(conference);

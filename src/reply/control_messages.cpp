@@ -66,7 +66,7 @@ std::string ResetPointer(int64_t conference, std::string_view argument, const st
   }
   const std::string unable = "Unable to update message pointer.  Check with sysop.";
   const int n = static_cast<int>(conference);
-  const MessageBase& base = CurrentBase();
+  const MessageBase& base = BaseOf(n);
   const int64_t highest = base.HighestNumber(n);
   if (highest < 0) return unable;
   const int64_t target = ResetTarget(argument, highest, base.PointerNumber(n));

@@ -85,7 +85,7 @@ void SetChoices(int conference, std::string_view flags) {
   const bool no_own_default = (options & kOptionNoOwnMessages) != 0;
   const bool personal = HasAny(flags, "pg");
   const bool own = HasAny(flags, "w");
-  const int record = CurrentBase().DoorRecordNumber(conference);
+  const int record = BaseOf(conference).DoorRecordNumber(conference);
   if (record < 1) return;
   const RecordUpdateResult update = UpdateCallersDoorConfRecord(record, [&](DoorConfUserRecord& r) {
     uint8_t net_flags = r.NetFlags();

@@ -7,6 +7,8 @@
 #include "conference_fixture.h"
 #include "msgdir_fixture.h"
 #include "rbbs/fido_message.h"
+#include "rbbs/msgdir_index.h"
+#include "rbbs/rbbs_message_file.h"
 #include "rbbs/select_conference.h"
 
 namespace lark::conftest {
@@ -163,6 +165,72 @@ TEST_F(MessageBaseTest, ANonMemberJoinsWhereTheBaseKeepsItsCallers) {
     EXPECT_EQ(CurrentBase().MemberNamed(conference, kCaller), NameOwner::kCaller);
   }
   EXPECT_EQ(h.ReadFile("MSGS/ECHO/ECHOU.LKS").size(), 2u * 48);
+}
+
+// An operation given a conference answers for that conference whichever one
+// is selected.  TECH (3) differs from MAIN in every
+// figure: messages 41 to 44, the pointer at 42, previously 41.
+TEST_F(MessageBaseTest, AnOperationWorksOnTheConferenceItIsGiven) {
+  SetConferences({RbbsConference("MAIN", "C:\\BBS\\MAINU.DEF"), MsgDirConference("ECHO", "C:\\MSGS\\ECHO"),
+                  RbbsConference("TECH", "C:\\BBS\\TECHU.DEF")});
+  active = {1, 2, 3};
+  rawfile::Checkpoint checkpoint;
+  checkpoint.highest = 44;
+  checkpoint.next_free = 12;
+  checkpoint.last_record = 11;
+  std::string messages = checkpoint.Bytes();
+  for (int n = 41; n <= 44; ++n) messages += rawfile::Message(n, 2);
+  h.WriteFile("BBS/TECHM.DEF", messages);
+  h.WriteFile("BBS/TECHU.DEF", UserFile(kRecords, {{FirstProbe(kCaller, kRecords), Caller(7, 42)}}));
+  h.WriteFile("BBS/TECHU.LKS", DoorRecord(42, 41));
+  BuildMsgDirIndex(2);  // the index that turns the echo area's keys into numbers
+
+  struct Case {
+    int selected;
+    int asked;
+    BaseKind kind;
+    int32_t highest, lowest, pointer, previous;
+  } const cases[] = {
+      {2, 3, BaseKind::kMessageFile, 44, 41, 42, 41},
+      {3, 1, BaseKind::kMessageFile, 15, 11, 13, 11},
+      {3, 2, BaseKind::kEchoArea, 15, 2, 13, 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.selected) + " selected, " + std::to_string(c.asked) + " asked");
+    // The implementation itself, not only the dispatch, reads the asked one.
+    const MessageBase& base = c.kind == BaseKind::kMessageFile ? RbbsMessageFileBase() : MsgDirBase(c.kind);
+    // An operation that needs the conference's state makes it current;
+    // one that reads only its files may leave the selection alone.  Either
+    // way the current state is wholly the current conference's.
+    const auto ask = [&](auto operation) {
+      SelectConference(c.selected);
+      const auto answer = operation();
+      const int current = CurrentConf().CurrentConference;
+      EXPECT_TRUE(current == c.asked || current == c.selected) << current;
+      EXPECT_EQ(CurrentConf().CurrentLastRead, current == 3 ? 42 : 13);
+      return answer;
+    };
+    EXPECT_EQ(ask([&] { return BaseOf(c.asked).Kind(); }), c.kind);
+    EXPECT_EQ(ask([&] { return base.HighestNumber(c.asked); }), c.highest);
+    EXPECT_EQ(ask([&] { return base.LowestNumber(c.asked); }), c.lowest);
+    EXPECT_EQ(ask([&] { return base.PointerNumber(c.asked); }), c.pointer);
+    EXPECT_EQ(ask([&] { return base.PreviousPointerNumber(c.asked); }), c.previous);
+    EXPECT_EQ(ask([&] { return GetLowestMsgNumber(c.asked); }), c.lowest);
+    EXPECT_EQ(ask([&] { return base.MemberNamed(c.asked, kCaller); }), NameOwner::kCaller);
+    EXPECT_EQ(ask([&] { return base.CallersUserRecord(c.asked) == nullptr; }),
+              c.kind != BaseKind::kMessageFile);
+    if (c.kind == BaseKind::kMessageFile) {
+      EXPECT_EQ(ask([&] { return base.CallersUserRecord(c.asked)->LastMsgRead(); }), c.pointer);
+    }
+
+    // Set from elsewhere, the pointer lands in the asked conference's files.
+    SelectConference(c.selected);
+    ASSERT_TRUE(base.SetPointer(c.asked, base.PointerFor(c.asked, c.highest)));
+    EXPECT_EQ(StoredPointer(c.asked), c.highest);
+    SelectConference(c.selected);
+    base.RestorePreviousPointer(c.asked);
+    EXPECT_EQ(StoredPointer(c.asked), c.pointer);
+  }
 }
 
 }  // namespace
