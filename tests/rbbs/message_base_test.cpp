@@ -47,13 +47,7 @@ class MessageBaseTest : public ConferenceTest {
         {RbbsConference("MAIN", "C:\\BBS\\MAINU.DEF"), MsgDirConference("ECHO", "C:\\MSGS\\ECHO")});
     active = {1, 2};
 
-    rawfile::Checkpoint checkpoint;
-    checkpoint.highest = 15;
-    checkpoint.next_free = 12;
-    checkpoint.last_record = 11;
-    std::string messages = checkpoint.Bytes();
-    for (int n = 11; n <= 15; ++n) messages += rawfile::Message(n, 2);
-    h.WriteFile("BBS/MAINM.DEF", messages);
+    h.WriteFile("BBS/MAINM.DEF", MessageFile(11, 15));
     rawfile::UserRecord mary;
     mary.name = "MARY JONES";
     h.WriteFile("BBS/MAINU.DEF", UserFile(kRecords, {{FirstProbe(kCaller, kRecords), Caller(7, 13)},
@@ -70,6 +64,16 @@ class MessageBaseTest : public ConferenceTest {
     h.WriteFile("MSGS/ECHO/ECHOU.LKS", other.Bytes() + DoorRecord(KeyOf(13), KeyOf(11)));
   }
 
+  // Messages `lowest` to `highest`, one record each after the checkpoint.
+  static std::string MessageFile(int lowest, int highest) {
+    rawfile::Checkpoint checkpoint;
+    checkpoint.highest = highest;
+    checkpoint.next_free = 12;
+    checkpoint.last_record = 11;
+    std::string messages = checkpoint.Bytes();
+    for (int n = lowest; n <= highest; ++n) messages += rawfile::Message(n, 2);
+    return messages;
+  }
   static std::string DoorRecord(int last_read, int prev_last_read) {
     DoorConfUser mine;
     mine.name = kCaller;
@@ -174,13 +178,7 @@ TEST_F(MessageBaseTest, AnOperationWorksOnTheConferenceItIsGiven) {
   SetConferences({RbbsConference("MAIN", "C:\\BBS\\MAINU.DEF"), MsgDirConference("ECHO", "C:\\MSGS\\ECHO"),
                   RbbsConference("TECH", "C:\\BBS\\TECHU.DEF")});
   active = {1, 2, 3};
-  rawfile::Checkpoint checkpoint;
-  checkpoint.highest = 44;
-  checkpoint.next_free = 12;
-  checkpoint.last_record = 11;
-  std::string messages = checkpoint.Bytes();
-  for (int n = 41; n <= 44; ++n) messages += rawfile::Message(n, 2);
-  h.WriteFile("BBS/TECHM.DEF", messages);
+  h.WriteFile("BBS/TECHM.DEF", MessageFile(41, 44));
   h.WriteFile("BBS/TECHU.DEF", UserFile(kRecords, {{FirstProbe(kCaller, kRecords), Caller(7, 42)}}));
   h.WriteFile("BBS/TECHU.LKS", DoorRecord(42, 41));
   BuildMsgDirIndex(2);  // the index that turns the echo area's keys into numbers
