@@ -51,7 +51,9 @@ std::string ConfigText(int conferences, const EchoAreas& echo) {
       "BbsName = Larkspur Bench Board\n"
       "SysopMsgName = JOHN SMITH\nSysopFirstName = JOHN\nSysopLastName = SMITH\n"
       "SysopSecurity = 100\nLocalSecurity = 10\nLocalGraphics = 2\n"
-      "PacketId = " + std::string(kBoardPacketId) + "\n"
+      "PacketId = " +
+      std::string(kBoardPacketId) +
+      "\n"
       "DefaultArchiver = ZIP\nLogDir = C:\\LARK\\\nDoorFilesDir = C:\\LARK\\\n"
       "XferEnvVar = DSZLOG\nNetworkKind = N\nCommMethod = N\nUseCurrentDate = N\n"
       "HangupAllowed = Y\nOnlineMessaging = Y\nMaxMessages = 9999\n";
@@ -59,8 +61,9 @@ std::string ConfigText(int conferences, const EchoAreas& echo) {
     const std::string name = ConferenceName(n);
     text += "\n[conference " + std::to_string(n) + "]\nName = " + name + "\n";
     text += "UserFile = C:\\RBBS\\" + name + "U.DEF\nMsgFile = C:\\RBBS\\" + name + "M.DEF\n";
-    text += "ReadSecurity = 1\nPostSecurity = 1\nBaseType = N\nJoinAllowed = Y\nAliasFile = NONE\n"
-            "PrivateAllowed = Y\nOrigin = NONE\n";
+    text +=
+        "ReadSecurity = 1\nPostSecurity = 1\nBaseType = N\nJoinAllowed = Y\nAliasFile = NONE\n"
+        "PrivateAllowed = Y\nOrigin = NONE\n";
   }
   return text + EchoAreaConfig(echo, conferences + 1);
 }
@@ -76,7 +79,8 @@ std::string DoorUserFile(int conferences) {
   record.SetArchiver("ZIP");
   record.SetLastLogon("261201");
   std::string flags(kFlagBlockSize, '\0');
-  for (int n = 0; n < conferences; ++n) flags[static_cast<size_t>(n / 8)] |= static_cast<char>(1 << (n % 8));
+  for (int n = 0; n < conferences; ++n)
+    flags[static_cast<size_t>(n / 8)] |= static_cast<char>(1 << (n % 8));
   return DoorUserFileHeader::New(1).record().bytes() + record.record().bytes() + flags;
 }
 
@@ -96,7 +100,8 @@ DoorBoard::DoorBoard(const std::string& cache_root, const std::string& tools_dir
   OpenOrBuild(tools_dir);
 }
 
-DoorBoard::DoorBoard(const std::string& cache_root, const std::string& tools_dir, const EchoAreas& echo)
+DoorBoard::DoorBoard(const std::string& cache_root, const std::string& tools_dir,
+                     const EchoAreas& echo)
     : conferences_(1), echo_(echo), dir_(cache_root + "/board-echo-" + Label()) {
   OpenOrBuild(tools_dir);
 }
@@ -109,7 +114,8 @@ void DoorBoard::OpenOrBuild(const std::string& tools_dir) {
 }
 
 std::string DoorBoard::Label() const {
-  return echo() ? std::to_string(echo_.areas) + "x" + std::to_string(echo_.messages) : std::to_string(conferences_);
+  return echo() ? std::to_string(echo_.areas) + "x" + std::to_string(echo_.messages)
+                : std::to_string(conferences_);
 }
 
 int DoorBoard::RbbsMessages() const { return echo() ? kEchoBoardRbbsMessages : kBoardMessages; }
@@ -124,9 +130,11 @@ void DoorBoard::Build(const std::string& tools_dir) const {
   fs::create_directories(dir_ + "/RBBS");
   fs::create_directories(dir_ + "/LARK");
   const std::string users = dir_ + "/RBBS/USERS.TMP";
-  Run(Quoted(tools_dir + "/rbbstool/rbbstool") + " create-users " + Quoted(users) + " 16 >/dev/null");
-  Run(Quoted(tools_dir + "/rbbstool/rbbstool") + " add-user " + Quoted(users) + " '" + kBoardCaller +
-      "' --security 10 --last-read " + std::to_string(RbbsMessages() - (echo() ? 0 : BoardNewMessages(conferences_))) +
+  Run(Quoted(tools_dir + "/rbbstool/rbbstool") + " create-users " + Quoted(users) +
+      " 16 >/dev/null");
+  Run(Quoted(tools_dir + "/rbbstool/rbbstool") + " add-user " + Quoted(users) + " '" +
+      kBoardCaller + "' --security 10 --last-read " +
+      std::to_string(RbbsMessages() - (echo() ? 0 : BoardNewMessages(conferences_))) +
       " >/dev/null");
   std::mt19937 random(20261223);
   for (int n = 1; n <= conferences_; ++n) {
@@ -137,10 +145,11 @@ void DoorBoard::Build(const std::string& tools_dir) const {
   fs::remove(users);
   WriteEchoAreas(dir_, echo_, kBoardCaller);
   WriteFile(dir_ + "/LARK/LKSP.CFG.TXT", ConfigText(conferences_, echo_));
-  Run(Quoted(tools_dir + "/larkcfg/larkcfg") + " compile " + Quoted(dir_ + "/LARK/LKSP.CFG.TXT") + " " +
-      Quoted(dir_ + "/LARK/LKSP.CFG") + " >/dev/null");
+  Run(Quoted(tools_dir + "/larkcfg/larkcfg") + " compile " + Quoted(dir_ + "/LARK/LKSP.CFG.TXT") +
+      " " + Quoted(dir_ + "/LARK/LKSP.CFG") + " >/dev/null");
   WriteFile(dir_ + "/LARK/LUSR.LKS", DoorUserFile(conferences_ + echo_.areas));
-  WriteFile(dir_ + "/LARK/LKSP.ARL", "PKZip,ZIP,PKZIP -a [FILE] [INC],PKUNZIP -O [FILE] [REPLY]\r\n");
+  WriteFile(dir_ + "/LARK/LKSP.ARL",
+            "PKZip,ZIP,PKZIP -a [FILE] [INC],PKUNZIP -O [FILE] [REPLY]\r\n");
   WriteFile(dir_ + "/LARK/DORINFO1.DEF",
             "LARKSPUR BENCH BOARD\r\nJOHN\r\nSMITH\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\nJOHN\r\n"
             "SMITH\r\nSPRINGFIELD\r\n0\r\n10\r\n600\r\n0\r\n");
@@ -151,7 +160,8 @@ void DoorBoard::Build(const std::string& tools_dir) const {
 
 std::vector<std::string> DoorBoard::MessageFiles() const {
   std::vector<std::string> files;
-  for (int n = 1; n <= conferences_; ++n) files.push_back(dir_ + "/RBBS/" + ConferenceName(n) + "M.DEF");
+  for (int n = 1; n <= conferences_; ++n)
+    files.push_back(dir_ + "/RBBS/" + ConferenceName(n) + "M.DEF");
   for (std::string& f : EchoMessageFiles(dir_, echo_)) files.push_back(std::move(f));
   return files;
 }
@@ -186,7 +196,8 @@ void DoorBoard::RestorePointers(const std::string& run_dir) const {
   const auto overwrite = fs::copy_options::overwrite_existing;
   fs::copy_file(dir_ + "/LARK/LUSR.LKS", run_dir + "/LARK/LUSR.LKS", overwrite);
   for (int n = 1; n <= conferences_; ++n)
-    fs::copy_file(dir_ + "/RBBS/" + ConferenceName(n) + "U.DEF", run_dir + "/RBBS/" + ConferenceName(n) + "U.DEF", overwrite);
+    fs::copy_file(dir_ + "/RBBS/" + ConferenceName(n) + "U.DEF",
+                  run_dir + "/RBBS/" + ConferenceName(n) + "U.DEF", overwrite);
   for (int a = 1; a <= echo_.areas; ++a) {
     const std::string member = "/" + EchoAreaName(a) + "U.LKS";
     fs::copy_file(EchoAreaDir(dir_, a) + member, EchoAreaDir(run_dir, a) + member, overwrite);
@@ -196,7 +207,8 @@ void DoorBoard::RestorePointers(const std::string& run_dir) const {
 }
 
 std::string DoorBoard::ReplyPacket(bool alternating) const {
-  return dir_ + (alternating ? "/REPLIES-ALTERNATING" : "/REPLIES-IN-ORDER") + "/" + kBoardPacketId + ".REP";
+  return dir_ + (alternating ? "/REPLIES-ALTERNATING" : "/REPLIES-IN-ORDER") + "/" +
+         kBoardPacketId + ".REP";
 }
 
 void DoorBoard::WriteReplyPacket(bool alternating) const {
@@ -227,8 +239,9 @@ void DoorBoard::WriteReplyPacket(bool alternating) const {
   }
   const fs::path reply_file = packet.parent_path() / (std::string(kBoardPacketId) + ".MSG");
   WriteFile(reply_file, bytes);
-  Run("cd " + Quoted(packet.parent_path().string()) + " && zip -q -j " + Quoted(packet.filename().string()) +
-      " " + Quoted(reply_file.filename().string()) + " && rm -f " + Quoted(reply_file.filename().string()));
+  Run("cd " + Quoted(packet.parent_path().string()) + " && zip -q -j " +
+      Quoted(packet.filename().string()) + " " + Quoted(reply_file.filename().string()) +
+      " && rm -f " + Quoted(reply_file.filename().string()));
 }
 
 }  // namespace lark::bench

@@ -13,7 +13,7 @@
 
 namespace lark::bench {
 
-inline constexpr int kBoardMessages = 5000;   // per conference
+inline constexpr int kBoardMessages = 5000;  // per conference
 // New messages for the caller: 20 per conference, fewer on a board so large
 // that 8,000 would be passed (a packet holds at most 9,999).
 inline constexpr int kBoardMostNew = 8000;

@@ -11,10 +11,10 @@
 // /I import of 5,000 replies, conference by conference and alternating
 // between conferences.  The echo boards (AREASxMESSAGES *.MSG areas) run the
 // local /A call on a fresh board, where the door builds every area's index,
-// and again with the indexes a first call left current.  For each it prints the time to "Welcome", the time
-// to the work's end (the extraction summary, or the last reply posted) and
-// its ratio to the raw cost, the whole call with the silent pauses and the
-// transfer shown apart, and the door's peak resident memory.
+// and again with the indexes a first call left current.  For each it prints the time to "Welcome",
+// the time to the work's end (the extraction summary, or the last reply posted) and its ratio to
+// the raw cost, the whole call with the silent pauses and the transfer shown apart, and the door's
+// peak resident memory.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -47,7 +47,13 @@ using Clock = std::chrono::steady_clock;
 // A silence of the door this long is one of its fixed pauses, not work.
 constexpr double kPauseSeconds = 0.5;
 
-enum class Workload { kLocalAuto, kLocalAutoIndexed, kRemoteAuto, kImportInOrder, kImportAlternating };
+enum class Workload {
+  kLocalAuto,
+  kLocalAutoIndexed,
+  kRemoteAuto,
+  kImportInOrder,
+  kImportAlternating
+};
 
 const char* WorkloadName(Workload w) {
   switch (w) {
@@ -70,7 +76,9 @@ const char* WorkloadKey(Workload w) {
   }
   return "";
 }
-bool IsImport(Workload w) { return w == Workload::kImportInOrder || w == Workload::kImportAlternating; }
+bool IsImport(Workload w) {
+  return w == Workload::kImportInOrder || w == Workload::kImportAlternating;
+}
 
 struct Door {
   std::string label, path;
@@ -82,7 +90,9 @@ struct RunResult {
   std::string error;
 };
 
-double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double Since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 long PeakRssKb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -104,7 +114,8 @@ int64_t TotalSize(const std::vector<std::string>& files) {
 
 // The raw cost of the same bytes: the files read from start to end with a
 // warm page cache, and `write_bytes` written to a new file.
-double RawCost(const std::vector<std::string>& read_files, int64_t write_bytes, const std::string& scratch) {
+double RawCost(const std::vector<std::string>& read_files, int64_t write_bytes,
+               const std::string& scratch) {
   static std::vector<char> buffer(1 << 16);
   const auto start = Clock::now();
   for (const std::string& path : read_files) {
@@ -114,8 +125,10 @@ double RawCost(const std::vector<std::string>& read_files, int64_t write_bytes, 
     if (fd >= 0) close(fd);
   }
   int fd = open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  for (int64_t left = write_bytes; fd >= 0 && left > 0; left -= static_cast<int64_t>(buffer.size())) {
-    if (write(fd, buffer.data(), static_cast<size_t>(std::min<int64_t>(left, buffer.size()))) < 0) break;
+  for (int64_t left = write_bytes; fd >= 0 && left > 0;
+       left -= static_cast<int64_t>(buffer.size())) {
+    if (write(fd, buffer.data(), static_cast<size_t>(std::min<int64_t>(left, buffer.size()))) < 0)
+      break;
   }
   if (fd >= 0) close(fd);
   const double seconds = Since(start);
@@ -179,7 +192,8 @@ class DoorRun {
     // Silent to the end: the wait after hanging up is a pause too.
     const double gap = std::chrono::duration<double>(Clock::now() - last_output).count();
     if (gap >= kPauseSeconds) result.pauses += gap;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) result.error = "the door ended with status " + std::to_string(status);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      result.error = "the door ended with status " + std::to_string(status);
     Check(&result);
     result.raw = MeasureRaw(bases_before);
     return result;
@@ -285,14 +299,20 @@ class DoorRun {
     const std::string text = log.str();
     if (IsImport(workload_)) {
       size_t posted = 0;
-      for (size_t at = text.find("Conf: "); at != std::string::npos; at = text.find("Conf: ", at + 1)) ++posted;
+      for (size_t at = text.find("Conf: "); at != std::string::npos;
+           at = text.find("Conf: ", at + 1))
+        ++posted;
       if (posted != static_cast<size_t>(kBoardReplies))
-        result->error = std::to_string(posted) + " replies posted, not " + std::to_string(kBoardReplies);
+        result->error =
+            std::to_string(posted) + " replies posted, not " + std::to_string(kBoardReplies);
     } else {
-      const std::string expected = "Extracted " + std::to_string(board_.NewMessages()) + " messages";
-      if (text.find(expected) == std::string::npos) result->error = "the log lacks \"" + expected + "\"";
+      const std::string expected =
+          "Extracted " + std::to_string(board_.NewMessages()) + " messages";
+      if (text.find(expected) == std::string::npos)
+        result->error = "the log lacks \"" + expected + "\"";
     }
-    if (result->done < 0 && result->error.empty()) result->error = "the end of the work was not seen";
+    if (result->done < 0 && result->error.empty())
+      result->error = "the end of the work was not seen";
   }
 
   double MeasureRaw(int64_t bases_before) const {
@@ -300,12 +320,14 @@ class DoorRun {
     std::vector<std::string> files = board_.MessageFiles();
     if (IsImport(workload_)) {
       std::vector<std::string> posted;
-      for (const std::string& f : files) posted.push_back(run_dir_ + "/RBBS/" + fs::path(f).filename().string());
+      for (const std::string& f : files)
+        posted.push_back(run_dir_ + "/RBBS/" + fs::path(f).filename().string());
       const int64_t added = TotalSize(posted) - bases_before;
       files.push_back(board_.ReplyPacket(workload_ == Workload::kImportAlternating));
       return RawCost(files, added, scratch);
     }
-    const std::string work = run_dir_ + "/LARK/" + (workload_ == Workload::kRemoteAuto ? "NODE1" : "LOCAL");
+    const std::string work =
+        run_dir_ + "/LARK/" + (workload_ == Workload::kRemoteAuto ? "NODE1" : "LOCAL");
     return RawCost(files, FileSize(work + "/MESSAGES.DAT"), scratch);
   }
 
@@ -339,7 +361,8 @@ bool ParseOptions(int argc, char** argv, Options* o) {
     } else if (key == "--runs") {
       o->runs = std::max(1, std::atoi(value.c_str()));
     } else if (key == "--door" && value.find('=') != std::string::npos) {
-      o->doors.push_back({value.substr(0, value.find('=')), fs::absolute(value.substr(value.find('=') + 1)).string()});
+      o->doors.push_back({value.substr(0, value.find('=')),
+                          fs::absolute(value.substr(value.find('=') + 1)).string()});
     } else if (key == "--only") {
       o->only = value;
     } else if (key == "--echo") {
@@ -363,7 +386,8 @@ bool ParseOptions(int argc, char** argv, Options* o) {
 
 // Runs the workloads on one board, printing a row per workload and door;
 // false when a run failed.
-bool RunBoard(const DoorBoard& board, const std::vector<Workload>& workloads, const Options& options) {
+bool RunBoard(const DoorBoard& board, const std::vector<Workload>& workloads,
+              const Options& options) {
   bool all_ok = true;
   const std::string run_dir = options.cache + "/run-" + std::to_string(getpid());
   const std::string label = board.Label();
@@ -387,16 +411,21 @@ bool RunBoard(const DoorBoard& board, const std::vector<Workload>& workloads, co
       }
       if (!error.empty()) {
         all_ok = false;
-        std::printf("%-24s %-8s %7s  FAILED: %s\n", WorkloadName(w), door.label.c_str(), label.c_str(), error.c_str());
+        std::printf("%-24s %-8s %7s  FAILED: %s\n", WorkloadName(w), door.label.c_str(),
+                    label.c_str(), error.c_str());
         continue;
       }
       // The sysop's screen may skip the greeting within one frame; the
       // caller's line never does.
       const double welcome_ms = Median(welcome);
-      const std::string welcome_text = welcome_ms < 0 ? "-" : std::to_string(welcome_ms).substr(0, std::to_string(welcome_ms).find('.') + 2);
-      std::printf("%-24s %-8s %7s %10s %8.3f %8.3f %7.1f %8.2f %8.2f %8.2f %8.1f\n", WorkloadName(w),
-                  door.label.c_str(), label.c_str(), welcome_text.c_str(), Median(done), Median(raw),
-                  Median(done) / Median(raw), Median(whole), Median(pauses), Median(transfer), rss / 1024.0);
+      const std::string welcome_text =
+          welcome_ms < 0
+              ? "-"
+              : std::to_string(welcome_ms).substr(0, std::to_string(welcome_ms).find('.') + 2);
+      std::printf("%-24s %-8s %7s %10s %8.3f %8.3f %7.1f %8.2f %8.2f %8.2f %8.1f\n",
+                  WorkloadName(w), door.label.c_str(), label.c_str(), welcome_text.c_str(),
+                  Median(done), Median(raw), Median(done) / Median(raw), Median(whole),
+                  Median(pauses), Median(transfer), rss / 1024.0);
       std::fflush(stdout);
     }
   }
@@ -413,8 +442,8 @@ int Main(int argc, char** argv) {
     return 2;
   }
   signal(SIGPIPE, SIG_IGN);
-  std::printf("%-24s %-8s %7s %10s %8s %8s %7s %8s %8s %8s %8s\n", "workload", "door", "board", "Welcome ms",
-              "work s", "raw s", "x raw", "call s", "pauses s", "xfer s", "RSS MB");
+  std::printf("%-24s %-8s %7s %10s %8s %8s %7s %8s %8s %8s %8s\n", "workload", "door", "board",
+              "Welcome ms", "work s", "raw s", "x raw", "call s", "pauses s", "xfer s", "RSS MB");
   bool all_ok = true;
   for (int conferences : options.boards) {
     const DoorBoard board(options.cache, options.tools, conferences);

@@ -44,7 +44,9 @@ class DoorStream {
     const size_t from = new_from_ + 1 > text.size() ? new_from_ + 1 - text.size() : 0;
     return text_.find(text, from) != std::string::npos;
   }
-  std::string Tail(size_t n) const { return text_.substr(text_.size() - std::min(n, text_.size())); }
+  std::string Tail(size_t n) const {
+    return text_.substr(text_.size() - std::min(n, text_.size()));
+  }
 
  private:
   static constexpr size_t kKeep = 1 << 16;
@@ -68,7 +70,8 @@ class LogWatch {
   bool Poll(std::string_view mark) {
     if (fd_ < 0) fd_ = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     char buffer[8192];
-    for (ssize_t n; fd_ >= 0 && (n = read(fd_, buffer, sizeof buffer)) > 0;) tail_.append(buffer, static_cast<size_t>(n));
+    for (ssize_t n; fd_ >= 0 && (n = read(fd_, buffer, sizeof buffer)) > 0;)
+      tail_.append(buffer, static_cast<size_t>(n));
     const bool seen = tail_.find(mark) != std::string::npos;
     if (tail_.size() > 4096) tail_.erase(0, tail_.size() - 1024);
     return seen;

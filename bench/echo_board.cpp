@@ -24,17 +24,22 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 // tosser leaves.
 std::string EchoText(std::mt19937& random) {
   std::string text = "\x01MSGID: 1:2/3 " + std::to_string(random()) + "\r";
-  for (int line = 0; line < 14; ++line) text += "A line of echomail text that runs to about seventy characters, no more.\r";
-  return text + "--- Tosser\r * Origin: Somewhere (1:2/3)\rSEEN-BY: 2/3 4 5\r\x01PATH: 2/3\r" + '\0';
+  for (int line = 0; line < 14; ++line)
+    text += "A line of echomail text that runs to about seventy characters, no more.\r";
+  return text + "--- Tosser\r * Origin: Somewhere (1:2/3)\rSEEN-BY: 2/3 4 5\r\x01PATH: 2/3\r" +
+         '\0';
 }
 
 }  // namespace
 
 std::string EchoAreaName(int n) { return "E" + std::to_string(100 + n); }
 
-std::string EchoAreaDir(const std::string& board_dir, int n) { return board_dir + "/ECHO/" + EchoAreaName(n); }
+std::string EchoAreaDir(const std::string& board_dir, int n) {
+  return board_dir + "/ECHO/" + EchoAreaName(n);
+}
 
-void WriteEchoAreas(const std::string& board_dir, const EchoAreas& shape, const std::string& caller) {
+void WriteEchoAreas(const std::string& board_dir, const EchoAreas& shape,
+                    const std::string& caller) {
   std::mt19937 random(20261225);
   for (int a = 1; a <= shape.areas; ++a) {
     const fs::path dir = EchoAreaDir(board_dir, a);
@@ -60,10 +65,12 @@ void WriteEchoAreas(const std::string& board_dir, const EchoAreas& shape, const 
 std::string EchoAreaConfig(const EchoAreas& shape, int first_number) {
   std::string text;
   for (int a = 1; a <= shape.areas; ++a) {
-    text += "\n[conference " + std::to_string(first_number + a - 1) + "]\nName = " + EchoAreaName(a) + "\n";
+    text += "\n[conference " + std::to_string(first_number + a - 1) +
+            "]\nName = " + EchoAreaName(a) + "\n";
     text += "MsgFile = C:\\ECHO\\" + EchoAreaName(a) + "\n";
-    text += "ReadSecurity = 1\nPostSecurity = 1\nBaseType = F\nJoinAllowed = Y\nAliasFile = NONE\n"
-            "PrivateAllowed = Y\nOrigin = NONE\n";
+    text +=
+        "ReadSecurity = 1\nPostSecurity = 1\nBaseType = F\nJoinAllowed = Y\nAliasFile = NONE\n"
+        "PrivateAllowed = Y\nOrigin = NONE\n";
   }
   return text;
 }

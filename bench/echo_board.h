@@ -19,7 +19,8 @@ std::string EchoAreaName(int n);
 std::string EchoAreaDir(const std::string& board_dir, int n);
 
 // Writes the areas' message files and the caller's U.LKS membership files.
-void WriteEchoAreas(const std::string& board_dir, const EchoAreas& shape, const std::string& caller);
+void WriteEchoAreas(const std::string& board_dir, const EchoAreas& shape,
+                    const std::string& caller);
 
 // The configuration's conference entries of the areas, numbered from
 // `first_number`.

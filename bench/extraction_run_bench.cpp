@@ -85,7 +85,8 @@ void BuildCacheIfMissing(const fs::path& dir) {
   fs::create_directories(dir);
   std::mt19937 random(20261223);
   for (int n = 1; n <= kConferences; ++n) {
-    bench::WriteBenchMessageFile((dir / MessageFile(n)).string(), kMessagesPerConference, kCaller, random);
+    bench::WriteBenchMessageFile((dir / MessageFile(n)).string(), kMessagesPerConference, kCaller,
+                                 random);
     WriteUserFiles(dir, n);
   }
   std::ofstream(marker) << kCacheVersion << "\n";
@@ -97,7 +98,8 @@ class Board {
  public:
   Board() : cache_(CacheDir()) {
     BuildCacheIfMissing(cache_);
-    for (int n = 1; n <= kConferences; ++n) message_bytes_ += static_cast<int64_t>(fs::file_size(cache_ / MessageFile(n)));
+    for (int n = 1; n <= kConferences; ++n)
+      message_bytes_ += static_cast<int64_t>(fs::file_size(cache_ / MessageFile(n)));
     std::string pattern = (fs::temp_directory_path() / "lark-extract-XXXXXX").string();
     work_ = mkdtemp(pattern.data()) ? pattern : "/tmp";
     DriveMap drives;
@@ -169,7 +171,8 @@ class Board {
     env_->OpenFile("D:\\RAW.DAT", OpenMode::kOutput, &out);
     const std::string block(kChunk, 'x');
     for (int64_t left = packet_bytes; left > 0; left -= kChunk)
-      out->Append(std::string_view(block).substr(0, static_cast<size_t>(std::min<int64_t>(left, kChunk))));
+      out->Append(
+          std::string_view(block).substr(0, static_cast<size_t>(std::min<int64_t>(left, kChunk))));
     out.reset();
     env_->DeleteFile("D:\\RAW.DAT");
   }
@@ -182,7 +185,9 @@ class Board {
 
  private:
   static constexpr size_t kChunk = 64 * 1024;
-  static std::string PadName(const std::string& name) { return name + std::string(31 - name.size(), ' '); }
+  static std::string PadName(const std::string& name) {
+    return name + std::string(31 - name.size(), ' ');
+  }
 
   fs::path cache_;
   fs::path work_;
@@ -193,7 +198,9 @@ class Board {
   NoKeyboard keyboard_;
 };
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
 
 long PeakRssKb() {
   rusage usage{};
@@ -222,7 +229,10 @@ void BM_ExtractionRun(benchmark::State& state) {
     raw_total += Seconds(std::chrono::steady_clock::now() - raw_start);
     state.ResumeTiming();
   }
-  if (extracted != kConferences * kNewPerConference) state.SkipWithError(("extracted " + std::to_string(extracted) + " messages, not " + std::to_string(kConferences * kNewPerConference)).c_str());
+  if (extracted != kConferences * kNewPerConference)
+    state.SkipWithError(("extracted " + std::to_string(extracted) + " messages, not " +
+                         std::to_string(kConferences * kNewPerConference))
+                            .c_str());
   const double iterations = static_cast<double>(state.iterations());
   const double mb = static_cast<double>(board.message_bytes()) / 1e6;
   state.SetBytesProcessed(state.iterations() * board.message_bytes());

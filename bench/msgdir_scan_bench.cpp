@@ -1,10 +1,10 @@
 // Extraction from message-directory (*.MSG) conferences: one echo area of
 // 200 messages, and 20 echo areas of 500 messages each, every message new to
-// the caller (the second stops at the packet's 9,999 messages).  Reported beside the raw cost, measured in the same run, of
-// opening and reading the same message files and writing as many bytes as
-// the packet holds.  A second pair shows what the area index saves: the
-// highest message of every area looked up with the index in place (a refresh
-// reads one header per area) against a rebuild that reads every header.
+// the caller (the second stops at the packet's 9,999 messages).  Reported beside the raw cost,
+// measured in the same run, of opening and reading the same message files and writing as many bytes
+// as the packet holds.  A second pair shows what the area index saves: the highest message of every
+// area looked up with the index in place (a refresh reads one header per area) against a rebuild
+// that reads every header.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -58,7 +58,8 @@ class EchoBoard {
         for (int line = 0; line < 14; ++line)
           text += "A line of echomail text that runs to about seventy characters, no more.\r";
         text += "--- Tosser\r * Origin: Somewhere (1:2/3)\rSEEN-BY: 2/3 4 5\r\x01PATH: 2/3\r";
-        std::ofstream(dir / (std::to_string(n) + ".msg"), std::ios::binary) << h.record().bytes() << text << '\0';
+        std::ofstream(dir / (std::to_string(n) + ".msg"), std::ios::binary)
+            << h.record().bytes() << text << '\0';
         file_bytes_ += static_cast<int64_t>(190 + text.size() + 1);
       }
       DoorConfUserRecord member;
@@ -123,7 +124,8 @@ class EchoBoard {
     for (int a = 1; a <= areas_; ++a)
       for (int n = 1; n <= messages_ + 1; ++n) {
         // The board was just made, so every file is there to be read.
-        IgnoreError(ReadWholeFile(env_.get(), "C:\\" + AreaName(a) + "\\" + std::to_string(n) + ".MSG", &bytes));
+        IgnoreError(ReadWholeFile(
+            env_.get(), "C:\\" + AreaName(a) + "\\" + std::to_string(n) + ".MSG", &bytes));
         benchmark::DoNotOptimize(bytes.data());
       }
     std::unique_ptr<File> out;
@@ -138,7 +140,8 @@ class EchoBoard {
     return env_->GetFileInfo("C:\\WORK\\MESSAGES.DAT", &info) == 0 ? info.size : 0;
   }
   void DeleteIndexes() {
-    for (int a = 1; a <= areas_; ++a) env_->DeleteFile("C:\\" + AreaName(a) + "\\" + AreaName(a) + "U.NDX");
+    for (int a = 1; a <= areas_; ++a)
+      env_->DeleteFile("C:\\" + AreaName(a) + "\\" + AreaName(a) + "U.NDX");
   }
   int areas() const { return areas_; }
   int messages() const { return messages_; }
@@ -154,7 +157,9 @@ class EchoBoard {
   NoKeyboard keyboard_;
 };
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
 
 void BM_MsgDirExtraction(benchmark::State& state) {
   EchoBoard board(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -185,7 +190,12 @@ void BM_MsgDirExtraction(benchmark::State& state) {
   state.counters["files_MB"] = static_cast<double>(board.file_bytes()) / 1e6;
   state.counters["packet_MB"] = static_cast<double>(packet_bytes) / 1e6;
 }
-BENCHMARK(BM_MsgDirExtraction)->Args({1, 200})->Args({20, 500})->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_MsgDirExtraction)
+    ->Args({1, 200})
+    ->Args({20, 500})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 // The highest message of every area: with the index (refresh) and without
 // it (a rebuild from every header).

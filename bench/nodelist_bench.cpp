@@ -31,7 +31,8 @@ class NodelistDrive {
     std::string index, data;
     for (int net = 1; net <= kNets; ++net) {
       NodeIndexEntry entry;
-      entry.Set(net == 1 ? 'Z' : 'N', static_cast<int16_t>(net), static_cast<int32_t>(data.size() + 1));
+      entry.Set(net == 1 ? 'Z' : 'N', static_cast<int16_t>(net),
+                static_cast<int32_t>(data.size() + 1));
       index += entry.bytes();
       for (int node = 0; node < kNodesPerNet; ++node) {
         NodeRecord r;
@@ -66,8 +67,8 @@ NodelistDrive& Drive() {
 void BM_FindNodeByIdLastNet(benchmark::State& state) {
   NodeFound found;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(FindNodeById(Drive().env(), "C:\\LKSPNODE.DIX", "C:\\LKSPNODE.DAT", 1, kNets,
-                                          kNodesPerNet - 1, &found));
+    benchmark::DoNotOptimize(FindNodeById(Drive().env(), "C:\\LKSPNODE.DIX", "C:\\LKSPNODE.DAT", 1,
+                                          kNets, kNodesPerNet - 1, &found));
   }
 }
 BENCHMARK(BM_FindNodeByIdLastNet);
@@ -76,9 +77,11 @@ BENCHMARK(BM_FindNodeByIdLastNet);
 void BM_SysopSearchWholeFile(benchmark::State& state) {
   for (auto _ : state) {
     int64_t resume = 0;
-    benchmark::DoNotOptimize(FindNodesBySysop(Drive().env(), "C:\\LKSPNODE.DAT", "nobody", &resume));
+    benchmark::DoNotOptimize(
+        FindNodesBySysop(Drive().env(), "C:\\LKSPNODE.DAT", "nobody", &resume));
   }
-  state.SetBytesProcessed(state.iterations() * kNets * kNodesPerNet * static_cast<int64_t>(kNodeRecordSize));
+  state.SetBytesProcessed(state.iterations() * kNets * kNodesPerNet *
+                          static_cast<int64_t>(kNodeRecordSize));
 }
 BENCHMARK(BM_SysopSearchWholeFile);
 
@@ -101,7 +104,8 @@ void BM_RawReadOfTheData(benchmark::State& state) {
       benchmark::DoNotOptimize(piece);
     }
   }
-  state.SetBytesProcessed(state.iterations() * kNets * kNodesPerNet * static_cast<int64_t>(kNodeRecordSize));
+  state.SetBytesProcessed(state.iterations() * kNets * kNodesPerNet *
+                          static_cast<int64_t>(kNodeRecordSize));
 }
 BENCHMARK(BM_RawReadOfTheData);
 

@@ -130,8 +130,8 @@ void BM_PostReplies(benchmark::State& state) {
       CloseRbbsPost(&post);
     }
   }
-  state.counters["replies/s"] =
-      benchmark::Counter(static_cast<double>(kReplies), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["replies/s"] = benchmark::Counter(static_cast<double>(kReplies),
+                                                   benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // The same message records and checkpoint writes, without locks, opens or
@@ -161,8 +161,8 @@ void BM_RawWriteSameBytes(benchmark::State& state) {
       file->WriteAt(0, checkpoint.record().bytes());
     }
   }
-  state.counters["replies/s"] =
-      benchmark::Counter(static_cast<double>(kReplies), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["replies/s"] = benchmark::Counter(static_cast<double>(kReplies),
+                                                   benchmark::Counter::kIsIterationInvariantRate);
 }
 
 BENCHMARK(BM_PostReplies)->Unit(benchmark::kMillisecond);

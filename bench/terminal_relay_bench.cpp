@@ -56,7 +56,9 @@ void ChildOutputToTerminal(benchmark::State& state, bool relay) {
   state.SetBytesProcessed(state.iterations() * kBytes);
 }
 
-void BM_ChildWritesTheTerminalItself(benchmark::State& state) { ChildOutputToTerminal(state, false); }
+void BM_ChildWritesTheTerminalItself(benchmark::State& state) {
+  ChildOutputToTerminal(state, false);
+}
 void BM_ChildRelayedToTheTerminal(benchmark::State& state) { ChildOutputToTerminal(state, true); }
 
 BENCHMARK(BM_ChildWritesTheTerminalItself)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -86,8 +86,7 @@ int DoorMain(int argc, char** argv) {
   LocalScreen screen;
   const bool cp437 = HostSetting("LARKSPUR_CONSOLE_CHARSET") == "cp437";
   const std::string node_id = ParseCommandLine(command_line).node_id;
-  Console console =
-      OpenConsole(node_id.empty() || DoorInfoNamesLocalLine(env.get(), node_id));
+  Console console = OpenConsole(node_id.empty() || DoorInfoNamesLocalLine(env.get(), node_id));
   std::unique_ptr<TerminalRenderer> renderer;
   if (console.output_fd >= 0) {
     renderer = std::make_unique<TerminalRenderer>(console.output_fd, cp437);

@@ -40,7 +40,9 @@ void InstallTransferChoices() {
 
 void InstallConferenceAndProfileParts() {
   ConferenceHooks& conference = Conferences().hooks;
-  conference.is_conference_active = [](int n) { return IsConferenceActive(Profile().ActiveFlags, n); };
+  conference.is_conference_active = [](int n) {
+    return IsConferenceActive(Profile().ActiveFlags, n);
+  };
   conference.more_flags = [] { return Profile().record.MoreFlags(); };
   conference.deactivate_conference = [](int n) { DeactivateIfActive(n); };
 

@@ -58,7 +58,8 @@ void EnterWorkDirectory() {
 void KeepLeftoverReplyPacket() {
   if (Session().ImportMode) return;
   const std::string packet = Config().PacketId + ".REP";
-  if (Files().FileExists(packet)) KeepReplyPacket(packet, "left in the work directory by an earlier call");
+  if (Files().FileExists(packet))
+    KeepReplyPacket(packet, "left in the work directory by an earlier call");
 }
 
 void ShowEnvironmentLines() {
@@ -166,7 +167,9 @@ std::string OsVersionText(int dos_version) {
   return std::string(os2 ? "OS/2" : "DOS") + " version " + number;
 }
 
-CallSteps DoorCallSteps() { return {[] { NewCallerSetup(); }, DoorMenuCommands()}; }
+CallSteps DoorCallSteps() {
+  return {[] { NewCallerSetup(); }, DoorMenuCommands()};
+}
 
 void RunCall(std::string_view command_line, const CallSteps& steps) {
   Door().platform.screen->Clear();

@@ -36,7 +36,8 @@ Step AbortQuestion() {
 }
 
 Step AcceptOrSearch() {
-  return AskLetter("S)earch again, or [A]ccept? ", SearchOrAccept) == 'S' ? Step::kAsk : Step::kDone;
+  return AskLetter("S)earch again, or [A]ccept? ", SearchOrAccept) == 'S' ? Step::kAsk
+                                                                          : Step::kDone;
 }
 
 void Labelled(std::string_view label, std::string_view value) {

@@ -29,8 +29,8 @@ std::string PacketHeaderBytes(const FidoAddress& from, const FidoAddress& to,
 
 struct PackedMessage {
   FidoAddress from, to;
-  uint16_t attribute = 0;      // PacketAttribute
-  std::string date_time;       // the 20 bytes of the stored message
+  uint16_t attribute = 0;  // PacketAttribute
+  std::string date_time;   // the 20 bytes of the stored message
   std::string to_user, from_user, subject;
 };
 // The 34-byte packed message header and the three NUL-ended names.

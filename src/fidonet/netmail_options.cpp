@@ -46,7 +46,8 @@ bool AskFileOptions(NetmailChoice* c) {
   if (AskLetter("File request Y/[N]? ", YesOrNo) == 'Y') {
     SetColor(Colour::kWhite);
     PrintLine("Verification of path\\filename is up to you!");
-    const std::string name = UpperCase(AskText("Name to request ([ENTER] accepts): ", 72, c->subject));
+    const std::string name =
+        UpperCase(AskText("Name to request ([ENTER] accepts): ", 72, c->subject));
     if (name.empty()) {
       UserAbort("User aborted posting of netmail message.");
       return false;
@@ -61,8 +62,8 @@ bool AskFileOptions(NetmailChoice* c) {
 void AskPrivate(const ConferenceRecord& conference, NetmailChoice* c) {
   if (!IsYes(conference.PrivateAllowed) && !AtSysopLevel()) return;
   const bool now = (c->attribute & kFidoPrivate) != 0;
-  const char answer = AskLetter(std::string("Private message Y/N ([ENTER] = ") + (now ? "Y)? " : "N)? "),
-                                YesOrNo);
+  const char answer =
+      AskLetter(std::string("Private message Y/N ([ENTER] = ") + (now ? "Y)? " : "N)? "), YesOrNo);
   if (answer == 'Y') {
     c->attribute |= kFidoPrivate;
     if (c->crash) c->packet_attribute |= kPacketPrivate;
@@ -87,8 +88,8 @@ std::string BareFileName(const std::string& path) {
 }
 
 DialogueEnd AskNetmailOptions(const ConferenceRecord& conference, NetmailChoice* c) {
-  c->crash = AtSysopLevel() &&
-             AskLetter("Send message [N]ormally or C)rash? ", CrashOrNormal) == 'C';
+  c->crash =
+      AtSysopLevel() && AskLetter("Send message [N]ormally or C)rash? ", CrashOrNormal) == 'C';
   if (c->crash && !Files().FileExists(Session().ObFilePath)) {
     SetColor(Colour::kWhite);
     PrintLine("List of outbound directories not found!  Unable to post crash message.");
@@ -112,7 +113,8 @@ DialogueEnd AskNetmailOptions(const ConferenceRecord& conference, NetmailChoice*
 void ShowNetmailSummary(const std::string& to_user, const NetmailChoice& c) {
   PrintBlankLine();
   SummaryLine("  Message to: ", to_user + " @ " + FullAddress(c.destination));
-  SummaryLine("     Subject: ", TrimFieldRight(c.attach_path.empty() ? c.subject : BareFileName(c.subject)));
+  SummaryLine("     Subject: ",
+              TrimFieldRight(c.attach_path.empty() ? c.subject : BareFileName(c.subject)));
   SummaryLine(" Type of msg: ", c.crash ? "Crash" : "Normal");
   SummaryLine("     Private: ", (c.attribute & kFidoPrivate) ? "Yes" : "No");
   SummaryLine(" File attach: ", c.attach_path.empty() ? "No" : c.attach_path);

@@ -42,8 +42,8 @@ void NodeRecord::SetAddress(int16_t zone, int16_t net, int16_t node) {
   record_.SetInt16(29, node);
 }
 
-bool FindNodeById(Env* env, std::string_view index_path, std::string_view data_path,
-                  int16_t zone, int16_t net, int16_t node, NodeFound* found) {
+bool FindNodeById(Env* env, std::string_view index_path, std::string_view data_path, int16_t zone,
+                  int16_t net, int16_t node, NodeFound* found) {
   if (zone <= 0 || net <= 0 || node < 0) return false;
   std::unique_ptr<File> index;
   if (env->OpenFile(index_path, OpenMode::kInput, &index) != 0) return false;
@@ -90,7 +90,8 @@ std::vector<NodeRecord> FindNodesBySysop(Env* env, std::string_view data_path,
         if (matches.size() == kSysopBatch) {
           // A batch that ends on the last record leaves no further batch.
           int64_t size = 0;
-          if (data->Size(&size) != 0 || *resume - 1 + static_cast<int64_t>(kNodeRecordSize) > size) {
+          if (data->Size(&size) != 0 ||
+              *resume - 1 + static_cast<int64_t>(kNodeRecordSize) > size) {
             *resume = 0;
           }
           return matches;

@@ -62,8 +62,8 @@ struct NodeFound {
 
 // The node's sysop and phone; false when the node is not listed, the address
 // is out of range (zone < 1, net < 1, node < 0) or the files are unreadable.
-bool FindNodeById(Env* env, std::string_view index_path, std::string_view data_path,
-                  int16_t zone, int16_t net, int16_t node, NodeFound* found);
+bool FindNodeById(Env* env, std::string_view index_path, std::string_view data_path, int16_t zone,
+                  int16_t net, int16_t node, NodeFound* found);
 
 inline constexpr size_t kSysopBatch = 20;
 

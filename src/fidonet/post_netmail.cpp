@@ -55,7 +55,8 @@ class NetmailChunks {
       const ReplyHeadLines* head = first_ == 0 ? source_.head : nullptr;
       // The first read also covers the head lines, so that a whole chunk of
       // text (its first line the automatic address) follows them.
-      const int64_t blocks = kChunkBlocks + (head ? static_cast<int64_t>(head->length / kQwkBlockSize) : 0);
+      const int64_t blocks =
+          kChunkBlocks + (head ? static_cast<int64_t>(head->length / kQwkBlockSize) : 0);
       if (source_.reader->ReadText(*source_.entry, first_, blocks, chunk) != 0) return false;
       first_ += blocks;
       if (head) chunk->replace(0, std::min(head->length, chunk->size()), head->kept);
@@ -76,7 +77,8 @@ class NetmailChunks {
 };
 
 std::string KludgeLines(const FidoAddress& to, const FidoAddress& from) {
-  std::string k = std::string(1, kKludge) + "INTL " + ZoneNetNode(to) + " " + ZoneNetNode(from) + kCr;
+  std::string k =
+      std::string(1, kKludge) + "INTL " + ZoneNetNode(to) + " " + ZoneNetNode(from) + kCr;
   if (from.point > 0) k += std::string(1, kKludge) + "FMPT " + std::to_string(from.point) + kCr;
   if (to.point > 0) k += std::string(1, kKludge) + "TOPT " + std::to_string(to.point) + kCr;
   return k;
@@ -107,8 +109,7 @@ bool OutboundDirFor(int16_t zone, std::string* dir) {
       Log("** Unable to locate path information for zone " + std::to_string(zone) + ".");
       Log("Netmail message NOT posted.");
       return false;
-    case OutboundLookup::kFound:
-      break;
+    case OutboundLookup::kFound: break;
   }
   if (dir->size() < kShortestOutboundPath) {
     ShowWhite("Invalid path specified for outbound directory!  Message aborted.");
@@ -163,8 +164,12 @@ bool StartPackedMessage(const Netmail& m, const std::string& packet_path, CrashP
   }
   const std::string subject =
       m.choice.attach_path.empty() ? m.header.Subject() : BareFileName(m.header.Subject());
-  const PackedMessage packed{m.from,           m.choice.destination, m.choice.packet_attribute,
-                             m.header.DateTime(), m.header.ToUser(),   m.header.FromUser(),
+  const PackedMessage packed{m.from,
+                             m.choice.destination,
+                             m.choice.packet_attribute,
+                             m.header.DateTime(),
+                             m.header.ToUser(),
+                             m.header.FromUser(),
                              subject};
   if (packet->Write(PackedMessageBytes(packed)) != 0) {
     ReportPacketWriteError(packet);
@@ -218,7 +223,8 @@ int WriteBody(const Netmail& m, NetmailChunks& chunks, const std::string& first_
   std::string last = TrimRight(pending + filter.Finish()) + kCr;
   if (IsYes(conference.AddOrigin)) {
     last += std::string("--- LKSP+ ") + kDoorVersion + kCr;
-    last += " * Origin: " + ChooseTagLine(conference.Origin, Config().DefaultTagLine) + " (" + FullAddress(m.from) + ")" + kCr;
+    last += " * Origin: " + ChooseTagLine(conference.Origin, Config().DefaultTagLine) + " (" +
+            FullAddress(m.from) + ")" + kCr;
   }
   return out.Both(last + '\0');
 }
@@ -227,8 +233,8 @@ void ReportOutboundFiles(const Netmail& m, const std::string& outbound, bool new
   PrintLine(new_packet ? "Outbound message packet created."
                        : "Message appended to existing outbound packet.");
   const FidoAddress& to = m.choice.destination;
-  if (!m.choice.attach_path.empty() &&
-      AppendFlowLine(outbound + "\\" + OutboundFileName(to, "clo"), HostPathOf(m.choice.attach_path))) {
+  if (!m.choice.attach_path.empty() && AppendFlowLine(outbound + "\\" + OutboundFileName(to, "clo"),
+                                                      HostPathOf(m.choice.attach_path))) {
     PrintLine("File attach created.");
   }
   if (!m.choice.request_name.empty() &&
@@ -249,8 +255,8 @@ bool WriteNetmail(const Netmail& m, int conference, NetmailChunks& chunks,
   FilesLock lock;
   CrashPacket packet;
   CrashPacket* crash = m.choice.crash ? &packet : nullptr;
-  if (crash &&
-      !StartPackedMessage(m, outbound + "\\" + OutboundFileName(m.choice.destination, "cut"), crash)) {
+  if (crash && !StartPackedMessage(
+                   m, outbound + "\\" + OutboundFileName(m.choice.destination, "cut"), crash)) {
     return false;
   }
   const std::string dir = MsgDirectoryOf(*m.conference);
@@ -280,7 +286,8 @@ bool WriteNetmail(const Netmail& m, int conference, NetmailChunks& chunks,
 // The stored message's header: the prepared names, subject and date, the
 // addresses, and the attributes (Local always; Sent for crash mail, which
 // the packet carries).
-MsgHeader NetmailHeader(const MsgHeader& prepared, const NetmailChoice& c, const FidoAddress& from) {
+MsgHeader NetmailHeader(const MsgHeader& prepared, const NetmailChoice& c,
+                        const FidoAddress& from) {
   MsgHeader h;
   h.SetFromUser(prepared.FromUser());
   h.SetToUser(prepared.ToUser());
@@ -288,7 +295,8 @@ MsgHeader NetmailHeader(const MsgHeader& prepared, const NetmailChoice& c, const
   h.SetDateTime(prepared.DateTime());
   const FidoAddress& to = c.destination;
   h.SetDestZone(to.zone), h.SetDestNet(to.net), h.SetDestNode(to.node), h.SetDestPoint(to.point);
-  h.SetOrigZone(from.zone), h.SetOrigNet(from.net), h.SetOrigNode(from.node), h.SetOrigPoint(from.point);
+  h.SetOrigZone(from.zone), h.SetOrigNet(from.net), h.SetOrigNode(from.node),
+      h.SetOrigPoint(from.point);
   h.SetAttribute(static_cast<uint16_t>(c.attribute | kFidoLocal | (c.crash ? kFidoSent : 0)));
   return h;
 }

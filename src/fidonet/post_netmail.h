@@ -3,8 +3,8 @@
 #include <string>
 
 #include "qwk/qwke.h"
-#include "reply/reply_reader.h"
 #include "rbbs/fido_message.h"
+#include "reply/reply_reader.h"
 
 namespace lark {
 

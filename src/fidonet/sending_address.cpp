@@ -7,7 +7,8 @@
 namespace lark {
 
 FidoAddress ChooseSendingAddress(const ConferenceRecord& conference, int16_t zone) {
-  const FidoAddress own{conference.NetZone, conference.NetNet, conference.NetNode, conference.NetPoint};
+  const FidoAddress own{conference.NetZone, conference.NetNet, conference.NetNode,
+                        conference.NetPoint};
   for (const FidoAddress& aka : ReadAkaList(Session().AkaFilePath)) {
     if (aka.zone != zone) continue;
     if (own.zone == zone) {

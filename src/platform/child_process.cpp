@@ -55,7 +55,8 @@ std::string FindProgram(const std::string& name, std::string_view path) {
     std::string dir(path.substr(start, end - start));
     std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
     struct stat st {};
-    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0) {
+    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0) {
       return candidate;
     }
     start = end + 1;
@@ -155,7 +156,8 @@ int RunChildProcess(const ChildProgram& program, int* exit_status) {
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
-  struct sigaction ignore {}, saved_int {}, saved_quit {};
+  struct sigaction ignore {
+  }, saved_int{}, saved_quit{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, &saved_int);
@@ -174,15 +176,17 @@ int RunChildProcess(const ChildProgram& program, int* exit_status) {
   pid_t pid = -1;
   if (error == kOk) {
     pid = fork();
-    if (pid == 0) ExecChild(placed, file.empty() ? nullptr : file.c_str(), argv.data(), envp.data());
+    if (pid == 0)
+      ExecChild(placed, file.empty() ? nullptr : file.c_str(), argv.data(), envp.data());
     if (pid < 0) error = DosErrorFromErrno(errno);
   }
   if (relay[1] >= 0) close(relay[1]);
   if (pid > 0) {
     int status = 0;
-    const int wait_error = relay[0] >= 0
-        ? RelayTerminalUntilExit(pid, program.stdin_fd, program.stdout_fd, relay[0], &status)
-        : WaitForChild(pid, &status);
+    const int wait_error =
+        relay[0] >= 0
+            ? RelayTerminalUntilExit(pid, program.stdin_fd, program.stdout_fd, relay[0], &status)
+            : WaitForChild(pid, &status);
     if (wait_error != 0) {
       error = DosErrorFromErrno(wait_error);
     } else if (WIFEXITED(status)) {

@@ -6,15 +6,13 @@ namespace lark {
 
 std::string TimeText(const LocalDateTime& t) {
   char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour % 100, t.minute % 100,
-                t.second % 100);
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour % 100, t.minute % 100, t.second % 100);
   return text;
 }
 
 std::string DateText(const LocalDateTime& t) {
   char text[16];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d", t.month % 100, t.day % 100,
-                t.year % 10000);
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", t.month % 100, t.day % 100, t.year % 10000);
   return text;
 }
 

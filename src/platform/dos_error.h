@@ -8,18 +8,18 @@ enum DosError : int {
   kOk = 0,
   kIllegalFunctionCall = 5,  // a request the operation refuses (a refused configuration text)
   kOutOfMemory = 7,
-  kBadFileName = 52,        // bad file name or number
+  kBadFileName = 52,  // bad file name or number
   kFileNotFound = 53,
   kBadFileMode = 54,
   kDeviceIoError = 57,
   kFileAlreadyExists = 58,
   kDiskFull = 61,
-  kReadPastEnd = 62,        // input past end: a read met the end of the file
+  kReadPastEnd = 62,  // input past end: a read met the end of the file
   kTooManyFiles = 67,
   kDeviceUnavailable = 68,
-  kPermissionDenied = 70,   // also: a region another process has locked
+  kPermissionDenied = 70,  // also: a region another process has locked
   kRenameAcrossDisks = 74,
-  kPathFileAccess = 75,     // no permission, a directory where a file is wanted, ...
+  kPathFileAccess = 75,  // no permission, a directory where a file is wanted, ...
   kPathNotFound = 76,
 };
 

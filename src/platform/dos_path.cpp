@@ -56,8 +56,7 @@ std::string DosPathText(char drive, const std::vector<std::string>& parts) {
   return text;
 }
 
-void SplitDosLeaf(std::string_view path, std::string_view* directory,
-                  std::string_view* leaf) {
+void SplitDosLeaf(std::string_view path, std::string_view* directory, std::string_view* leaf) {
   size_t cut = HasDrive(path) ? 2 : 0;
   for (size_t i = cut; i < path.size(); ++i) {
     if (IsSeparator(path[i])) cut = i + 1;

@@ -30,7 +30,6 @@ std::string DosPathText(char drive, const std::vector<std::string>& parts);
 // Splits a path before its last component: "C:\BBS\*.NDX" gives "C:\BBS\"
 // and "*.NDX"; "C:*.NDX" gives "C:" and "*.NDX"; "*.NDX" gives "" and
 // "*.NDX".  The directory part is itself a DOS path.
-void SplitDosLeaf(std::string_view path, std::string_view* directory,
-                  std::string_view* leaf);
+void SplitDosLeaf(std::string_view path, std::string_view* directory, std::string_view* leaf);
 
 }  // namespace lark

@@ -14,8 +14,8 @@ DosStamp DosStampFromDateTime(const LocalDateTime& t) {
   if (c.year < kFirstYear) c = LocalDateTime{kFirstYear, 1, 1, 0, 0, 0};
   if (c.year > kLastYear) c = LocalDateTime{kLastYear, 12, 31, 23, 59, 59};
   DosStamp stamp;
-  stamp.date = static_cast<uint16_t>(((c.year - kFirstYear) << 9) | ((c.month & 0xF) << 5) |
-                                     (c.day & 0x1F));
+  stamp.date =
+      static_cast<uint16_t>(((c.year - kFirstYear) << 9) | ((c.month & 0xF) << 5) | (c.day & 0x1F));
   stamp.time = static_cast<uint16_t>(((c.hour & 0x1F) << 11) | ((c.minute & 0x3F) << 5) |
                                      ((c.second / 2) & 0x1F));
   return stamp;
@@ -35,9 +35,8 @@ LocalDateTime DateTimeFromDosStamp(DosStamp stamp) {
 DosStamp DosStampFromTime(time_t t) {
   struct tm local {};
   if (localtime_r(&t, &local) == nullptr) return DosStampFromDateTime(LocalDateTime{});
-  return DosStampFromDateTime(LocalDateTime{local.tm_year + 1900, local.tm_mon + 1,
-                                            local.tm_mday, local.tm_hour, local.tm_min,
-                                            local.tm_sec});
+  return DosStampFromDateTime(LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                            local.tm_hour, local.tm_min, local.tm_sec});
 }
 
 time_t TimeFromDosStamp(DosStamp stamp) {

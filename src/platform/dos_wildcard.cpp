@@ -7,8 +7,7 @@ namespace lark {
 namespace {
 
 // Splits at the last dot; without a dot the extension is empty.
-void SplitExtension(std::string_view text, std::string_view* stem,
-                    std::string_view* extension) {
+void SplitExtension(std::string_view text, std::string_view* stem, std::string_view* extension) {
   size_t dot = text.rfind('.');
   if (dot == std::string_view::npos) {
     *stem = text;

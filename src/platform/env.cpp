@@ -8,8 +8,7 @@ constexpr size_t kChunk = 64 << 10;
 
 }  // namespace
 
-int ReadWholeFile(Env* env, std::string_view dos_path, std::string* contents,
-                  size_t max_bytes) {
+int ReadWholeFile(Env* env, std::string_view dos_path, std::string* contents, size_t max_bytes) {
   contents->clear();
   std::unique_ptr<File> file;
   int rc = env->OpenFile(dos_path, OpenMode::kInput, &file);

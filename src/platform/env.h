@@ -66,8 +66,7 @@ class Env {
  public:
   virtual ~Env() = default;
 
-  virtual int OpenFile(std::string_view dos_path, OpenMode mode,
-                       std::unique_ptr<File>* file) = 0;
+  virtual int OpenFile(std::string_view dos_path, OpenMode mode, std::unique_ptr<File>* file) = 0;
 
   // True when the path names an existing regular file.
   virtual bool FileExists(std::string_view dos_path) = 0;
@@ -78,8 +77,7 @@ class Env {
 
   // Names (not paths) of the regular files matching a DOS wildcard pattern
   // such as "C:\BBS\*.NDX" or "BLT-*.*", sorted.  A missing directory is 76.
-  virtual int ListMatching(std::string_view dos_pattern,
-                           std::vector<std::string>* names) = 0;
+  virtual int ListMatching(std::string_view dos_pattern, std::vector<std::string>* names) = 0;
   // Deletes every regular file matching the pattern; none matching is 53.
   virtual int DeleteMatching(std::string_view dos_pattern) = 0;
 
@@ -103,6 +101,6 @@ class Env {
 
 // Reads a whole file (up to max_bytes) through an Env.
 [[nodiscard]] int ReadWholeFile(Env* env, std::string_view dos_path, std::string* contents,
-                  size_t max_bytes = 64 << 20);
+                                size_t max_bytes = 64 << 20);
 
 }  // namespace lark

@@ -27,8 +27,8 @@ class FakeClock : public Clock {
   int64_t idle_calls() const { return idle_calls_; }
 
  private:
-  int64_t day_ = 0;          // days since 1970-01-01
-  int64_t ms_of_day_ = 0;    // 0 .. 86399999
+  int64_t day_ = 0;        // days since 1970-01-01
+  int64_t ms_of_day_ = 0;  // 0 .. 86399999
   int64_t idle_step_ms_ = 50;
   int64_t idle_calls_ = 0;
 };

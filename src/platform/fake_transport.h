@@ -19,16 +19,16 @@ struct FakeLine {
   // Bytes that arrive only after `polls` more polls of the line.
   void FeedLater(std::string_view bytes, int polls);
 
-  std::string output;                 // everything written
-  std::vector<size_t> write_sizes;    // the size of each Write call
+  std::string output;               // everything written
+  std::vector<size_t> write_sizes;  // the size of each Write call
   bool carrier = true;
   // The carrier drops once this many bytes in total have been written
   // (a write is cut short there); npos never.
   size_t drop_carrier_after = std::string::npos;
   bool dtr = true;
-  std::vector<bool> dtr_changes;      // every SetDtr, in order
-  bool hang_up_on_dtr_drop = true;    // a modem hangs up when DTR drops
-  int configure_result = 0;           // what Configure answers
+  std::vector<bool> dtr_changes;    // every SetDtr, in order
+  bool hang_up_on_dtr_drop = true;  // a modem hangs up when DTR drops
+  int configure_result = 0;         // what Configure answers
   std::vector<LineSettings> configured;
   int polls = 0;
   bool closed = false;

@@ -6,8 +6,7 @@
 
 namespace lark {
 
-FixedRecord::FixedRecord(size_t size, std::string_view data)
-    : bytes_(data.substr(0, size)) {
+FixedRecord::FixedRecord(size_t size, std::string_view data) : bytes_(data.substr(0, size)) {
   bytes_.resize(size, ' ');
 }
 
@@ -57,9 +56,7 @@ void FixedRecord::SetUInt16(size_t offset, uint16_t value) {
   SetByte(offset + 1, value >> 8);
 }
 
-int16_t FixedRecord::Int16(size_t offset) const {
-  return static_cast<int16_t>(UInt16(offset));
-}
+int16_t FixedRecord::Int16(size_t offset) const { return static_cast<int16_t>(UInt16(offset)); }
 
 void FixedRecord::SetInt16(size_t offset, int16_t value) {
   SetUInt16(offset, static_cast<uint16_t>(value));

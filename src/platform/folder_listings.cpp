@@ -51,7 +51,8 @@ FolderListings::Listing* FolderListings::Read(const std::string& dir) {
   return &kept;
 }
 
-bool FolderListings::FindIgnoringCase(const std::string& dir, std::string_view name, std::string* found) {
+bool FolderListings::FindIgnoringCase(const std::string& dir, std::string_view name,
+                                      std::string* found) {
   Listing* listing = Current(dir);
   if (listing == nullptr) listing = Read(dir);
   if (listing == nullptr) return false;
@@ -87,12 +88,15 @@ bool FolderListings::Before(std::string_view a, std::string_view b) {
   return a < b;
 }
 
-std::vector<std::string>::iterator FolderListings::LowerBound(Listing* listing, std::string_view name) {
-  return std::lower_bound(listing->names.begin(), listing->names.end(), name,
-                          [](const std::string& entry, std::string_view key) { return Before(entry, key); });
+std::vector<std::string>::iterator FolderListings::LowerBound(Listing* listing,
+                                                              std::string_view name) {
+  return std::lower_bound(
+      listing->names.begin(), listing->names.end(), name,
+      [](const std::string& entry, std::string_view key) { return Before(entry, key); });
 }
 
-std::vector<std::string>::iterator FolderListings::FirstLike(Listing* listing, std::string_view name) {
+std::vector<std::string>::iterator FolderListings::FirstLike(Listing* listing,
+                                                             std::string_view name) {
   // The upper-cased form comes first in byte order among the names equal
   // to it but for letter case, so the entries like `name` start right at it.
   auto at = LowerBound(listing, UpperCase(name));

@@ -22,8 +22,8 @@ int OpenSocket(std::string_view number, std::unique_ptr<LineTransport>* transpor
   return kOk;
 }
 
-int OpenPort(const std::function<std::string(std::string_view)>& getenv,
-             std::string_view com_port, std::unique_ptr<LineTransport>* transport) {
+int OpenPort(const std::function<std::string(std::string_view)>& getenv, std::string_view com_port,
+             std::unique_ptr<LineTransport>* transport) {
   if (!IsComPortName(UpperCase(Trim(com_port)))) return kBadFileName;
   const LineSetting setting = ParseLineSetting(getenv(LineSettingName(com_port)));
   switch (setting.kind) {
@@ -31,10 +31,8 @@ int OpenPort(const std::function<std::string(std::string_view)>& getenv,
       if (!IsOpenDescriptor(0) || !IsOpenDescriptor(1)) return kDeviceUnavailable;
       *transport = std::make_unique<StdioTransport>(0, 1);
       return kOk;
-    case LineSetting::Kind::kSocket:
-      return OpenSocket(setting.target, transport);
-    case LineSetting::Kind::kDevice:
-      break;
+    case LineSetting::Kind::kSocket: return OpenSocket(setting.target, transport);
+    case LineSetting::Kind::kDevice: break;
   }
   return SerialDeviceTransport::Open(setting.target, transport);
 }

@@ -15,15 +15,26 @@ std::string Extended(char scan) { return std::string{'\0', scan}; }
 // Keys sent as ESC [ <number> ~ (the VT form).
 std::string TildeKey(int number) {
   switch (number) {
-    case 1: case 7: return kKeyHome;
+    case 1:
+    case 7: return kKeyHome;
     case 2: return kKeyInsert;
     case 3: return kKeyDelete;
-    case 4: case 8: return kKeyEnd;
+    case 4:
+    case 8: return kKeyEnd;
     case 5: return kKeyPageUp;
     case 6: return kKeyPageDown;
-    case 11: case 12: case 13: case 14: case 15: return FunctionKey(number - 10);
-    case 17: case 18: case 19: case 20: case 21: return FunctionKey(number - 11);
-    case 23: case 24: return FunctionKey(number - 12);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return FunctionKey(number - 10);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return FunctionKey(number - 11);
+    case 23:
+    case 24: return FunctionKey(number - 12);
     default: return std::string();
   }
 }
@@ -37,7 +48,10 @@ std::string LetterKey(char final) {
     case 'D': return kKeyLeft;
     case 'H': return kKeyHome;
     case 'F': return kKeyEnd;
-    case 'P': case 'Q': case 'R': case 'S': return FunctionKey(final - 'P' + 1);
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': return FunctionKey(final - 'P' + 1);
     case 'Z': return kKeyShiftTab;
     default: return std::string();
   }

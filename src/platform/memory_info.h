@@ -11,7 +11,7 @@ namespace lark {
 struct MemoryInfo {
   int64_t free_text_space = 0;  // memory available for text data
   int64_t free_system_memory = 0;
-  int64_t free_stack = 0;       // unused part of the current stack
+  int64_t free_stack = 0;  // unused part of the current stack
 };
 
 MemoryInfo QueryMemoryInfo();

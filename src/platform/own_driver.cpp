@@ -53,12 +53,12 @@ int ParseParameters(std::string_view parameters, LineSettings* settings) {
         if (field != "1" && field != "2") return kBadFileMode;
         settings->stop_bits = field[0] - '0';
         continue;
-      default:
-        break;
+      default: break;
     }
     if ((field.compare(0, 2, "RB") == 0 || field.compare(0, 2, "TB") == 0) &&
         IsPlainNumber(field.substr(2)) && DecimalValue(field.substr(2)) > 0) {
-      if (field[0] == 'R') settings->receive_buffer = static_cast<size_t>(DecimalValue(field.substr(2)));
+      if (field[0] == 'R')
+        settings->receive_buffer = static_cast<size_t>(DecimalValue(field.substr(2)));
     } else if (field == "XON") {
       settings->flow = FlowControl::kXonXoff;
     } else if (field == "RTS") {
@@ -74,8 +74,7 @@ int ParseParameters(std::string_view parameters, LineSettings* settings) {
 
 class OwnDriver : public SerialLine {
  public:
-  explicit OwnDriver(std::unique_ptr<LineTransport> transport)
-      : transport_(std::move(transport)) {}
+  explicit OwnDriver(std::unique_ptr<LineTransport> transport) : transport_(std::move(transport)) {}
   ~OwnDriver() override { Close(); }
 
   void Write(std::string_view bytes) override {

@@ -103,8 +103,8 @@ class PosixFile : public File {
     if (!CanWrite() || mode_ == OpenMode::kAppend) return kBadFileMode;
     size_t done = 0;
     while (done < data.size()) {
-      ssize_t put = pwrite(fd_, data.data() + done, data.size() - done,
-                           offset + static_cast<int64_t>(done));
+      ssize_t put =
+          pwrite(fd_, data.data() + done, data.size() - done, offset + static_cast<int64_t>(done));
       if (put < 0 && errno == EINTR) continue;
       if (put < 0) return ErrnoError();
       done += static_cast<size_t>(put);
@@ -231,8 +231,7 @@ class PosixEnv : public Env {
   // The entry of `dir` that `name` selects: the exact name when present,
   // otherwise the first (in byte order) that differs only in letter case;
   // and what it is, links followed.
-  bool FindEntry(const std::string& dir, const std::string& name, std::string* found,
-                 mode_t* mode);
+  bool FindEntry(const std::string& dir, const std::string& name, std::string* found, mode_t* mode);
   // The plain files matching the pattern's last component, sorted, and the
   // host directory they are in.
   int Matching(std::string_view dos_pattern, std::string* host_directory,
@@ -344,21 +343,12 @@ int PosixEnv::OpenFile(std::string_view dos_path, OpenMode mode, std::unique_ptr
   file->reset();
   int flags = O_CLOEXEC;
   switch (mode) {
-    case OpenMode::kInput:
-      flags |= O_RDONLY;
-      break;
-    case OpenMode::kOutput:
-      flags |= O_WRONLY | O_CREAT | O_TRUNC;
-      break;
-    case OpenMode::kAppend:
-      flags |= O_WRONLY | O_CREAT | O_APPEND;
-      break;
+    case OpenMode::kInput: flags |= O_RDONLY; break;
+    case OpenMode::kOutput: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+    case OpenMode::kAppend: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
     case OpenMode::kBinary:
-    case OpenMode::kRandom:
-      flags |= O_RDWR | O_CREAT;
-      break;
-    default:
-      return kBadFileMode;
+    case OpenMode::kRandom: flags |= O_RDWR | O_CREAT; break;
+    default: return kBadFileMode;
   }
   Resolved r;
   if (int rc = Resolve(dos_path, &r); rc != kOk) return rc;
@@ -451,8 +441,8 @@ int PosixEnv::RenameHost(const Resolved& source, const Resolved& target, bool sa
   if (same_entry) {
     return rename(source.host.c_str(), target.host.c_str()) == 0 ? kOk : ErrnoError();
   }
-  if (renameat2(AT_FDCWD, source.host.c_str(), AT_FDCWD, target.host.c_str(),
-                RENAME_NOREPLACE) == 0) {
+  if (renameat2(AT_FDCWD, source.host.c_str(), AT_FDCWD, target.host.c_str(), RENAME_NOREPLACE) ==
+      0) {
     return kOk;
   }
   if (errno == EEXIST) return kFileAlreadyExists;
@@ -601,8 +591,7 @@ int ParseDriveMap(std::string_view text, DriveMap* map, std::string* message) {
   return kOk;
 }
 
-std::unique_ptr<Env> NewPosixEnv(const DriveMap& drives, const std::string& host_cwd,
-                                 int* error) {
+std::unique_ptr<Env> NewPosixEnv(const DriveMap& drives, const std::string& host_cwd, int* error) {
   *error = kOk;
   if (drives.drives.empty()) {
     *error = kDeviceUnavailable;

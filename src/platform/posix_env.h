@@ -34,7 +34,6 @@ int ParseDriveMap(std::string_view text, DriveMap* map, std::string* message);
 // drive whose root is its longest prefix, or the first drive's root when no
 // drive holds it.  Returns nullptr with *error set when the map is empty or
 // `host_cwd` is not absolute.
-std::unique_ptr<Env> NewPosixEnv(const DriveMap& drives, const std::string& host_cwd,
-                                 int* error);
+std::unique_ptr<Env> NewPosixEnv(const DriveMap& drives, const std::string& host_cwd, int* error);
 
 }  // namespace lark

@@ -173,20 +173,13 @@ void LocalScreen::TouchRows(int top, int bottom) {
 
 void LocalScreen::PutChar(char c) {
   switch (c) {
-    case '\r':
-      column_ = 1;
-      return;
-    case '\n':
-      LineFeed();
-      return;
+    case '\r': column_ = 1; return;
+    case '\n': LineFeed(); return;
     case '\b':
       if (column_ > 1) --column_;
       return;
-    case '\a':
-      ++bells_;
-      return;
-    case '\f':
-      return;
+    case '\a': ++bells_; return;
+    case '\f': return;
     case '\t': {
       const int next = ((column_ - 1) / 8 + 1) * 8 + 1;
       if (next > kColumns) {
@@ -197,8 +190,7 @@ void LocalScreen::PutChar(char c) {
       }
       return;
     }
-    default:
-      break;
+    default: break;
   }
   cells_[row_ - 1][column_ - 1] = Cell{c, attr_};
   Touch(row_);
@@ -260,8 +252,7 @@ void LocalScreen::ApplyEscape(std::string_view params, char command) {
       row_ = std::clamp(value_or(0, 1), 1, kRows);
       column_ = std::clamp(value_or(1, 1), 1, kColumns);
       break;
-    default:
-      break;  // other sequences are read and ignored
+    default: break;  // other sequences are read and ignored
   }
 }
 

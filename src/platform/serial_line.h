@@ -56,8 +56,8 @@ bool IsComPortName(std::string_view name);
 // Opens the transport for a port name such as "COM1" (host setting
 // LARKSPUR_COM<n>: "stdio", "socket:<fd>" or a device path).  Returns a DOS
 // error number; 68 when the device cannot be opened.
-using LineOpener = std::function<int(std::string_view com_port,
-                                     std::unique_ptr<LineTransport>* transport)>;
+using LineOpener =
+    std::function<int(std::string_view com_port, std::unique_ptr<LineTransport>* transport)>;
 
 // What the door calls to talk on the line.  Two drivers implement it: the
 // door's own driver and the FOSSIL-style driver.

@@ -35,7 +35,9 @@ int32_t SystemClock::TicksSinceMidnight() {
 }
 
 void SystemClock::Idle() {
-  struct timespec pause {0, 10 * 1000 * 1000};
+  struct timespec pause {
+    0, 10 * 1000 * 1000
+  };
   nanosleep(&pause, nullptr);
 }
 

@@ -20,7 +20,9 @@ constexpr int kLookForExitMs = 10;
 constexpr size_t kChunk = 16 * 1024;
 
 // Whether a read or write failed for good (not a retry).
-bool Failed(ssize_t n) { return n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK; }
+bool Failed(ssize_t n) {
+  return n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK;
+}
 
 // The line's descriptors are non-blocking while the relay runs, so that a
 // slow caller never stops the copying the other way; they are given back as

@@ -13,9 +13,9 @@ char UpperChar(char c);
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
 
-std::string TrimLeft(std::string_view text);    // removes leading blanks
-std::string TrimRight(std::string_view text);   // removes trailing blanks
-std::string Trim(std::string_view text);        // both ends
+std::string TrimLeft(std::string_view text);   // removes leading blanks
+std::string TrimRight(std::string_view text);  // removes trailing blanks
+std::string Trim(std::string_view text);       // both ends
 // Whether a one-letter setting says yes: "Y" in either case, blanks around
 // it ignored.
 bool IsYes(std::string_view setting);

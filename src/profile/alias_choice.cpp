@@ -26,14 +26,16 @@ std::string ConferenceName() { return TrimFieldRight(CurrentConf().Record.Name);
 bool IsSysopName(const std::string& alias) {
   const DoorConfig& c = Config();
   return alias == "SYSOP" ||
-         alias == UpperCase(TrimFieldRight(c.SysopFirstName) + " " + TrimFieldRight(c.SysopLastName)) ||
+         alias ==
+             UpperCase(TrimFieldRight(c.SysopFirstName) + " " + TrimFieldRight(c.SysopLastName)) ||
          alias == UpperCase(TrimFieldRight(c.SysopMsgName));
 }
 
 // Whose alias it already is in the file: the first pair with that alias.
 NameOwner AliasOwner(const std::vector<AliasPair>& pairs, const std::string& alias) {
   for (const AliasPair& pair : pairs) {
-    if (pair.alias == alias) return pair.name == CallerName() ? NameOwner::kCaller : NameOwner::kSomeoneElse;
+    if (pair.alias == alias)
+      return pair.name == CallerName() ? NameOwner::kCaller : NameOwner::kSomeoneElse;
   }
   return NameOwner::kNobody;
 }
@@ -61,7 +63,8 @@ void TakeNewAlias(int conference, const std::string& alias) {
              AliasFilePath());
     return;
   }
-  WriteLog(std::string(kIndent) + alias + " alias chosen in conference " + std::to_string(conference));
+  WriteLog(std::string(kIndent) + alias + " alias chosen in conference " +
+           std::to_string(conference));
 }
 
 }  // namespace

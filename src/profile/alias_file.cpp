@@ -39,7 +39,8 @@ int AppendAliasLine(std::string_view path, std::string_view user_name, std::stri
   }
   if (error == kOk) {
     std::string line = end > 0 && last != "\n" && last != "\r" ? "\r\n" : "";
-    line += std::string(1, kQuote) + std::string(user_name) + "\", \"" + std::string(alias) + "\"\r\n";
+    line +=
+        std::string(1, kQuote) + std::string(user_name) + "\", \"" + std::string(alias) + "\"\r\n";
     error = file->WriteAt(end, line);
   }
   return error;

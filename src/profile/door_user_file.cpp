@@ -46,7 +46,8 @@ int FindDoorUser(File& file, const DoorUserFileLayout& layout, std::string_view 
   if (key.empty()) return 0;
   for (int k = 1; k <= layout.records; ++k) {
     std::string bytes;
-    if (file.ReadAt(DoorUserRecordPosition(layout.flag_blocks, k), kDoorUserHeadSize, &bytes) != kOk ||
+    if (file.ReadAt(DoorUserRecordPosition(layout.flag_blocks, k), kDoorUserHeadSize, &bytes) !=
+            kOk ||
         bytes.size() != kDoorUserHeadSize) {
       return 0;
     }
@@ -84,8 +85,8 @@ int ReadActiveFlags(File& file, int64_t position, int flag_blocks, int conferenc
   return kOk;
 }
 
-std::string FlagBlockBytes(const std::function<bool(int conference)>& active,
-                           int conference_count, int flag_blocks) {
+std::string FlagBlockBytes(const std::function<bool(int conference)>& active, int conference_count,
+                           int flag_blocks) {
   const int blocks = std::min(FlagBlocksFor(conference_count), flag_blocks);
   std::string bytes(static_cast<size_t>(blocks) * kFlagBlockSize, '\0');
   const int last = std::min(conference_count, blocks * kConferencesPerFlagBlock);

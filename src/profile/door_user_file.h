@@ -48,12 +48,12 @@ int ReserveDoorUserRecord(File& file, const DoorUserFileLayout& layout, int* rec
 
 // The bitmap bytes stored after the head at `position` (the record's start)
 // for conferences 1..conference_count; what the record does not hold is 0.
-[[nodiscard]] int ReadActiveFlags(File& file, int64_t position, int flag_blocks, int conference_count,
-                    ConferenceBitmap* bitmap);
+[[nodiscard]] int ReadActiveFlags(File& file, int64_t position, int flag_blocks,
+                                  int conference_count, ConferenceBitmap* bitmap);
 
 // The flag blocks to store: whole blocks up to the one holding
 // conference_count, but never more than the record's flag_blocks.
-std::string FlagBlockBytes(const std::function<bool(int conference)>& active,
-                           int conference_count, int flag_blocks);
+std::string FlagBlockBytes(const std::function<bool(int conference)>& active, int conference_count,
+                           int flag_blocks);
 
 }  // namespace lark

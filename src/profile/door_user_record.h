@@ -40,13 +40,13 @@ class DoorUserFileHeader {
 };
 
 // OptionFlags bits.
-inline constexpr uint8_t kOptionNoOwnMessages = 0x01;    // E
-inline constexpr uint8_t kOptionNoBulletins = 0x02;      // G
-inline constexpr uint8_t kOptionNoNewFileLists = 0x04;   // H
-inline constexpr uint8_t kOptionAbortIfEmpty = 0x08;     // F
-inline constexpr uint8_t kOptionAskBeforeSending = 0x10; // I
-inline constexpr uint8_t kOptionPersonalOnly = 0x20;     // D
-inline constexpr uint8_t kOptionTurboKeys = 0x40;        // T
+inline constexpr uint8_t kOptionNoOwnMessages = 0x01;        // E
+inline constexpr uint8_t kOptionNoBulletins = 0x02;          // G
+inline constexpr uint8_t kOptionNoNewFileLists = 0x04;       // H
+inline constexpr uint8_t kOptionAbortIfEmpty = 0x08;         // F
+inline constexpr uint8_t kOptionAskBeforeSending = 0x10;     // I
+inline constexpr uint8_t kOptionPersonalOnly = 0x20;         // D
+inline constexpr uint8_t kOptionTurboKeys = 0x40;            // T
 inline constexpr uint8_t kOptionOnlyActiveInControl = 0x80;  // O
 
 // The 80-byte fixed part of a caller's record.  Bytes 65-79 are kept as

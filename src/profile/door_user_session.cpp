@@ -81,7 +81,8 @@ void TakeStoredRecord(File& file, const DoorUserRecord& head, const DoorUserFile
   p.PacketLimit = r.MaxPerPacket() > 0 ? r.MaxPerPacket() : SystemLimit();
   p.ConferenceLimit = r.MaxPerConference() > 0 ? r.MaxPerConference() : SystemLimit();
   // Flag blocks that cannot be read leave every conference inactive.
-  IgnoreError(ReadActiveFlags(file, p.record_position, layout.flag_blocks, ConferenceCount(), &p.ActiveFlags));
+  IgnoreError(ReadActiveFlags(file, p.record_position, layout.flag_blocks, ConferenceCount(),
+                              &p.ActiveFlags));
 }
 
 // The question before a save; false when the caller answered "N".
@@ -168,9 +169,9 @@ void SaveDoorUser(bool ask) {
   p.record.SetName(UpperCase(TrimFieldRight(Session().UserName)));
   err = file->WriteAt(p.record_position, p.record.record().bytes());
   if (err == kOk) {
-    const std::string blocks = FlagBlockBytes(
-        [&](int n) { return IsConferenceActive(p.ActiveFlags, n); }, ConferenceCount(),
-        layout.flag_blocks);
+    const std::string blocks =
+        FlagBlockBytes([&](int n) { return IsConferenceActive(p.ActiveFlags, n); },
+                       ConferenceCount(), layout.flag_blocks);
     err = file->WriteAt(p.record_position + static_cast<int64_t>(kDoorUserHeadSize), blocks);
   }
   file.reset();
@@ -243,7 +244,8 @@ void DeactivateIfActive(int conference) {
   ConferenceBitmap& flags = Profile().ActiveFlags;
   const size_t byte = static_cast<size_t>(conference - 1) / 8;
   if (conference < 1 || byte >= flags.size()) return;
-  if ((flags[byte] & (1u << ((conference - 1) % 8))) != 0) SetConferenceActive(flags, conference, false);
+  if ((flags[byte] & (1u << ((conference - 1) % 8))) != 0)
+    SetConferenceActive(flags, conference, false);
 }
 
 }  // namespace lark

@@ -1,6 +1,5 @@
 #include "profile/new_caller.h"
 
-
 #include "platform/clock.h"
 #include "platform/text.h"
 #include "profile/conference_selection.h"

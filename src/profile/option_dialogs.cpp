@@ -89,7 +89,8 @@ void ChooseMessageLimits() {
   PrintLine("System limit on packet size is " + std::to_string(system_limit) + " messages.");
   SetColor(Colour::kYellow);
   PrintLine("Enter your choice for:");
-  const int64_t packet = ReadLimit("  Max msgs in packet (0 = system limit, <Enter> for no change): ");
+  const int64_t packet =
+      ReadLimit("  Max msgs in packet (0 = system limit, <Enter> for no change): ");
   if (packet > 0) {
     p.PacketLimit = static_cast<int>(packet);
     p.record.SetMaxPerPacket(static_cast<int16_t>(packet));

@@ -43,7 +43,8 @@ std::string MailChoiceText(uint8_t net_flags, bool personal_default) {
   switch (net_flags & kMailChoiceBits) {
     case 0x02:
     case 0x06:
-      return std::string("System Default (") + (personal_default ? "PERSONAL MAIL ONLY)." : "ALL MAIL).");
+      return std::string("System Default (") +
+             (personal_default ? "PERSONAL MAIL ONLY)." : "ALL MAIL).");
     case 0x04: return "PERSONAL MAIL ONLY.";
     default: return "ALL MAIL.";
   }
@@ -53,7 +54,9 @@ std::string OwnChoiceText(uint8_t net_flags, bool no_own_default) {
   switch (net_flags & kOwnChoiceBits) {
     case 0x30: return "messages from you.";
     case 0x10: return "NO messages from you.";
-    default: return std::string("System Default (") + (no_own_default ? "DON'T s" : "S") + "end msgs from you)";
+    default:
+      return std::string("System Default (") + (no_own_default ? "DON'T s" : "S") +
+             "end msgs from you)";
   }
 }
 

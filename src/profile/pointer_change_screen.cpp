@@ -82,7 +82,8 @@ void ShowEntry(int conference) {
   SetColor(Colour::kCyan);
   PrintText(PadLeft(Num(conference), 5) + " ");
   SetColor(Colour::kGreen);
-  PrintText(PadRight(ConferenceName() + " " + std::string(kShownNameWidth, '.'), kShownNameWidth) + " ");
+  PrintText(PadRight(ConferenceName() + " " + std::string(kShownNameWidth, '.'), kShownNameWidth) +
+            " ");
   ShowNumberOrUnknown(current.CurrentLastRead, current.CurrentLastRead < 0, 4);
   const int32_t highest = BaseOf(conference).HighestNumber(conference);
   ShowNumberOrUnknown(highest, highest == -1, 5);
@@ -120,7 +121,8 @@ std::string ReadPageAnswer(int last_conference, bool last_page) {
   PrintBlankLine();
   PrintLine("Change which conf(s) (1 to " + Num(last_conference) + "), C)hange ALL," +
             (RestoreOffered() ? " R)estore previous," : ""));
-  PrintText(std::string("[ENTER] = ") + (last_page ? "finished -> " : "next screen, Q = finished -> "));
+  PrintText(std::string("[ENTER] = ") +
+            (last_page ? "finished -> " : "next screen, Q = finished -> "));
   SetColor(Colour::kWhite);
   std::string answer = InputLine("", kAnswerLength).text;
   PrintBlankLine();
@@ -167,18 +169,20 @@ void AskExtractionChoices(int conference) {
   flags = ChooseOwnMessages(flags, ReadChoice());
 
   const uint8_t chosen = flags & (kMailChoiceBits | kOwnChoiceBits);
-  UpdateCallersDoorConfRecord(BaseOf(conference).DoorRecordNumber(conference), [&](DoorConfUserRecord& r) {
-    r.SetNetFlags(static_cast<uint8_t>((r.NetFlags() & ~(kMailChoiceBits | kOwnChoiceBits)) | chosen));
-    return true;
-  });
+  UpdateCallersDoorConfRecord(
+      BaseOf(conference).DoorRecordNumber(conference), [&](DoorConfUserRecord& r) {
+        r.SetNetFlags(
+            static_cast<uint8_t>((r.NetFlags() & ~(kMailChoiceBits | kOwnChoiceBits)) | chosen));
+        return true;
+      });
 }
 
 void SetPointerOrReport(int conference, int32_t number) {
   if (SetPointer(conference, BaseOf(conference).PointerFor(conference, number))) return;
   SetColor(Colour::kBrightRed);
   PrintLine(" Sorry, unable to update!");
-  WriteLog(std::string(kIndent) + "Unable to manually update last" + " msg read in " + ConferenceName() +
-           " file " + UserFilePath());
+  WriteLog(std::string(kIndent) + "Unable to manually update last" + " msg read in " +
+           ConferenceName() + " file " + UserFilePath());
 }
 
 // The question for one active conference.
@@ -201,7 +205,8 @@ void AskForPointer(int conference) {
   PrintText(Num(base.LowestNumber(conference)) + " - " + Num(facts.highest));
   SetColor(Colour::kCyan);
   PrintLine(".");
-  PrintLine(kIndentText + "You may enter new last msg read setting as message number, as increment");
+  PrintLine(kIndentText +
+            "You may enter new last msg read setting as message number, as increment");
   PrintLine(kIndentText + "(+50 or -25), as L for last msg, as increment from last msg (L-25),");
   if (facts.restore_offered) {
     PrintText(kIndentText + "or as R to restore previous value (");

@@ -32,9 +32,8 @@ std::vector<std::string> SplitFields(std::string_view line) {
   size_t start = 0;
   while (true) {
     size_t comma = line.find(',', start);
-    std::string_view field = line.substr(start, comma == std::string_view::npos
-                                                    ? std::string_view::npos
-                                                    : comma - start);
+    std::string_view field = line.substr(
+        start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
     fields.push_back(TrimLeft(field));
     if (comma == std::string_view::npos) break;
     start = comma + 1;
@@ -82,15 +81,16 @@ bool ReadArchiverList(Env* env, std::string_view dos_path, std::vector<ArchiverE
   return true;
 }
 
-bool FindArchiver(std::string_view type, std::string_view file_list,
-                  std::string_view archive_name, std::string* pack_command,
-                  std::string* unpack_command, std::string_view reply_file) {
+bool FindArchiver(std::string_view type, std::string_view file_list, std::string_view archive_name,
+                  std::string* pack_command, std::string* unpack_command,
+                  std::string_view reply_file) {
   std::vector<ArchiverEntry> entries;
   if (!ReadArchiverList(&Files(), Session().ArlFilePath, &entries)) return false;
   const ArchiverEntry* entry = FindArchiverEntry(entries, type);
   if (entry == nullptr) return false;
-  ArchiverMacroValues values{std::string(archive_name), std::string(file_list), Session().NodeId,
-                             reply_file.empty() ? Config().PacketId + ".MSG" : std::string(reply_file)};
+  ArchiverMacroValues values{
+      std::string(archive_name), std::string(file_list), Session().NodeId,
+      reply_file.empty() ? Config().PacketId + ".MSG" : std::string(reply_file)};
   *pack_command = ExpandArchiverMacros(entry->PackCommand, values);
   *unpack_command = ExpandArchiverMacros(entry->UnpackCommand, values);
   return true;

@@ -48,8 +48,8 @@ bool ReadArchiverList(Env* env, std::string_view dos_path, std::vector<ArchiverE
 // [NODE] = NodeId and [REPLY] = reply_file (empty: PacketId + ".MSG").  Not
 // found, no file or an unreadable file: false, and the commands are left as
 // they were.
-bool FindArchiver(std::string_view type, std::string_view file_list,
-                  std::string_view archive_name, std::string* pack_command,
-                  std::string* unpack_command, std::string_view reply_file = {});
+bool FindArchiver(std::string_view type, std::string_view file_list, std::string_view archive_name,
+                  std::string* pack_command, std::string* unpack_command,
+                  std::string_view reply_file = {});
 
 }  // namespace lark

@@ -64,19 +64,20 @@ bool ScanRules::PersonalOnlyHere() const {
 
 bool ScanRules::LimitReached(int conference_count) const {
   const int total = Extraction().TotalExtracted;
-  return total >= limits_.system || conference_count >= limits_.conference || total >= limits_.packet;
+  return total >= limits_.system || conference_count >= limits_.conference ||
+         total >= limits_.packet;
 }
 
 void PrintScanSummary(int conference, std::string_view name, int count, int personal_count,
                       const ExtractionLimits& limits) {
   PrintText("\b");
   if (count > 0) {
-    const std::string counts =
-        PadLeft(std::to_string(count), 4) + " Message(s) - " + PadLeft(std::to_string(personal_count), 4);
+    const std::string counts = PadLeft(std::to_string(count), 4) + " Message(s) - " +
+                               PadLeft(std::to_string(personal_count), 4);
     PrintLine(counts + " to you.");
     std::string number = std::to_string(conference);
-    WriteLog(std::string(kIndent) + "Conf " + PadRight(number, std::max<size_t>(4, number.size())) + " " +
-             PadRight(name, 7) + ": " + counts + " to user");
+    WriteLog(std::string(kIndent) + "Conf " + PadRight(number, std::max<size_t>(4, number.size())) +
+             " " + PadRight(name, 7) + ": " + counts + " to user");
   } else {
     PrintLine("     No new messages.");
   }

@@ -15,12 +15,9 @@ namespace lark {
 void WriteDoorId() {
   const std::string name = kControlName;
   const std::string lines[] = {
-      "DOOR = " + name,
-      std::string("VERSION = ") + kDoorVersion,
-      "SYSTEM = RBBS-PC",
-      "CONTROLNAME = " + name,
-      "CONTROLTYPE = ADD",
-      "CONTROLTYPE = DROP",
+      "DOOR = " + name,      std::string("VERSION = ") + kDoorVersion,
+      "SYSTEM = RBBS-PC",    "CONTROLNAME = " + name,
+      "CONTROLTYPE = ADD",   "CONTROLTYPE = DROP",
       "CONTROLTYPE = RESET",
   };
   std::unique_ptr<File> file;

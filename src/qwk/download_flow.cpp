@@ -80,7 +80,8 @@ bool CallerWantsPacket() {
     PrintBlankLine();
     return true;
   }
-  for (const char* pattern : {"*.NDX", "*.DAT", "DOOR.ID", "TOREADER.EXT", "NEWS", "BLT-*.*", "???LOG"})
+  for (const char* pattern :
+       {"*.NDX", "*.DAT", "DOOR.ID", "TOREADER.EXT", "NEWS", "BLT-*.*", "???LOG"})
     Files().DeleteMatching(pattern);
   WriteLog(Indented("User chose not to download packet."));
   return false;
@@ -153,7 +154,8 @@ void DownloadFailed(const std::string& letter) {
 
 }  // namespace
 
-DownloadEnd DownloadFlow(const PacketCaller& caller, const PacketExtras& extras, bool extras_built) {
+DownloadEnd DownloadFlow(const PacketCaller& caller, const PacketExtras& extras,
+                         bool extras_built) {
   DoorSession& s = Session();
   if (extras_built && NothingToSend(extras)) return SendNothing();
   if (extras_built && caller.Option(kOptionAskBeforeSending) && !CallerWantsPacket()) {

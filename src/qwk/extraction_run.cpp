@@ -9,9 +9,9 @@
 #include "qwk/conference_scan_parts.h"
 #include "qwk/msgdir_scan.h"
 #include "qwk/qwk_header.h"
-#include "qwk/qwke.h"
 #include "qwk/qwk_index.h"
 #include "qwk/qwk_message_writer.h"
+#include "qwk/qwke.h"
 #include "qwk/read_ahead_file.h"
 #include "qwk/text_packet.h"
 #include "rbbs/alias_lookup.h"
@@ -49,10 +49,11 @@ void LowerPointer(int conference, int16_t highest) {
   current.UserRecord.SetLastMsgRead(highest);
   const int record_number = Conferences().Call(conference).ConfUserRec;
   if (record_number < 1) return;
-  const RecordUpdateResult result = UpdateCallersUserRecord(record_number, [&](RbbsUserRecord& record) {
-    record.SetLastMsgRead(highest);
-    return true;
-  });
+  const RecordUpdateResult result =
+      UpdateCallersUserRecord(record_number, [&](RbbsUserRecord& record) {
+        record.SetLastMsgRead(highest);
+        return true;
+      });
   if (result.outcome == RecordUpdate::kFailed)
     WriteLog(Indented("Error " + std::to_string(result.error) + " lowering last msg read in " +
                       TrimFieldRight(current.Record.Name)));
@@ -125,8 +126,8 @@ ConferenceScan::Take ConferenceScan::TakeMessage(const RbbsMessage& message) {
   int err = kOk;
   bool written = true;
   if (caller_.QwkForm()) {
-    const QwkHeaderFill fill = SessionHeaderFill(conference_, message.header_count, message.personal,
-                                                 state_.TotalExtracted);
+    const QwkHeaderFill fill = SessionHeaderFill(conference_, message.header_count,
+                                                 message.personal, state_.TotalExtracted);
     QwkMessageHeader header = FillQwkHeader(message.header, fill);
     const std::string lead_lines =
         qwke_ ? LongFieldLines(QwkFullFields(message.header, fill), kLineSeparator) : std::string();
@@ -135,7 +136,8 @@ ConferenceScan::Take ConferenceScan::TakeMessage(const RbbsMessage& message) {
                           packet_files_.write_settings(), &result, lead_lines);
     written = err == kOk && !result.skipped;
     if (written)
-      err = AddIndexEntry(&packet_files_.indexes(), conference_, result.header_offset, message.personal);
+      err = AddIndexEntry(&packet_files_.indexes(), conference_, result.header_offset,
+                          message.personal);
   } else {
     err = WriteTextMessage(packet_files_.packet(), message.header, message.header_count,
                            message.personal, source, packet_files_.text_settings());
@@ -251,8 +253,9 @@ void ConferenceScan::Run() {
   FindResult found = FindMessageAfter(*messages_file_, checkpoint_, last_read, CheckAbortKey);
   if (found.outcome != FindOutcome::kFound) {
     PrintText("\b");
-    PrintLine(found.outcome == FindOutcome::kDamaged ? "Error finding new msg.  Please notify sysop."
-                                                     : "     No new messages.");
+    PrintLine(found.outcome == FindOutcome::kDamaged
+                  ? "Error finding new msg.  Please notify sysop."
+                  : "     No new messages.");
     if (found.aborted) state_.Aborted = true;
     ClosePacketFiles(false);
     return;
@@ -396,7 +399,8 @@ void DeletePreviousPacket() {
   DeleteIfPresent(id + ".RBX");
   if (!Session().LocalMode) DeleteIfPresent(id + ".R??");
   for (const char* ext : {".ZIP", ".LZH", ".ARJ", ".ARC"}) DeleteIfPresent(id + ext);
-  for (const char* pattern : {"*.NDX", "*.DAT", "DOOR.ID", "TOREADER.EXT", "NEWS", "BLT-*.*", "???LOG"})
+  for (const char* pattern :
+       {"*.NDX", "*.DAT", "DOOR.ID", "TOREADER.EXT", "NEWS", "BLT-*.*", "???LOG"})
     DeleteIfPresent(pattern);
 }
 
@@ -412,8 +416,8 @@ ExtractionOutcome ExtractionRun(const ExtractionCaller& caller) {
   if (caller.QwkForm()) {
     int err = WriteProducerBlock();
     if (err != kOk) {
-      const std::string text = "Error " + std::to_string(err) + " creating " +
-                               std::string(kMessagesFileName);
+      const std::string text =
+          "Error " + std::to_string(err) + " creating " + std::string(kMessagesFileName);
       SetColor(Colour::kBrightRed);
       PrintLine(text + ".  Please inform SysOp.");
       WriteLog(Indented(text));

@@ -20,9 +20,9 @@ struct ExtractionCaller {
   static constexpr uint8_t kPersonalOnly = kOptionPersonalOnly;
 
   uint8_t OptionFlags = 0;
-  char PacketFormat = 'Q';  // 'Q' QWK packets, 'T' text packets
-  int16_t MaxPerPacket = 0;       // 0: the system limit
-  int16_t MaxPerConference = 0;   // 0: the system limit
+  char PacketFormat = 'Q';       // 'Q' QWK packets, 'T' text packets
+  int16_t MaxPerPacket = 0;      // 0: the system limit
+  int16_t MaxPerConference = 0;  // 0: the system limit
 
   bool Option(uint8_t bit) const { return (OptionFlags & bit) != 0; }
   // The QWK form is written for 'Q' callers and for every network node.

@@ -15,7 +15,8 @@ void AddShownLine(std::string_view line, std::vector<std::string>* out) {
 
 // Whether a kludge line is "\x01ENI:" with " OL" after it.
 bool IsEniOutbound(std::string_view line) {
-  return line.size() >= 5 && line.substr(1, 4) == "ENI:" && line.find(" OL", 5) != std::string_view::npos;
+  return line.size() >= 5 && line.substr(1, 4) == "ENI:" &&
+         line.find(" OL", 5) != std::string_view::npos;
 }
 
 }  // namespace
@@ -78,8 +79,8 @@ std::string ShownFidoSubject(std::string_view subject) {
 NetmailBannerLines NetmailBanner(const MsgHeader& header) {
   NetmailBannerLines lines;
   lines.banner = "* Netmail msg from " + std::to_string(header.OrigNet()) + "/" +
-                 std::to_string(header.OrigNode()) + ", addressed to " + std::to_string(header.DestNet()) +
-                 "/" + std::to_string(header.DestNode()) + " *";
+                 std::to_string(header.OrigNode()) + ", addressed to " +
+                 std::to_string(header.DestNet()) + "/" + std::to_string(header.DestNode()) + " *";
   const uint16_t a = header.Attribute();
   if (a & kFidoCrash) lines.tags += "[Crash] ";
   if (a & kFidoSent) lines.tags += "[Sent] ";

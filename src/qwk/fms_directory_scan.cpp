@@ -39,7 +39,9 @@ bool IsContinuation(const std::string& line) {
   return Right(line, 3) == "  ." || Left(line, 2) == "  ";
 }
 
-bool IsSysopOnly(const std::string& main_entry) { return Right(main_entry, kCategoryWidth) == "***"; }
+bool IsSysopOnly(const std::string& main_entry) {
+  return Right(main_entry, kCategoryWidth) == "***";
+}
 
 std::string EntryDate(const std::string& main_entry) {
   return YymmddFromMmDdYy(Mid(main_entry, 24, 8));
@@ -77,7 +79,8 @@ std::string NewFilesDateText(const RbbsUserRecord& record) {
 // False when the user file cannot be opened (shown and logged).
 bool CheckDate(int conference, const PacketCaller& caller, std::string* date) {
   SelectConference(conference);
-  if (const int dated = BaseOf(conference).NewFilesDateConference(conference); dated != conference) {
+  if (const int dated = BaseOf(conference).NewFilesDateConference(conference);
+      dated != conference) {
     conference = dated;
     SelectConference(conference);
   }
@@ -117,9 +120,9 @@ class SectionWriter {
   }
   void MainEntry(const std::string& text) {
     if (!colour_) return Line(text);
-    Line(Paint(Colour::kBrightGreen) + Mid(text, 1, 12) + Paint(Colour::kYellow) + Mid(text, 13, 9) +
-         Paint(Colour::kBrightMagenta) + Mid(text, 22, 10) + Paint(Colour::kBrightCyan) +
-         Mid(text, 32));
+    Line(Paint(Colour::kBrightGreen) + Mid(text, 1, 12) + Paint(Colour::kYellow) +
+         Mid(text, 13, 9) + Paint(Colour::kBrightMagenta) + Mid(text, 22, 10) +
+         Paint(Colour::kBrightCyan) + Mid(text, 32));
   }
   void Continuation(const std::string& text) { Coloured(Colour::kCyan, text); }
   void TimesDownloaded(const std::string& count) {

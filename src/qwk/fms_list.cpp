@@ -62,7 +62,8 @@ std::vector<FmsListEntry> ParseFmsList(const std::vector<std::string>& lines,
     if (entry.path.empty()) break;
     if (kind != "A" && kind != "M" && kind != "S") break;
     entry.level_kind = kind[0];
-    if (entry.level_kind == 'S' && (entry.conference < 1 || entry.conference > conference_count)) break;
+    if (entry.level_kind == 'S' && (entry.conference < 1 || entry.conference > conference_count))
+      break;
     entries.push_back(std::move(entry));
   }
   return entries;

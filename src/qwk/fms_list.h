@@ -9,9 +9,9 @@ namespace lark {
 
 // One directory of the new-files list (the .FMS side file).
 struct FmsListEntry {
-  int conference = 0;       // the conference the directory belongs to
-  std::string path;         // the file directory; "NONE" stands for none
-  std::string title;        // heading of its section in NEWFILES.DAT
+  int conference = 0;  // the conference the directory belongs to
+  std::string path;    // the file directory; "NONE" stands for none
+  std::string title;   // heading of its section in NEWFILES.DAT
   int16_t min_security = 0;
   // Which of the caller's levels is compared: 'A' the door information
   // file's, 'M' the one in conference 1 at logon, 'S' the one in the
@@ -29,8 +29,7 @@ std::vector<std::string> SplitListItems(std::string_view line);
 // across line ends), up to the entry that ends the list: one with an empty
 // path, a level kind other than A, M or S, or an "S" entry whose conference
 // is not 1..conference_count.  An incomplete last entry is dropped.
-std::vector<FmsListEntry> ParseFmsList(const std::vector<std::string>& lines,
-                                       int conference_count);
+std::vector<FmsListEntry> ParseFmsList(const std::vector<std::string>& lines, int conference_count);
 
 // Reads the list file; empty when it is missing or unreadable (a read
 // error keeps the entries read before it).

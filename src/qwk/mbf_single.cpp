@@ -9,7 +9,8 @@ std::string EncodeMbfSingle(int64_t value) {
   while ((value >> (top_bit + 1)) != 0) ++top_bit;
   // The leading 1 is implied; the remaining bits fill the 23-bit mantissa
   // from its top.
-  const uint32_t mantissa = static_cast<uint32_t>(value - (int64_t{1} << top_bit)) << (23 - top_bit);
+  const uint32_t mantissa = static_cast<uint32_t>(value - (int64_t{1} << top_bit))
+                            << (23 - top_bit);
   bytes[0] = static_cast<char>(mantissa & 0xFF);
   bytes[1] = static_cast<char>((mantissa >> 8) & 0xFF);
   bytes[2] = static_cast<char>((mantissa >> 16) & 0x7F);

@@ -70,12 +70,12 @@ std::string QwkBlocksOf(const MsgDirPacketMessage& message, const MsgDirPacketSe
   const bool network_mark = message.text.eni_outbound && settings.network_caller;
   if (!settings.tag_line.empty() && !network_mark) {
     if (text.find(Sep() + "---") != std::string::npos) {
-      text += Left(std::string(" ") + kSquare + " " + kProductTag + " " + kDoorVersion + " " + kSquare + " " +
-                       settings.tag_line,
+      text += Left(std::string(" ") + kSquare + " " + kProductTag + " " + kDoorVersion + " " +
+                       kSquare + " " + settings.tag_line,
                    72);
     } else {
-      text += std::string("--- ") + kProductTag + "+ " + kDoorVersion + Sep() + " " + kSquare + " " +
-              settings.tag_line;
+      text += std::string("--- ") + kProductTag + "+ " + kDoorVersion + Sep() + " " + kSquare +
+              " " + settings.tag_line;
     }
     header.SetNetTag('*');
   }

@@ -10,12 +10,12 @@
 namespace lark {
 
 struct MsgDirPacketMessage {
-  int number = 0;          // n of n.MSG
-  MsgHeader header;        // names with the caller's alias already replaced
+  int number = 0;    // n of n.MSG
+  MsgHeader header;  // names with the caller's alias already replaced
   FidoMessageText text;
   bool personal = false;
-  bool netmail = false;    // from the netmail area: the banner comes first
-  std::string shown_to;    // the addressee as shown ("SYSOP" becomes the caller)
+  bool netmail = false;  // from the netmail area: the banner comes first
+  std::string shown_to;  // the addressee as shown ("SYSOP" becomes the caller)
 };
 
 struct MsgDirPacketSettings {
@@ -23,7 +23,7 @@ struct MsgDirPacketSettings {
   int logical_number = 0;  // TotalExtracted with this message
   std::string tag_line;    // empty: none
   bool network_caller = false;
-  std::string conference_name;  // the text form's heading
+  std::string conference_name;    // the text form's heading
   bool long_field_lines = false;  // names and subject too long for the header as lines
 };
 

@@ -48,7 +48,8 @@ class MsgDirScan {
   void Scan(int start);
   // Reads n.MSG; false (logged when damaged) when there is none to take.
   bool Load(int n, MsgDirPacketMessage* message);
-  bool Wanted(const MsgDirPacketMessage& message, const std::string& from, const std::string& to) const;
+  bool Wanted(const MsgDirPacketMessage& message, const std::string& from,
+              const std::string& to) const;
   Take TakeMessage(MsgDirPacketMessage* message);
   bool IsCallerOrAtCaller(const std::string& name) const {
     return name == rules_.me() || name.rfind(rules_.me() + " @", 0) == 0;
@@ -87,8 +88,9 @@ bool MsgDirScan::Load(int n, MsgDirPacketMessage* message) {
 
 bool MsgDirScan::Wanted(const MsgDirPacketMessage& message, const std::string& from,
                         const std::string& to) const {
-  if ((message.header.Attribute() & kFidoPrivate) && Session().ConferenceSecurity < Config().SysopSecurity &&
-      !IsCallerOrAtCaller(to) && !IsCallerOrAtCaller(from))
+  if ((message.header.Attribute() & kFidoPrivate) &&
+      Session().ConferenceSecurity < Config().SysopSecurity && !IsCallerOrAtCaller(to) &&
+      !IsCallerOrAtCaller(from))
     return false;
   return rules_.IncludeOwn() || !rules_.IsOwn(from);
 }
@@ -110,7 +112,8 @@ MsgDirScan::Take MsgDirScan::TakeMessage(MsgDirPacketMessage* message) {
     settings.long_field_lines = qwke_;
     const std::string blocks = QwkBlocksOf(*message, settings, TheClock().Now());
     err = files_.packet().WriteAt(*write_offset_, blocks);
-    if (err == kOk) err = AddIndexEntry(&files_.indexes(), conference_, *write_offset_, message->personal);
+    if (err == kOk)
+      err = AddIndexEntry(&files_.indexes(), conference_, *write_offset_, message->personal);
     if (err == kOk) *write_offset_ += static_cast<int64_t>(blocks.size());
   } else {
     settings.conference_name = files_.text_settings().conference_name;
@@ -170,7 +173,8 @@ void MsgDirScan::Scan(int start) {
       PrintText("\b");
       SetColor(Colour::kBrightRed);
       PrintLine("Error writing mail packet.  Please inform SysOp.");
-      WriteLog(std::string(kIndent) + "Conf " + std::to_string(conference_) + ": error writing mail packet");
+      WriteLog(std::string(kIndent) + "Conf " + std::to_string(conference_) +
+               ": error writing mail packet");
       return;
     }
   }
@@ -202,8 +206,8 @@ void MsgDirScan::Run() {
 
 }  // namespace
 
-void ScanMsgDirConference(const ExtractionCaller& caller, const ExtractionLimits& limits, int conference,
-                          int64_t* write_offset) {
+void ScanMsgDirConference(const ExtractionCaller& caller, const ExtractionLimits& limits,
+                          int conference, int64_t* write_offset) {
   MsgDirScan(caller, limits, conference, write_offset).Run();
 }
 

@@ -29,12 +29,8 @@ FmsDirectoryScan ScanFor(const FmsListEntry& entry) {
       scan.conference = entry.conference;
       scan.level = Session().ConferenceSecurity;
       break;
-    case 'M':
-      scan.level = Conferences().MainSecurity;
-      break;
-    default:
-      scan.level = Session().Security;
-      break;
+    case 'M': scan.level = Conferences().MainSecurity; break;
+    default: scan.level = Session().Security; break;
   }
   return scan;
 }

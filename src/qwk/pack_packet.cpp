@@ -105,11 +105,12 @@ PacketPack PlanPacketPack(bool qwk_form, bool qwk_packets) {
   pack.Archive = Config().PacketId + (qwk_form ? ".QWK" : "." + pack.Type);
   pack.FileList = PacketFileList(qwk_form, qwk_packets);
   std::string unpack;
-  pack.FromArchiverList = FindArchiver(pack.Type, pack.FileList, pack.Archive, &pack.Command,
-                                       &unpack);
+  pack.FromArchiverList =
+      FindArchiver(pack.Type, pack.FileList, pack.Archive, &pack.Command, &unpack);
   if (pack.FromArchiverList) return pack;
   if (qwk_form) {
-    pack.Command = RbbsQwkCommand(Session().HomeDir, Config().PacketId, pack.Type, Session().NodeId);
+    pack.Command =
+        RbbsQwkCommand(Session().HomeDir, Config().PacketId, pack.Type, Session().NodeId);
   } else if (!BuiltInPackCommand(pack.Type, pack.Archive, pack.FileList, &pack.Command)) {
     // No way to make this type: the archive will be missing.
     pack.Command = kNoCommand;
@@ -122,7 +123,8 @@ std::string RbbsQwkHostCommand(const std::string& type) {
   if (Files().HostPath(RbbsQwkBatchPath(), &host_path) != kOk) host_path = RbbsQwkBatchPath();
   // The door's command lines are DOS lines whose backslashes RunChild keeps
   // for the shell; a host path holds none.
-  return "sh " + ShellWord(host_path) + " " + Config().PacketId + " " + type + " " + Session().NodeId;
+  return "sh " + ShellWord(host_path) + " " + Config().PacketId + " " + type + " " +
+         Session().NodeId;
 }
 
 int PackPacket(const PacketPack& pack, bool qwk_form, int64_t* size) {

@@ -8,10 +8,10 @@
 namespace lark {
 
 struct PacketPack {
-  std::string Type;     // the archive type: the caller's archiver
-  std::string Archive;  // PacketId + ".QWK", or + "." + type in the text form
-  std::string FileList; // what goes into it ([INC])
-  std::string Command;  // the pack command, as shown and logged
+  std::string Type;      // the archive type: the caller's archiver
+  std::string Archive;   // PacketId + ".QWK", or + "." + type in the text form
+  std::string FileList;  // what goes into it ([INC])
+  std::string Command;   // the pack command, as shown and logged
   // The command came from the archiver list (.ARL); otherwise it is the
   // built-in command (text form) or the sysop's RBBSQWK batch file (QWK
   // form).
@@ -19,9 +19,9 @@ struct PacketPack {
 };
 
 // The files to pack, from the packet files present.  QWK form: "*.DAT" and
-// " DOOR.ID" (and " TOREADER.EXT" when written), then for a caller who is no network node or takes QWK
-// packets " *.NDX", " ???LOG", " NEWS" and " BLT-*.*"; text form: the text
-// mail file, " *.DAT", " NEWS" and " BLT-*.*".  Each only when present.
+// " DOOR.ID" (and " TOREADER.EXT" when written), then for a caller who is no network node or takes
+// QWK packets " *.NDX", " ???LOG", " NEWS" and " BLT-*.*"; text form: the text mail file, " *.DAT",
+// " NEWS" and " BLT-*.*".  Each only when present.
 std::string PacketFileList(bool qwk_form, bool qwk_packets);
 
 // The archive type (a blank archiver in the caller's record becomes the

@@ -39,7 +39,8 @@ bool CopyTextFile(std::string_view source, std::string_view destination) {
   TextFileReader reader(in.get());
   std::string line;
   int error = kOk;
-  while (error == kOk && reader.ReadLine(&line)) error = WriteTextLine(out.get(), ExpandDisplayCodes(line));
+  while (error == kOk && reader.ReadLine(&line))
+    error = WriteTextLine(out.get(), ExpandDisplayCodes(line));
   if (error == kOk) error = reader.error();
   if (error == kOk) return true;
   // A half-copied file would go into the packet as if it were whole.
@@ -110,9 +111,7 @@ void WritePacketControlFiles(const PacketCaller& caller) {
   WriteDoorId();
   if (QwkeForThisCall()) WriteToReaderExt(caller);
   switch (Session().NetUserType) {
-    case 0:
-      WriteControlDat(caller);
-      break;
+    case 0: WriteControlDat(caller); break;
     case 1:
       WriteNetFlags();
       if (caller.PacketFormat == "Q") WriteControlDat(caller);

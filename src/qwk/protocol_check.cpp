@@ -27,8 +27,7 @@ bool ConnectionFails(const ProtocolEntry& entry, const ProtocolCaller& caller) {
 
 ProtocolCaller CurrentProtocolCaller() {
   const DoorSession& s = Session();
-  return ProtocolCaller{s.Security, s.LocalMode, s.Parity, s.DataBits, s.StopBits,
-                        s.ReliableLink};
+  return ProtocolCaller{s.Security, s.LocalMode, s.Parity, s.DataBits, s.StopBits, s.ReliableLink};
 }
 
 const ProtocolEntry* FindOfferedProtocol(const std::vector<ProtocolEntry>& entries, char letter,

@@ -39,7 +39,7 @@ int ParseTransferEfficiency(std::string_view text);
 
 struct ProtocolCheck {
   bool Usable = false;
-  std::string Reason;       // why not, when the entry exists but cannot be used
+  std::string Reason;  // why not, when the entry exists but cannot be used
   bool NoResultCheck = false;
   // Set only when usable; otherwise the caller keeps its previous values.
   int TransferEfficiency = 0;

@@ -9,9 +9,12 @@ namespace lark {
 
 ProtocolMacroValues CurrentProtocolMacros(char letter, std::string_view file) {
   const DoorSession& s = Session();
-  return ProtocolMacroValues{std::string(file),       std::to_string(s.DorinfoBaud),
-                             std::to_string(s.ConnectBaud), s.Parity,
-                             s.ComPort,                s.NodeId,
+  return ProtocolMacroValues{std::string(file),
+                             std::to_string(s.DorinfoBaud),
+                             std::to_string(s.ConnectBaud),
+                             s.Parity,
+                             s.ComPort,
+                             s.NodeId,
                              std::string(1, letter)};
 }
 

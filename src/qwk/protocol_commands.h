@@ -10,13 +10,13 @@ namespace lark {
 
 // The values of the protocol macros.
 struct ProtocolMacroValues {
-  std::string File;     // [FILE]
-  std::string Baud;     // [BAUD]: DorinfoBaud
+  std::string File;         // [FILE]
+  std::string Baud;         // [BAUD]: DorinfoBaud
   std::string ConnectBaud;  // [CBAUD]
-  std::string Parity;   // [PARITY]
-  std::string Port;     // [PORT]: ComPort; [PORT#] is its last character
-  std::string Node;     // [NODE]
-  std::string Letter;   // [PROTO]
+  std::string Parity;       // [PARITY]
+  std::string Port;         // [PORT]: ComPort; [PORT#] is its last character
+  std::string Node;         // [NODE]
+  std::string Letter;       // [PROTO]
 };
 
 // The values for the current call, with the file and the letter given.

@@ -85,9 +85,10 @@ std::vector<ProtocolEntry> ParseProtocolFile(std::string_view text) {
     std::string unused;
     // Each step reads one item; the entry ends where the text does.
     std::string* text_items[kProtocolItems] = {
-        &entry.Name,  nullptr,         &entry.Kind,       &entry.DataFormat, &entry.Connection,
-        &unused,      &unused,         &entry.Flags,      &entry.Efficiency, &unused,
-        &entry.LogCheck, &entry.SendCommand, &entry.ReceiveCommand};
+        &entry.Name,          nullptr, &entry.Kind,     &entry.DataFormat,
+        &entry.Connection,    &unused, &unused,         &entry.Flags,
+        &entry.Efficiency,    &unused, &entry.LogCheck, &entry.SendCommand,
+        &entry.ReceiveCommand};
     for (int i = 0; i < kProtocolItems; ++i) {
       bool read = i == 1 ? reader.NextNumber(&entry.MinSecurity) : reader.NextText(text_items[i]);
       if (!read) break;

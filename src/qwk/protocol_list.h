@@ -14,14 +14,14 @@ inline constexpr int kProtocolItems = 13;
 // One protocol definition of the sysop's protocol file (.PRO): 13 items in a
 // comma-separated file.  Items 6, 7 and 10 are not used.
 struct ProtocolEntry {
-  std::string Name;        // 1: shown; its first character is the letter
-  int MinSecurity = 0;     // 2: offered from this security on
-  std::string Kind;        // 3: beginning with "I": never offered
-  std::string DataFormat;  // 4: containing "8": the caller's data bits must equal it
-  std::string Connection;  // 5: containing "R": needs an error-correcting link
-  std::string Flags;       // 8: containing "F": the result is not checked
-  std::string Efficiency;  // 9: w.ff
-  std::string LogCheck;    // 11: n=CODE
+  std::string Name;            // 1: shown; its first character is the letter
+  int MinSecurity = 0;         // 2: offered from this security on
+  std::string Kind;            // 3: beginning with "I": never offered
+  std::string DataFormat;      // 4: containing "8": the caller's data bits must equal it
+  std::string Connection;      // 5: containing "R": needs an error-correcting link
+  std::string Flags;           // 8: containing "F": the result is not checked
+  std::string Efficiency;      // 9: w.ff
+  std::string LogCheck;        // 11: n=CODE
   std::string SendCommand;     // 12
   std::string ReceiveCommand;  // 13
   // How many items the file held for this entry; only the last entry of a

@@ -77,7 +77,8 @@ QwkHeaderFill SessionHeaderFill(int conference, int header_count, bool personal,
 
 QwkMessageHeader FillQwkHeader(const RbbsMessageHeader& source, int conference, int header_count,
                                bool personal, int logical_number) {
-  return FillQwkHeader(source, SessionHeaderFill(conference, header_count, personal, logical_number));
+  return FillQwkHeader(source,
+                       SessionHeaderFill(conference, header_count, personal, logical_number));
 }
 
 }  // namespace lark

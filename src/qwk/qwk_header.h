@@ -63,10 +63,10 @@ class QwkMessageHeader {
 
 // What the header of a packet message takes beyond the RBBS-PC header.
 struct QwkHeaderFill {
-  int conference = 0;       // the door's conference number (from 1)
-  int header_count = 1;     // header records of the message, one per addressee
-  bool personal = false;    // addressed to the caller
-  int logical_number = 0;   // running number of the message in this packet
+  int conference = 0;             // the door's conference number (from 1)
+  int header_count = 1;           // header records of the message, one per addressee
+  bool personal = false;          // addressed to the caller
+  int logical_number = 0;         // running number of the message in this packet
   std::string caller_first_name;  // a personal message to SYSOP is shown to
   std::string caller_last_name;   // the caller under his own name
 };

@@ -39,7 +39,9 @@ class NdxEntry {
   // Stores a block number (1 to 65535; others are stored as zero).
   void SetRecordNumber(int64_t block);
   uint8_t Conference() const { return record_.Byte(4); }
-  void SetConference(int conference) { record_.SetByte(4, static_cast<uint8_t>(conference & 0xFF)); }
+  void SetConference(int conference) {
+    record_.SetByte(4, static_cast<uint8_t>(conference & 0xFF));
+  }
 
  private:
   FixedRecord record_;

@@ -12,7 +12,9 @@ namespace {
 constexpr char kControl = 0x01;
 constexpr char kSeparator = kLineSeparator;
 constexpr std::string_view kSeenBy = "SEEN-BY:";
-constexpr std::string_view kEni = "\x01" "ENI:";
+constexpr std::string_view kEni =
+    "\x01"
+    "ENI:";
 constexpr std::string_view kOutbound = " OL";
 // The longest line start the rules look at.
 constexpr size_t kHeadBytes = kSeenBy.size();

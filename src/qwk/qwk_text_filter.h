@@ -34,10 +34,10 @@ class PacketTextConverter {
   void WatchEni(std::string_view rest);
 
   LineMode mode_ = LineMode::kHead;
-  std::string head_;       // start of the current line, until it is judged
-  bool leading_ = true;    // no line has been kept yet
-  bool eni_watch_ = false; // inside a leading "ENI:" line
-  std::string eni_window_; // its last bytes, for a " OL" cut between pieces
+  std::string head_;        // start of the current line, until it is judged
+  bool leading_ = true;     // no line has been kept yet
+  bool eni_watch_ = false;  // inside a leading "ENI:" line
+  std::string eni_window_;  // its last bytes, for a " OL" cut between pieces
   bool eni_outbound_ = false;
   bool tear_line_ = false;
 };

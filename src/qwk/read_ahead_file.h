@@ -18,7 +18,8 @@ class ReadAheadFile : public File {
  public:
   static constexpr size_t kDefaultWindow = 256 * 1024;
 
-  explicit ReadAheadFile(File* file, size_t window = kDefaultWindow) : file_(file), window_(window) {}
+  explicit ReadAheadFile(File* file, size_t window = kDefaultWindow)
+      : file_(file), window_(window) {}
 
   int ReadAt(int64_t offset, size_t n, std::string* out) override;
   int ReadView(int64_t offset, size_t n, std::string* scratch, std::string_view* result) override;

@@ -98,7 +98,8 @@ void ReceivedMarker::StampHeader(int64_t offset) {
   header.SetReceivedDate(date_);
   header.SetReceivedTime(time_);
   error = WriteMessageHeader(*file_, offset, header);
-  if (error != kOk) WriteLog(Indented("Error " + std::to_string(error) + " writing msg header" + where));
+  if (error != kOk)
+    WriteLog(Indented("Error " + std::to_string(error) + " writing msg header" + where));
 }
 
 // A *.MSG message: `number` is its file number.

@@ -55,7 +55,8 @@ void AddTextLines(std::string_view raw, std::string* out) {
   size_t start = 0;
   for (;;) {
     const size_t end = text.find(kLineSeparator, start);
-    std::string_view line = std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string_view line = std::string_view(text).substr(
+        start, end == std::string::npos ? std::string::npos : end - start);
     if (end == std::string::npos) {
       if (line.empty() || line.front() != 0x01) AddLine(out, TrimFieldRight(line));
       return;
@@ -98,8 +99,8 @@ int WriteTextMessage(File& out, const RbbsMessageHeader& header, int header_coun
   std::string record;
   AddLine(&record, std::string("Msg # :") + header.Status() + PadRight(header.MsgNumberText(), 4) +
                        std::string(27, ' ') + TrimRight(settings.conference_name) + " conference");
-  AddLine(&record, "  From: " + PadRight(header.From(), 31) + "Sent: " + PadRight(header.Date(), 8) +
-                       " " + PadRight(Left(header.Time(), 5), 5));
+  AddLine(&record, "  From: " + PadRight(header.From(), 31) + "Sent: " +
+                       PadRight(header.Date(), 8) + " " + PadRight(Left(header.Time(), 5), 5));
   AddLine(&record, AddresseeLine(header, header_count, personal, settings));
   AddLine(&record, " Topic: " + PadRight(header.Subject(), 25));
   AddLine(&record, "");

@@ -100,7 +100,8 @@ char BuiltInProtocolChoice() {
     std::string typed = InputLine("", kBuiltInAnswerLength).text;
     PrintBlankLine();
     if (Session().Redisplay) return 0;
-    if (!typed.empty() && kBuiltInProtocolLetters.find(UpperChar(typed[0])) != std::string_view::npos)
+    if (!typed.empty() &&
+        kBuiltInProtocolLetters.find(UpperChar(typed[0])) != std::string_view::npos)
       return UpperChar(typed[0]);
   }
 }

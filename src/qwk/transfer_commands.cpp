@@ -31,8 +31,8 @@ const char* CommandStart(const TypeCommand (&table)[N], std::string_view type) {
 
 }  // namespace
 
-bool BuiltInPackCommand(std::string_view type, std::string_view archive,
-                        std::string_view file_list, std::string* command) {
+bool BuiltInPackCommand(std::string_view type, std::string_view archive, std::string_view file_list,
+                        std::string* command) {
   const char* start = CommandStart(kPackCommands, type);
   if (start == nullptr) return false;
   *command = std::string(start) + std::string(archive) + " " + std::string(file_list);
@@ -72,8 +72,7 @@ bool BuiltInProtocol(char letter, std::string_view com_port, long speed, std::st
       *transfer = {"DSZ handshake slow " + line + " sz " + name,
                    "DSZ handshake slow " + line + " rz " + name, " via Zmodem"};
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

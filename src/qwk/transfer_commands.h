@@ -11,8 +11,8 @@ inline constexpr const char* kNoCommand = "VER";
 // The built-in pack command for an archive type (ARC, ZIP, ARJ, LZH; any
 // letter case): the command start, the archive, a blank and the file list.
 // False for any other type.
-bool BuiltInPackCommand(std::string_view type, std::string_view archive,
-                        std::string_view file_list, std::string* command);
+bool BuiltInPackCommand(std::string_view type, std::string_view archive, std::string_view file_list,
+                        std::string* command);
 
 // The sysop's packing batch file in the door's home directory:
 // HomeDir + "\RBBSQWK " + packet id + " " + type + " " + node id.

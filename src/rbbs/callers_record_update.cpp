@@ -79,8 +79,8 @@ RecordUpdateResult UpdateCallersUserRecord(int record_number,
   return Update(where, record_number, change, &current.UserRecord);
 }
 
-RecordUpdateResult UpdateCallersDoorConfRecord(int record_number,
-                                               const std::function<bool(DoorConfUserRecord&)>& change) {
+RecordUpdateResult UpdateCallersDoorConfRecord(
+    int record_number, const std::function<bool(DoorConfUserRecord&)>& change) {
   CurrentConferenceState& current = CurrentConf();
   const RecordFile<DoorConfUserRecord> where{"LKFILES", current.DoorConfFilePath,
                                              ReadDoorConfUserRecord, WriteDoorConfUserRecord};

@@ -22,10 +22,10 @@ enum class RecordUpdate {
 
 struct RecordUpdateResult {
   RecordUpdate outcome = RecordUpdate::kFailed;
-  int error = 0;           // the DOS error of kFailed
-  bool opened = false;     // false: the file is missing or would not open, or no record was named
-  bool read = false;       // the record was read
-  std::string name;        // the Name of the record read
+  int error = 0;        // the DOS error of kFailed
+  bool opened = false;  // false: the file is missing or would not open, or no record was named
+  bool read = false;    // the record was read
+  std::string name;     // the Name of the record read
 
   bool written() const { return outcome == RecordUpdate::kWritten; }
 };
@@ -40,7 +40,7 @@ struct RecordUpdateResult {
 RecordUpdateResult UpdateCallersUserRecord(int record_number,
                                            const std::function<bool(RbbsUserRecord&)>& change);
 //   U.LKS, under "LKFILES":
-RecordUpdateResult UpdateCallersDoorConfRecord(int record_number,
-                                               const std::function<bool(DoorConfUserRecord&)>& change);
+RecordUpdateResult UpdateCallersDoorConfRecord(
+    int record_number, const std::function<bool(DoorConfUserRecord&)>& change);
 
 }  // namespace lark

@@ -41,7 +41,8 @@ void ReportBaseFull(int conference) {
   SetColor(Colour::kWhite);
   PrintLine("  SORRY.  User base for conference " + std::to_string(conference) +
             " is FULL.  Please Notify Sysop.");
-  WriteLog(kIndentText + "Could not join user base " + std::to_string(conference) + ".  Base is FULL.");
+  WriteLog(kIndentText + "Could not join user base " + std::to_string(conference) +
+           ".  Base is FULL.");
   WaitSeconds(4);
 }
 
@@ -95,7 +96,8 @@ void JoinRbbsConference(int conference) {
   }
   lock.Release();
   file.reset();
-  if (written) Conferences().Call(conference).ConfUserRec = static_cast<int16_t>(slot.record_number);
+  if (written)
+    Conferences().Call(conference).ConfUserRec = static_cast<int16_t>(slot.record_number);
   // Conference 1 was made current for the copy: the joined one comes back,
   // now loading the new record and its security.
   SelectConference(conference);
@@ -137,9 +139,7 @@ void JoinConference(int conference) {
   BaseOf(conference).Join(conference);
 }
 
-void AddDoorConfUser(int conference) {
-  BaseOf(conference).EnsureDoorRecord(conference);
-}
+void AddDoorConfUser(int conference) { BaseOf(conference).EnsureDoorRecord(conference); }
 
 void AddRbbsDoorRecord(int conference) {
   CurrentConferenceState& current = ConfState(conference);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
-#include <deque>
 
 #include "rbbs/door_conf_user_record.h"
 #include "rbbs/rbbs_user_record.h"
@@ -27,13 +27,13 @@ struct ConferenceCallState {
 // The one conference that is current.
 struct CurrentConferenceState {
   int CurrentConference = 0;
-  ConferenceRecord Record;           // its kind of base: MessageBaseFor(Record)
+  ConferenceRecord Record;  // its kind of base: MessageBaseFor(Record)
   std::string ConfDisplayName;
-  int16_t CurrentLastRead = -1;      // -1 when not a member
-  RbbsUserRecord UserRecord;         // the caller's record, when found
-  DoorConfUserRecord DoorRecord;     // the caller's U.LKS record, when found
-  std::string DoorConfFilePath;      // the conference's U.LKS file
-  std::string Alias;                 // the caller's alias here, or empty
+  int16_t CurrentLastRead = -1;   // -1 when not a member
+  RbbsUserRecord UserRecord;      // the caller's record, when found
+  DoorConfUserRecord DoorRecord;  // the caller's U.LKS record, when found
+  std::string DoorConfFilePath;   // the conference's U.LKS file
+  std::string Alias;              // the caller's alias here, or empty
 };
 
 // Operations that other parts of the door provide and register at start-up.

@@ -15,7 +15,8 @@ namespace lark {
 
 // Record n (from 1) of a U.LKS file.
 [[nodiscard]] int ReadDoorConfUserRecord(File& file, int record_number, DoorConfUserRecord* record);
-[[nodiscard]] int WriteDoorConfUserRecord(File& file, int record_number, const DoorConfUserRecord& record);
+[[nodiscard]] int WriteDoorConfUserRecord(File& file, int record_number,
+                                          const DoorConfUserRecord& record);
 
 // Where a conference keeps its U.LKS file, as its MessageBase says.  An
 // RBBS-PC conference: beside its user file (DoorConfFileBesideUserFile).  A
@@ -36,7 +37,8 @@ int FindDoorConfUser(File& file, std::string_view name, DoorConfUserRecord* reco
 
 // Writes the record after the last record of the file (a partial record at
 // the end counts as taken) and reports its number.
-[[nodiscard]] int AppendDoorConfUserRecord(File& file, const DoorConfUserRecord& record, int* record_number);
+[[nodiscard]] int AppendDoorConfUserRecord(File& file, const DoorConfUserRecord& record,
+                                           int* record_number);
 
 // A new member's record: the name upper-cased, both pointers `last_read`,
 // today's date stamp and NetFlags 2.

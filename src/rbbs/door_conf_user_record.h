@@ -54,7 +54,8 @@ inline constexpr uint8_t kNetRestrictedOk = 0x40;  // a network node may see res
 
 // What the choices come to, given the caller's defaults.
 inline bool PersonalOnlyByFlags(uint8_t net_flags, bool personal_default) {
-  return (net_flags & kNetPersonalByOption) ? personal_default : (net_flags & kNetPersonalOnly) != 0;
+  return (net_flags & kNetPersonalByOption) ? personal_default
+                                            : (net_flags & kNetPersonalOnly) != 0;
 }
 inline bool OwnIncludedByFlags(uint8_t net_flags, bool no_own_default) {
   return (net_flags & kNetOwnRuleHere) ? (net_flags & kNetSendOwn) != 0 : !no_own_default;

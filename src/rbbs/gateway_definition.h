@@ -10,11 +10,11 @@
 namespace lark {
 
 struct GatewayDefinition {
-  std::string GatewayName;   // every message of the area is addressed to it
-  std::string FirstLine;     // message line 1, a space added after it
-  std::string SecondLine;    // message line 2, a space added after it
-  int AddressLine = 1;       // the message line the Internet address is appended to
-  std::string DisplayFile;   // shown before the address is asked for
+  std::string GatewayName;  // every message of the area is addressed to it
+  std::string FirstLine;    // message line 1, a space added after it
+  std::string SecondLine;   // message line 2, a space added after it
+  int AddressLine = 1;      // the message line the Internet address is appended to
+  std::string DisplayFile;  // shown before the address is asked for
 };
 
 // The conference's I.DEF: MsgFile cut before the character that precedes its

@@ -32,7 +32,8 @@ NameOwner MsgDirMemberNamed(int conference, const std::string& name) {
     }
   }
   if (found == 0) return NameOwner::kNobody;
-  return found == Conferences().Call(conference).ConfUserRec ? NameOwner::kCaller : NameOwner::kSomeoneElse;
+  return found == Conferences().Call(conference).ConfUserRec ? NameOwner::kCaller
+                                                             : NameOwner::kSomeoneElse;
 }
 
 NameOwner RbbsMemberNamed(int conference, const std::string& name) {

@@ -60,7 +60,8 @@ int ReadMsgHeader(std::string_view dir, int number, MsgHeader* header, int64_t* 
   return kOk;
 }
 
-int CreateMsgFile(std::string_view dir, int* number, std::unique_ptr<File>* file, std::string* path) {
+int CreateMsgFile(std::string_view dir, int* number, std::unique_ptr<File>* file,
+                  std::string* path) {
   while (Files().FileExists(MsgFilePath(dir, *number))) ++*number;
   const std::string name = std::to_string(*number) + (NamesInLowerCase(dir) ? ".msg" : ".MSG");
   *path = std::string(dir) + name;

@@ -28,6 +28,7 @@ int ReadMsgHeader(std::string_view dir, int number, MsgHeader* header, int64_t* 
 // decides.  A file of that number that exists already is never
 // overwritten: the next free number is taken.  `number` receives the number
 // used, `path` the DOS path written.
-int CreateMsgFile(std::string_view dir, int* number, std::unique_ptr<File>* file, std::string* path);
+int CreateMsgFile(std::string_view dir, int* number, std::unique_ptr<File>* file,
+                  std::string* path);
 
 }  // namespace lark

@@ -108,12 +108,14 @@ std::vector<MsgDirEntry> ReadMsgDirIndex(const MsgDirPlace& place) {
   std::vector<MsgDirEntry> entries;
   std::unique_ptr<File> file;
   int64_t size = 0;
-  if (Files().OpenFile(place.index_path, OpenMode::kInput, &file) != kOk || file->Size(&size) != kOk)
+  if (Files().OpenFile(place.index_path, OpenMode::kInput, &file) != kOk ||
+      file->Size(&size) != kOk)
     return entries;
   std::string bytes;
   if (file->ReadAt(0, static_cast<size_t>(size), &bytes) != kOk) return entries;
   for (size_t at = 0; at + kMsgDirIndexEntrySize <= bytes.size(); at += kMsgDirIndexEntrySize) {
-    const FixedRecord entry(kMsgDirIndexEntrySize, std::string_view(bytes).substr(at, kMsgDirIndexEntrySize));
+    const FixedRecord entry(kMsgDirIndexEntrySize,
+                            std::string_view(bytes).substr(at, kMsgDirIndexEntrySize));
     entries.push_back({static_cast<uint16_t>(entry.Int16(0)), entry.Int16(2)});
   }
   return entries;
@@ -194,8 +196,12 @@ void BuildMsgDirIndex(int conference) {
 void RefreshMsgDirIndex(int conference) { RefreshMsgDirIndex(MsgDirPlaceOf(conference)); }
 int HighestMsgFileNumber(int conference) { return HighestMsgFileNumber(MsgDirPlaceOf(conference)); }
 int LowestMsgFileNumber(int conference) { return LowestMsgFileNumber(MsgDirPlaceOf(conference)); }
-int NumberForKey(int conference, int16_t key) { return NumberForKey(MsgDirPlaceOf(conference), key); }
-int16_t KeyForNumber(int conference, int number) { return KeyForNumber(MsgDirPlaceOf(conference), number); }
+int NumberForKey(int conference, int16_t key) {
+  return NumberForKey(MsgDirPlaceOf(conference), key);
+}
+int16_t KeyForNumber(int conference, int number) {
+  return KeyForNumber(MsgDirPlaceOf(conference), number);
+}
 
 int16_t KeyAtOrBelow(int conference, int number) {
   const MsgDirPlace place = MsgDirPlaceOf(conference);

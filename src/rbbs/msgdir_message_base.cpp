@@ -67,7 +67,9 @@ class MsgDirectoryBase final : public MessageBase {
   void RaisePointerAfterReading(int conference) const override {
     UpdateMsgDirPointer(conference, Conferences().HighestRead, true);
   }
-  void RestorePreviousPointer(int conference) const override { RestoreMsgDirPreviousPointer(conference); }
+  void RestorePreviousPointer(int conference) const override {
+    RestoreMsgDirPreviousPointer(conference);
+  }
   // No user file to stamp: new-file listings here are dated by conference
   // 1's, which only its own listings move.
   void StampNewFilesDate(int) const override {}

@@ -28,7 +28,8 @@ class RbbsBase final : public MessageBase {
   void LoadStanding(int conference) const override { LoadRbbsStanding(conference); }
   void ShowNonMember(int conference, std::string* shown_name) const override {
     // One who may not join here sees the name in lower case.
-    if (ConfState(conference).Record.JoinAllowed != "Y") *shown_name = " " + LowerCase(TrimFieldRight(*shown_name));
+    if (ConfState(conference).Record.JoinAllowed != "Y")
+      *shown_name = " " + LowerCase(TrimFieldRight(*shown_name));
   }
   void Join(int conference) const override { JoinRbbsConference(conference); }
   void EnsureDoorRecord(int conference) const override { AddRbbsDoorRecord(conference); }
@@ -36,7 +37,8 @@ class RbbsBase final : public MessageBase {
     return Conferences().Call(conference).ConfDoorRec;
   }
   const RbbsUserRecord* CallersUserRecord(int conference) const override {
-    return Conferences().Call(conference).ConfUserRec < 1 ? nullptr : &ConfState(conference).UserRecord;
+    return Conferences().Call(conference).ConfUserRec < 1 ? nullptr
+                                                          : &ConfState(conference).UserRecord;
   }
   NameOwner MemberNamed(int conference, const std::string& name) const override {
     return RbbsMemberNamed(conference, name);
@@ -45,7 +47,9 @@ class RbbsBase final : public MessageBase {
   int32_t HighestPointer(int conference) const override { return MessageFileHighest(conference); }
   int32_t HighestNumber(int conference) const override { return MessageFileHighest(conference); }
   int32_t LowestNumber(int conference) const override { return MessageFileLowest(conference); }
-  int32_t PointerNumber(int conference) const override { return ConfState(conference).CurrentLastRead; }
+  int32_t PointerNumber(int conference) const override {
+    return ConfState(conference).CurrentLastRead;
+  }
   // Kept in the caller's U.LKS record; without one there is none but the
   // pointer itself.
   int32_t PreviousPointerNumber(int conference) const override {
@@ -56,10 +60,18 @@ class RbbsBase final : public MessageBase {
   // A message's number is its pointer value in every RBBS-PC conference.
   int16_t PointerFor(int, int32_t number) const override { return static_cast<int16_t>(number); }
   bool MayBeBelow(int16_t value) const override { return CurrentConf().CurrentLastRead < value; }
-  bool SetPointer(int conference, int16_t value) const override { return SetRbbsPointer(conference, value); }
-  void RaisePointerAfterDownload(int conference) const override { RaiseRbbsPointerAfterDownload(conference); }
-  void RaisePointerAfterReading(int conference) const override { RaiseRbbsPointerAfterReading(conference); }
-  void RestorePreviousPointer(int conference) const override { RestoreRbbsPreviousPointer(conference); }
+  bool SetPointer(int conference, int16_t value) const override {
+    return SetRbbsPointer(conference, value);
+  }
+  void RaisePointerAfterDownload(int conference) const override {
+    RaiseRbbsPointerAfterDownload(conference);
+  }
+  void RaisePointerAfterReading(int conference) const override {
+    RaiseRbbsPointerAfterReading(conference);
+  }
+  void RestorePreviousPointer(int conference) const override {
+    RestoreRbbsPreviousPointer(conference);
+  }
   void StampNewFilesDate(int conference) const override { lark::StampNewFilesDate(conference); }
   int NewFilesDateConference(int conference) const override { return conference; }
 

@@ -38,9 +38,7 @@ bool RbbsMessageHeader::ContinuesGroupOf(const RbbsMessageHeader& first) const {
          MsgNumberText() == first.MsgNumberText();
 }
 
-bool RbbsMessageHeader::IsRestricted() const {
-  return Status() == '*' || record_.Byte(100) == '!';
-}
+bool RbbsMessageHeader::IsRestricted() const { return Status() == '*' || record_.Byte(100) == '!'; }
 
 bool RbbsMessageHeader::IsReceived() const {
   uint8_t first = record_.Byte(122);
@@ -90,12 +88,13 @@ int WalkMessageHeaders(File& file, int64_t start_offset, int64_t data_end,
     }
     const int64_t chunk_start = position;
     const int64_t count = std::min<int64_t>(kScanChunkRecords, (data_end - position) / record);
-    int err = ReadExactView(file, chunk_start, static_cast<size_t>(count * record), &scratch, &chunk);
+    int err =
+        ReadExactView(file, chunk_start, static_cast<size_t>(count * record), &scratch, &chunk);
     if (err != kOk) return err;
     int64_t i = 1;
     while (i <= count) {
-      header.record().mutable_bytes().assign(chunk.substr(static_cast<size_t>((i - 1) * record),
-                                                          static_cast<size_t>(record)));
+      header.record().mutable_bytes().assign(
+          chunk.substr(static_cast<size_t>((i - 1) * record), static_cast<size_t>(record)));
       HeaderWalkStep step;
       step.offset = chunk_start + (i - 1) * record;
       step.header = &header;
@@ -164,8 +163,8 @@ void ReadHeaderGroup(File& file, int64_t offset, const RbbsMessageHeader& first,
   std::vector<RbbsMessageHeader> group{first};
   if (k > 1) {
     std::string rest;
-    bool accepted = k <= blocks &&
-                    ReadExact(file, offset + record, static_cast<size_t>((k - 1) * record), &rest) == kOk;
+    bool accepted = k <= blocks && ReadExact(file, offset + record,
+                                             static_cast<size_t>((k - 1) * record), &rest) == kOk;
     if (accepted) {
       RbbsMessageHeader second(std::string_view(rest).substr(0, record));
       accepted = second.ContinuesGroupOf(first);
@@ -221,8 +220,8 @@ int ReadMessage(File& file, int64_t offset, const CallerIdentity& caller, RbbsMe
   if (message->state != MessageState::kReadable) return kOk;
   std::string text;
   if (message->text_blocks > 0) {
-    err = file.ReadAt(message->text_offset, static_cast<size_t>(message->text_blocks) * kRbbsRecordSize,
-                      &text);
+    err = file.ReadAt(message->text_offset,
+                      static_cast<size_t>(message->text_blocks) * kRbbsRecordSize, &text);
     if (err != kOk) {
       message->state = MessageState::kDamaged;
       return err;

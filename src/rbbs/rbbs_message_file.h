@@ -119,7 +119,9 @@ class RbbsMessageHeader {
 [[nodiscard]] int WriteMessageHeader(File& file, int64_t offset, const RbbsMessageHeader& header);
 
 // Byte offset of record n (n >= 1).
-inline int64_t RecordOffset(int64_t record) { return (record - 1) * static_cast<int64_t>(kRbbsRecordSize); }
+inline int64_t RecordOffset(int64_t record) {
+  return (record - 1) * static_cast<int64_t>(kRbbsRecordSize);
+}
 
 // Where the message data of a file ends: the file length, or for a
 // preformatted file the start of its free space when that comes first.
@@ -155,15 +157,15 @@ struct FindResult {
 
 // First valid (active or killed) message after `number`, starting at
 // start_offset (normally FirstHeaderRecord's offset).
-FindResult FindMessageAfter(File& file, int64_t start_offset, int64_t data_end,
-                            int32_t number, const ScanPoll& poll = {});
+FindResult FindMessageAfter(File& file, int64_t start_offset, int64_t data_end, int32_t number,
+                            const ScanPoll& poll = {});
 
 // Who the caller is, for the addressing and visibility rules.
 struct CallerIdentity {
-  std::string message_name;    // full name, or "SYSOP" for the sysop
-  std::string full_name;       // first and last name as the BBS gives them
-  std::string sysop_msg_name;  // the sysop's name from the configuration
-  std::string alias;           // the caller's alias here, or empty
+  std::string message_name;      // full name, or "SYSOP" for the sysop
+  std::string full_name;         // first and last name as the BBS gives them
+  std::string sysop_msg_name;    // the sysop's name from the configuration
+  std::string alias;             // the caller's alias here, or empty
   bool all_is_personal = false;  // messages to ALL count as personal
 };
 
@@ -177,22 +179,23 @@ enum class MessageState {
 
 struct RbbsMessage {
   MessageState state = MessageState::kDamaged;
-  RbbsMessageHeader header;    // the header used; To replaced for an alias
-  int64_t header_offset = 0;   // offset of that header record (for marking received)
-  int header_count = 1;        // records of the group as accepted
-  bool personal = false;       // the header used is addressed to the caller
-  std::string author;          // From; the caller's message name when it is his alias
-  std::string addressee;       // To of the header used, plus " et al" for a group
-  std::string text;            // lines separated by 0xE3, padding removed
-  int64_t next_offset = 0;     // where the following message begins
-  int64_t text_offset = 0;     // where the text begins: right after the group
-  int32_t text_blocks = 0;     // records of text: BlockCount minus the group
+  RbbsMessageHeader header;   // the header used; To replaced for an alias
+  int64_t header_offset = 0;  // offset of that header record (for marking received)
+  int header_count = 1;       // records of the group as accepted
+  bool personal = false;      // the header used is addressed to the caller
+  std::string author;         // From; the caller's message name when it is his alias
+  std::string addressee;      // To of the header used, plus " et al" for a group
+  std::string text;           // lines separated by 0xE3, padding removed
+  int64_t next_offset = 0;    // where the following message begins
+  int64_t text_offset = 0;    // where the text begins: right after the group
+  int32_t text_blocks = 0;    // records of text: BlockCount minus the group
 };
 
 // Reads the message whose first header is at `offset`: the group, the header
 // to use, the text in one read.  Returns 0 or the read error; a damaged
 // message is reported in message->state.
-[[nodiscard]] int ReadMessage(File& file, int64_t offset, const CallerIdentity& caller, RbbsMessage* message);
+[[nodiscard]] int ReadMessage(File& file, int64_t offset, const CallerIdentity& caller,
+                              RbbsMessage* message);
 
 // The same without the text, for a scan that has read the first header
 // (`first`, valid: MsgNumber above 0, BlockCount at least 1) and streams the
@@ -206,8 +209,8 @@ struct Viewer {
   CallerIdentity caller;
   int16_t conference_security = 0;
   int16_t sysop_security = 0;
-  bool network_user = false;           // NetUserType not 0
-  uint8_t conference_net_flags = 0;    // NetFlags of the caller's U.LKS record here
+  bool network_user = false;         // NetUserType not 0
+  uint8_t conference_net_flags = 0;  // NetFlags of the caller's U.LKS record here
 };
 
 bool IsVisibleToCaller(const RbbsMessage& message, const Viewer& viewer);

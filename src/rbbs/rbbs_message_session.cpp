@@ -19,7 +19,9 @@ namespace lark {
 
 namespace {
 
-std::string MessageFilePath(int conference) { return TrimFieldRight(ConfState(conference).Record.MsgFile); }
+std::string MessageFilePath(int conference) {
+  return TrimFieldRight(ConfState(conference).Record.MsgFile);
+}
 
 // Opens the conference's message file read-only under "MESSAGE" and hands it
 // to `use`; false when it cannot be opened.  The lock is released in every
@@ -53,7 +55,9 @@ Viewer SessionViewer() {
   return viewer;
 }
 
-bool IsAddressedToCaller(std::string_view name) { return IsAddressedToCaller(name, SessionCaller()); }
+bool IsAddressedToCaller(std::string_view name) {
+  return IsAddressedToCaller(name, SessionCaller());
+}
 
 int32_t GetHighestMsgNumber(int conference) {
   // Selected before the active flag is asked: the selection clears it for

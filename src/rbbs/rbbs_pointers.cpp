@@ -41,7 +41,8 @@ void ReportOpenFailure(int err, std::string_view separator, const std::string& p
 }
 
 // " Changing  old to  new" in grey after the conference's own label.
-void ShowChange(const std::string& label, const std::string& old_text, const std::string& new_text) {
+void ShowChange(const std::string& label, const std::string& old_text,
+                const std::string& new_text) {
   SetColor(Colour::kBrightCyan);
   PrintText(label);
   SetColor(Colour::kGrey);
@@ -58,16 +59,17 @@ void Trace(const std::string& line) {
 
 // Brings the U.LKS copy of an RBBS-PC pointer in line after a download.
 void UpdateDoorCopyAfterDownload(int conference, int16_t old) {
-  UpdateCallersDoorConfRecord(Conferences().Call(conference).ConfDoorRec, [&](DoorConfUserRecord& record) {
-    LocalDateTime now = TheClock().Now();
-    record.SetDateStamp(now.year % 100, now.month, now.day);
-    const int16_t pointer = ConfState(conference).UserRecord.LastMsgRead();
-    if (record.LastRead() != pointer) {
-      record.SetPrevLastRead(old);
-      record.SetLastRead(pointer);
-    }
-    return true;
-  });
+  UpdateCallersDoorConfRecord(
+      Conferences().Call(conference).ConfDoorRec, [&](DoorConfUserRecord& record) {
+        LocalDateTime now = TheClock().Now();
+        record.SetDateStamp(now.year % 100, now.month, now.day);
+        const int16_t pointer = ConfState(conference).UserRecord.LastMsgRead();
+        if (record.LastRead() != pointer) {
+          record.SetPrevLastRead(old);
+          record.SetLastRead(pointer);
+        }
+        return true;
+      });
 }
 
 // Returns false when the user file could not be opened.
@@ -75,17 +77,18 @@ bool UpdateRbbsPointerAfterDownload(int conference, int16_t* old) {
   const ConferenceCallState& call = Conferences().Call(conference);
   CurrentConferenceState& current = ConfState(conference);
   *old = current.CurrentLastRead;
-  const RecordUpdateResult result = UpdateCallersUserRecord(call.ConfUserRec, [&](RbbsUserRecord& record) {
-    StampLastDate(record);
-    if (current.CurrentLastRead < call.ConfPacketHigh) {
-      ShowChange(DownloadLabel(conference), PadLeft(Num(record.LastMsgRead()), 4),
-                 PadLeft(Num(call.ConfPacketHigh), 4));
-      record.SetLastMsgRead(call.ConfPacketHigh);
-      record.SetMailWaiting(false);
-      current.CurrentLastRead = call.ConfPacketHigh;
-    }
-    return true;
-  });
+  const RecordUpdateResult result =
+      UpdateCallersUserRecord(call.ConfUserRec, [&](RbbsUserRecord& record) {
+        StampLastDate(record);
+        if (current.CurrentLastRead < call.ConfPacketHigh) {
+          ShowChange(DownloadLabel(conference), PadLeft(Num(record.LastMsgRead()), 4),
+                     PadLeft(Num(call.ConfPacketHigh), 4));
+          record.SetLastMsgRead(call.ConfPacketHigh);
+          record.SetMailWaiting(false);
+          current.CurrentLastRead = call.ConfPacketHigh;
+        }
+        return true;
+      });
   if (result.opened) return true;
   ReportOpenFailure(result.error, ", file:", UserFilePath());
   return false;
@@ -119,7 +122,8 @@ void UpdatePointerAfterReading(int conference) {
 
 void RaiseRbbsPointerAfterDownload(int conference) {
   int16_t old = 0;
-  if (UpdateRbbsPointerAfterDownload(conference, &old) && Conferences().Call(conference).ConfDoorRec > 0)
+  if (UpdateRbbsPointerAfterDownload(conference, &old) &&
+      Conferences().Call(conference).ConfDoorRec > 0)
     UpdateDoorCopyAfterDownload(conference, old);
 }
 
@@ -128,17 +132,18 @@ void RaiseRbbsPointerAfterReading(int conference) {
   CurrentConferenceState& current = state.current;
   const int16_t record_number = state.Call(conference).ConfUserRec;
   if (record_number <= 0) return;
-  const RecordUpdateResult result = UpdateCallersUserRecord(record_number, [&](RbbsUserRecord& record) {
-    StampLastDate(record);
-    const int16_t highest = state.HighestRead;
-    if (current.CurrentLastRead != highest && highest != record.LastMsgRead()) {
-      ShowChange("Last read: ", Num(record.LastMsgRead()), Num(highest));
-      record.SetLastMsgRead(highest);
-      record.SetMailWaiting(false);
-      current.CurrentLastRead = highest;
-    }
-    return true;
-  });
+  const RecordUpdateResult result =
+      UpdateCallersUserRecord(record_number, [&](RbbsUserRecord& record) {
+        StampLastDate(record);
+        const int16_t highest = state.HighestRead;
+        if (current.CurrentLastRead != highest && highest != record.LastMsgRead()) {
+          ShowChange("Last read: ", Num(record.LastMsgRead()), Num(highest));
+          record.SetLastMsgRead(highest);
+          record.SetMailWaiting(false);
+          current.CurrentLastRead = highest;
+        }
+        return true;
+      });
   if (!result.opened) ReportOpenFailure(result.error, " file ", UserFilePath());
 }
 
@@ -148,18 +153,20 @@ bool SetMsgDirPointer(int conference, int16_t value) {
   const int16_t record_number = Conferences().Call(conference).ConfUserRec;
   Trace(Num(value) + " is CRC for " + Num(NumberForKey(conference, value)));
   Trace("Opening " + path);
-  const RecordUpdateResult result = UpdateCallersDoorConfRecord(record_number, [&](DoorConfUserRecord& record) {
-    record.SetPrevLastRead(record.LastRead());
-    record.SetLastRead(value);
-    return true;
-  });
+  const RecordUpdateResult result =
+      UpdateCallersDoorConfRecord(record_number, [&](DoorConfUserRecord& record) {
+        record.SetPrevLastRead(record.LastRead());
+        record.SetLastRead(value);
+        return true;
+      });
   if (!result.opened) {
     Trace("ERR " + Num(result.error) + " opening " + path);
     return false;
   }
   Trace("Getting record from " + Num(record_number));
   if (result.read) {
-    Trace("Name in record: " + result.name + " vs " + UpperCase(TrimFieldRight(Session().UserName)) +
+    Trace("Name in record: " + result.name + " vs " +
+          UpperCase(TrimFieldRight(Session().UserName)) +
           (IsCallersName(result.name) ? " - match" : " - no match"));
   }
   if (!result.written()) return false;
@@ -208,17 +215,18 @@ void UpdateMsgDirPointer(int conference, int16_t key, bool from_reading) {
   AddMsgDirMember(conference);
   const int16_t record_number = state.Call(conference).ConfUserRec;
   int16_t now = 0;
-  const RecordUpdateResult result = UpdateCallersDoorConfRecord(record_number, [&](DoorConfUserRecord& record) {
-    if (key == record.LastRead()) return false;
-    const int16_t old = static_cast<int16_t>(NumberForKey(conference, record.LastRead()));
-    now = static_cast<int16_t>(NumberForKey(conference, key));
-    if (old >= now) return false;
-    ShowChange(from_reading ? "Last read: " : DownloadLabel(conference), PadLeft(Num(old), 4),
-               PadLeft(Num(now), 4));
-    record.SetPrevLastRead(record.LastRead());
-    record.SetLastRead(key);
-    return true;
-  });
+  const RecordUpdateResult result =
+      UpdateCallersDoorConfRecord(record_number, [&](DoorConfUserRecord& record) {
+        if (key == record.LastRead()) return false;
+        const int16_t old = static_cast<int16_t>(NumberForKey(conference, record.LastRead()));
+        now = static_cast<int16_t>(NumberForKey(conference, key));
+        if (old >= now) return false;
+        ShowChange(from_reading ? "Last read: " : DownloadLabel(conference), PadLeft(Num(old), 4),
+                   PadLeft(Num(now), 4));
+        record.SetPrevLastRead(record.LastRead());
+        record.SetLastRead(key);
+        return true;
+      });
   CurrentConferenceState& current = ConfState(conference);
   if (!result.opened) ReportOpenFailure(result.error, " file ", current.DoorConfFilePath);
   if (result.written()) current.CurrentLastRead = now;
@@ -226,13 +234,16 @@ void UpdateMsgDirPointer(int conference, int16_t key, bool from_reading) {
 
 void RestoreMsgDirPreviousPointer(int conference) {
   CurrentConferenceState& current = ConfState(conference);
-  if (UpdateCallersDoorConfRecord(Conferences().Call(conference).ConfUserRec, [](DoorConfUserRecord& r) {
-        const int16_t previous = r.PrevLastRead();
-        r.SetPrevLastRead(r.LastRead());
-        r.SetLastRead(previous);
-        return true;
-      }).written()) {
-    current.CurrentLastRead = static_cast<int16_t>(NumberForKey(conference, current.DoorRecord.LastRead()));
+  if (UpdateCallersDoorConfRecord(Conferences().Call(conference).ConfUserRec,
+                                  [](DoorConfUserRecord& r) {
+                                    const int16_t previous = r.PrevLastRead();
+                                    r.SetPrevLastRead(r.LastRead());
+                                    r.SetLastRead(previous);
+                                    return true;
+                                  })
+          .written()) {
+    current.CurrentLastRead =
+        static_cast<int16_t>(NumberForKey(conference, current.DoorRecord.LastRead()));
   }
 }
 
@@ -261,11 +272,12 @@ void StampNewFilesDate(int conference) {
   ConfState(conference);
   const int16_t record_number = Conferences().Call(conference).ConfUserRec;
   if (record_number < 1) return;
-  const RecordUpdateResult result = UpdateCallersUserRecord(record_number, [](RbbsUserRecord& record) {
-    LocalDateTime now = TheClock().Now();
-    record.SetNewFilesDate(now.year % 100, now.month, now.day);
-    return true;
-  });
+  const RecordUpdateResult result =
+      UpdateCallersUserRecord(record_number, [](RbbsUserRecord& record) {
+        LocalDateTime now = TheClock().Now();
+        record.SetNewFilesDate(now.year % 100, now.month, now.day);
+        return true;
+      });
   if (result.opened) return;
   const std::string text = "     Error " + Num(result.error) + " updating user file ";
   PrintLine(text);

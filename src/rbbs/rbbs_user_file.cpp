@@ -14,7 +14,9 @@ bool HashUserName(std::string_view name, int records, UserHash* hash) {
   const std::string key = UpperCase(TrimFieldRight(name));
   const int length = static_cast<int>(key.size());
   if (length < 3 || records < 1) return false;
-  auto code = [&](int position) { return static_cast<int>(static_cast<uint8_t>(key[position - 1])); };
+  auto code = [&](int position) {
+    return static_cast<int>(static_cast<uint8_t>(key[position - 1]));
+  };
   const int c1 = code(1), c2 = code(2), cm = code((length + 1) / 2), cl = code(length);
   hash->first = (100 * c1 + 10 * cm + cl) % records + 1;
   hash->step = (10 * c2 + 7) % records;
@@ -89,14 +91,16 @@ int64_t FindUserRecord(int conference, File& file, std::string_view name) {
   const std::string user_file = TrimFieldRight(CurrentConf().Record.UserFile);
   const std::string shown_name = TrimFieldRight(name);
   if (tracing) WriteTroubleshootLine("FINDING <" + shown_name + "> in " + user_file);
-  UserSearchResult result = SearchUserFile(file, name, &CurrentConf().UserRecord, [&](std::string_view line) {
-    if (tracing) WriteTroubleshootLine(line);
-  });
+  UserSearchResult result =
+      SearchUserFile(file, name, &CurrentConf().UserRecord, [&](std::string_view line) {
+        if (tracing) WriteTroubleshootLine(line);
+      });
   if (result.outcome == UserSearchOutcome::kHashError) {
     WriteLog("     **************************************");
     WriteLog("     *  ERROR attempting to locate user!  *");
     WriteLog("     **************************************");
-    WriteLog("        Conf  #" + std::to_string(conference) + " " + TrimFieldRight(CurrentConf().Record.Name));
+    WriteLog("        Conf  #" + std::to_string(conference) + " " +
+             TrimFieldRight(CurrentConf().Record.Name));
     // Files have no BASIC file numbers here; the search always runs on the
     // conference's one open user file.
     WriteLog("        File  #1");

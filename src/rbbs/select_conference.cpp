@@ -82,7 +82,8 @@ void LoadMsgDirStanding(int conference) {
     }
   }
   if (call.ConfUserRec > 0) {
-    current.CurrentLastRead = static_cast<int16_t>(NumberForKey(conference, current.DoorRecord.LastRead()));
+    current.CurrentLastRead =
+        static_cast<int16_t>(NumberForKey(conference, current.DoorRecord.LastRead()));
   } else {
     call.ConfUserRec = kNotMember;
   }
@@ -186,11 +187,11 @@ void TraceSelection(int conference) {
   if (!Session().TroubleshootLog) return;
   const CurrentConferenceState& current = CurrentConf();
   const ConferenceCallState& call = Conferences().Call(conference);
-  WriteTroubleshootLine("Conf:" + std::to_string(conference) + " " + TrimFieldRight(current.Record.Name) +
-                        " Rec1:" + std::to_string(call.ConfUserRec) +
-                        " Rec2:" + std::to_string(call.ConfDoorRec) +
-                        " Active:" + (IsConferenceActiveViaHook(conference) ? "-1" : "0") +
-                        " LastRead:" + std::to_string(current.CurrentLastRead));
+  WriteTroubleshootLine(
+      "Conf:" + std::to_string(conference) + " " + TrimFieldRight(current.Record.Name) +
+      " Rec1:" + std::to_string(call.ConfUserRec) + " Rec2:" + std::to_string(call.ConfDoorRec) +
+      " Active:" + (IsConferenceActiveViaHook(conference) ? "-1" : "0") +
+      " LastRead:" + std::to_string(current.CurrentLastRead));
 }
 
 }  // namespace

@@ -78,7 +78,8 @@ void PrintEntry(int conference, bool described) {
 void PrintPage(const std::vector<int>& page, bool described) {
   const int rows = described ? static_cast<int>(page.size())
                              : std::min(kRowsPerColumn, static_cast<int>(page.size()));
-  const int columns = described ? 1 : (static_cast<int>(page.size()) + kRowsPerColumn - 1) / kRowsPerColumn;
+  const int columns =
+      described ? 1 : (static_cast<int>(page.size()) + kRowsPerColumn - 1) / kRowsPerColumn;
   for (int r = 0; r < rows; ++r) {
     SetColor(Colour::kCyan);
     for (int c = 0; c < columns; ++c) {
@@ -110,7 +111,8 @@ int ChooseConferenceFromList() {
     PrintBlankLine();
     PrintBlankLine();
     SetColor(Colour::kGreen);
-    PrintText("Conference number (1 to " + std::to_string(count) + "), Q)uit, or [ENTER] to continue? ");
+    PrintText("Conference number (1 to " + std::to_string(count) +
+              "), Q)uit, or [ENTER] to continue? ");
     SetColor(Colour::kWhite);
     const std::string answer = TrimLeft(InputLine("", 72).text);
     if (UpperCase(answer.substr(0, 1)) == "Q") return -1;

@@ -9,7 +9,8 @@ namespace lark {
 void PostMsgDirMessage(const EditedMessage& message) {
   PrintLine("done.");
   FinishDespiteCarrierLoss([&] {
-    PostFidoMessage(message.Conference, FidoOnlineHeader(message.To, message.Subject, message.Private),
+    PostFidoMessage(message.Conference,
+                    FidoOnlineHeader(message.To, message.Subject, message.Private),
                     FidoOnlineText(message.Lines));
   });
 }

@@ -56,7 +56,8 @@ MessageLines LinesOf(std::string_view body) {
 
 // A private message is for the sysop and for its addressee only.
 bool MayRead(const MsgHeader& h) {
-  if (!(h.Attribute() & kFidoPrivate) || Session().ConferenceSecurity >= Config().SysopSecurity) return true;
+  if (!(h.Attribute() & kFidoPrivate) || Session().ConferenceSecurity >= Config().SysopSecurity)
+    return true;
   const std::string me = UpperCase(TrimFieldRight(Session().MessageName));
   const std::string to = UpperCase(h.ToUser());
   return to == me || to.rfind(me + " @", 0) == 0;

@@ -19,7 +19,8 @@ namespace {
 // Why the caller may not post in the conference just selected, "" when he may.
 std::string PostingRefusal(int conference) {
   if (conference < 1 || conference > Config().ConferenceCount) return "Invalid conference number.";
-  if (Conferences().Call(conference).ConfUserRec <= 0) return "You aren't a member of this conference.";
+  if (Conferences().Call(conference).ConfUserRec <= 0)
+    return "You aren't a member of this conference.";
   const ConferenceRecord& record = CurrentConf().Record;
   const int16_t security = Session().ConferenceSecurity;
   if (security < record.ReadSecurity) {
@@ -37,8 +38,8 @@ int AskConferenceNumber() {
   PrintText("Conference number (1 to " + std::to_string(count) + "), L)ist, [ENTER] to continue? ");
   SetColor(Colour::kWhite);
   const std::string answer = InputLine("", 72).text;
-  const int64_t number = UpperCase(answer.substr(0, 1)) == "L" ? ChooseConferenceFromList()
-                                                              : DecimalValue(answer);
+  const int64_t number =
+      UpperCase(answer.substr(0, 1)) == "L" ? ChooseConferenceFromList() : DecimalValue(answer);
   return number >= 1 && number <= count ? static_cast<int>(number) : 0;
 }
 

@@ -28,9 +28,11 @@ std::string ReceivedText(const RbbsMessageHeader& header) {
   if (!header.IsReceived()) return "NO";
   const std::string date = header.ReceivedDate();
   const std::string time = header.ReceivedTime();
-  auto at = [](const std::string& bytes, size_t i) { return static_cast<int>(static_cast<uint8_t>(bytes[i])); };
-  return TwoDigits(at(date, 0)) + "-" + TwoDigits(at(date, 1)) + "-" + TwoDigits(at(date, 2)) + " " +
-         TwoDigits(at(time, 0)) + ":" + TwoDigits(at(time, 1));
+  auto at = [](const std::string& bytes, size_t i) {
+    return static_cast<int>(static_cast<uint8_t>(bytes[i]));
+  };
+  return TwoDigits(at(date, 0)) + "-" + TwoDigits(at(date, 1)) + "-" + TwoDigits(at(date, 2)) +
+         " " + TwoDigits(at(time, 0)) + ":" + TwoDigits(at(time, 1));
 }
 
 ShownMessage ShownFrom(int conference, const RbbsMessage& message) {
@@ -100,7 +102,8 @@ void ReadRbbsConference(int conference, int32_t start, bool personal_only, Readi
     }
     const int32_t number = message.header.MsgNumber();
     Conferences().HighestRead = static_cast<int16_t>(number);
-    const bool shown = message.state == MessageState::kReadable && IsVisibleToCaller(message, SessionViewer()) &&
+    const bool shown = message.state == MessageState::kReadable &&
+                       IsVisibleToCaller(message, SessionViewer()) &&
                        (!personal_only || message.personal);
     if (shown) {
       PrintBlankLine();

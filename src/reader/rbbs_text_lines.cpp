@@ -33,7 +33,8 @@ MessageLines RbbsMessageLines(std::string_view stored) {
   size_t start = 0;
   while (lines.size() < kMaxMessageLines) {
     const size_t end = text.find(kLineSeparator, start);
-    const std::string piece = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const std::string piece =
+        text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     const bool last = end == std::string::npos;
     const bool kludge = !piece.empty() && piece[0] == kKludge;
     // Text after the last line end is a line of its own unless empty.

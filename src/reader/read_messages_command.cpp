@@ -75,8 +75,9 @@ StartChoice ChooseStart(int conference) {
       continue;
     }
     choice.read = true;
-    choice.start = answer.empty() || answer == "S" ? current.CurrentLastRead + 1
-                                                   : static_cast<int32_t>(DecimalValue(answer.substr(0, 9)));
+    choice.start = answer.empty() || answer == "S"
+                       ? current.CurrentLastRead + 1
+                       : static_cast<int32_t>(DecimalValue(answer.substr(0, 9)));
     return choice;
   }
 }
@@ -94,7 +95,8 @@ bool ReadOneConference() {
   PrintBlankLine();
   SetColor(Colour::kYellow);
   const int16_t standing = Conferences().Call(conference).ConfUserRec;
-  if (conference > Config().ConferenceCount || standing == kNotAvailable || standing == kNotLookedUp) {
+  if (conference > Config().ConferenceCount || standing == kNotAvailable ||
+      standing == kNotLookedUp) {
     SetColor(Colour::kBrightRed);
     PrintLine("Invalid conference number.");
     return true;

@@ -33,7 +33,8 @@ MessageLines ReplyLines(const MessageLines& message, std::string_view from, bool
     lines.push_back(line.empty() || quoted ? line : prefix + line);
   }
   if (lines.size() > kMaxMessageLines) lines.resize(kMaxMessageLines);
-  if (limit >= 0 && lines.size() > static_cast<size_t>(limit)) lines.resize(static_cast<size_t>(limit));
+  if (limit >= 0 && lines.size() > static_cast<size_t>(limit))
+    lines.resize(static_cast<size_t>(limit));
   return lines;
 }
 

@@ -24,7 +24,8 @@ constexpr size_t kNameWidth = 31;
 void ShowHeader(const ShownMessage& m) {
   const bool stamped = CurrentBase().StampsReceived();
   SetColor(Colour::kBrightGreen);
-  PrintLine("Msg # :" + std::string(1, m.Status) + PadRight(std::to_string(m.MsgNumber), kNumberColumn) +
+  PrintLine("Msg # :" + std::string(1, m.Status) +
+            PadRight(std::to_string(m.MsgNumber), kNumberColumn) +
             TrimFieldRight(CurrentConf().Record.Name) + " conference");
   SetColor(Colour::kYellow);
   PrintLine("  From: " + PadRight(m.From, kNameWidth) + " Sent: " + m.Sent);
@@ -95,8 +96,10 @@ ShowOutcome ShowMessage(const ShownMessage& message, const MessageLines& lines,
   if (!outcome.reply) return outcome;
   const bool quote = WantsQuote();
   const CurrentConferenceState& current = CurrentConf();
-  outcome.reply_lines = ReplyLines(lines, message.From, quote, CurrentConferenceReading().gateway_quotes && ConferenceHasGatewayFile(),
-                                   ConferenceLineLimit(current.Record.MaxLinesCode));
+  outcome.reply_lines =
+      ReplyLines(lines, message.From, quote,
+                 CurrentConferenceReading().gateway_quotes && ConferenceHasGatewayFile(),
+                 ConferenceLineLimit(current.Record.MaxLinesCode));
   return outcome;
 }
 

@@ -8,10 +8,10 @@
 namespace lark {
 
 struct ShownMessage {
-  std::string To;        // the addressee, " et al" added for several headers
-  std::string From;      // the author
+  std::string To;    // the addressee, " et al" added for several headers
+  std::string From;  // the author
   std::string Subject;
-  char Status = ' ';     // '*' private
+  char Status = ' ';  // '*' private
   int ConfNumber = 0;
   int32_t MsgNumber = 0;  // message number, or *.MSG file number
   // The FidoNet addresses and attribute of a *.MSG message; 0 otherwise.

@@ -15,8 +15,7 @@ namespace lark {
 // included, each message number once.  Turns the spinner once per 50-record
 // chunk and prints a backspace over it at the end; the file is read ahead in
 // large pieces.  Returns 0 or the error of a failed read.
-int CountMessages(File& file, const RbbsCheckpoint& checkpoint, bool preformatted,
-                  int32_t* count);
+int CountMessages(File& file, const RbbsCheckpoint& checkpoint, bool preformatted, int32_t* count);
 
 // The count of one conference's message file during one reply run, with the
 // checkpoint it holds for: the file's HighestMsgNumber and NextFreeRecord

@@ -59,7 +59,8 @@ std::string DropConference(int64_t conference) {
   return "Conference dropped";
 }
 
-std::string ResetPointer(int64_t conference, std::string_view argument, const std::string& summary) {
+std::string ResetPointer(int64_t conference, std::string_view argument,
+                         const std::string& summary) {
   if (!IsKnownConference(conference) ||
       !IsConferenceActive(Profile().ActiveFlags, static_cast<int>(conference))) {
     return "Pointer not reset - conference not active in LARKSPUR.";
@@ -123,7 +124,8 @@ bool IsResetRequest(std::string_view request, std::string* argument) {
 int64_t ResetTarget(std::string_view argument, int64_t highest, int64_t current) {
   if (argument.empty()) return 0;
   if (argument[0] == 'L') {
-    if (argument.size() > 1 && argument[1] == '-') return highest - LeadingDigits(argument.substr(2));
+    if (argument.size() > 1 && argument[1] == '-')
+      return highest - LeadingDigits(argument.substr(2));
     return highest;
   }
   if (argument[0] == '-') return std::max<int64_t>(0, current - LeadingDigits(argument.substr(1)));

@@ -21,9 +21,9 @@ inline constexpr std::string_view kQmailControlName = "QMAIL";
 bool IsControlMessage(const QwkMessageHeader& header);
 
 struct ControlRequest {
-  bool ignored = false;   // a QMAIL message that is not "CONFIG"
+  bool ignored = false;  // a QMAIL message that is not "CONFIG"
   int64_t conference = 0;
-  std::string request;    // upper case: "ADD", "DROP", "RESET 12", ...
+  std::string request;  // upper case: "ADD", "DROP", "RESET 12", ...
 };
 
 // The request of a control message; `first_block` is its first text block

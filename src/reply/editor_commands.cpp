@@ -60,8 +60,8 @@ void DeleteLines(EditorState& state, const std::vector<std::string>& words) {
   given = After(given, 1);
   if (given.empty()) {
     PrintBlankLine();
-    given = AskWords("Up to and including line # (" + std::to_string(from) + "-" + std::to_string(n) +
-                         ") [ENTER] = " + std::to_string(from) + "? ",
+    given = AskWords("Up to and including line # (" + std::to_string(from) + "-" +
+                         std::to_string(n) + ") [ENTER] = " + std::to_string(from) + "? ",
                      20);
   }
   const int to = given.empty() ? from : NumberOf(given[0]);

@@ -42,7 +42,8 @@ void TellEchoTossLog(const ConferenceRecord& c) {
   const std::string log = Trim(Config().EchoTossLog);
   const std::string tag = TrimRight(c.EchoTag);
   std::vector<std::string>& logged = Session().EchoTagsLogged;
-  if (!IsSet(log) || tag.empty() || std::find(logged.begin(), logged.end(), tag) != logged.end()) return;
+  if (!IsSet(log) || tag.empty() || std::find(logged.begin(), logged.end(), tag) != logged.end())
+    return;
   std::unique_ptr<File> file;
   const int err = OpenByMode(log, "A", &file);
   if (err == kOk && file->Append(tag + "\r\n") == kOk) {
@@ -95,7 +96,8 @@ MsgHeader FidoReplyHeader(const QwkMessageHeader& reply, const FullHeaderFields&
 MsgHeader FidoOnlineHeader(std::string_view to, std::string_view subject, bool is_private) {
   const CurrentConferenceState& current = CurrentConf();
   MsgHeader h;
-  h.SetFromUser(current.Alias.empty() ? Session().FirstName + " " + Session().LastName : current.Alias);
+  h.SetFromUser(current.Alias.empty() ? Session().FirstName + " " + Session().LastName
+                                      : current.Alias);
   h.SetToUser(to);
   h.SetSubject(subject);
   h.SetDateTime(FidoDateTime(TheClock().Now()));
@@ -117,7 +119,10 @@ int FidoReplyText(ReplyReader& reader, const ReplyEntry& entry, const QwkMessage
   std::replace(body.begin(), body.end(), kLineSeparator, '\r');
   // The padding and the last line's own break go; one CR ends the text.
   while (!body.empty() && (body.back() == ' ' || body.back() == '\r')) body.pop_back();
-  *text = (tagged ? "\x01" "ENI: OL\r" : "") + body + "\r";
+  *text = (tagged ? "\x01"
+                    "ENI: OL\r"
+                  : "") +
+          body + "\r";
   return 0;
 }
 
@@ -162,11 +167,13 @@ FidoPostOutcome PostFidoMessage(int conference, MsgHeader header, std::string_vi
 
 void ShowFidoReplySummary(const MsgHeader& header) {
   ShowSummary(ReplySummaryLine(CurrentConf().Record.Name, Left(header.ToUser(), 25),
-                               Left(header.Subject(), 25), (header.Attribute() & kFidoPrivate) != 0));
+                               Left(header.Subject(), 25),
+                               (header.Attribute() & kFidoPrivate) != 0));
 }
 
-FidoPostOutcome PostFidoReply(ReplyReader& reader, const ReplyEntry& entry, const QwkMessageHeader& reply,
-                              const FullHeaderFields& names, const ReplyHeadLines& head) {
+FidoPostOutcome PostFidoReply(ReplyReader& reader, const ReplyEntry& entry,
+                              const QwkMessageHeader& reply, const FullHeaderFields& names,
+                              const ReplyHeadLines& head) {
   const MsgHeader header = FidoReplyHeader(reply, names);
   ShowFidoReplySummary(header);
   std::string text;

@@ -45,7 +45,8 @@ void ShowFidoReplySummary(const MsgHeader& header);
 
 // A reply of the reply file to the current conference: its summary line,
 // then PostFidoMessage.
-FidoPostOutcome PostFidoReply(ReplyReader& reader, const ReplyEntry& entry, const QwkMessageHeader& reply,
-                              const FullHeaderFields& names, const ReplyHeadLines& head);
+FidoPostOutcome PostFidoReply(ReplyReader& reader, const ReplyEntry& entry,
+                              const QwkMessageHeader& reply, const FullHeaderFields& names,
+                              const ReplyHeadLines& head);
 
 }  // namespace lark

@@ -68,7 +68,8 @@ bool SetMailWaiting(const std::string& name) {
 
 std::string AddresseeLookupName(std::string_view to, AddresseeVariant variant) {
   const bool reply = variant == AddresseeVariant::kReply;
-  const std::string sysop_msg_name = reply ? UpperCase(Config().SysopMsgName) : Config().SysopMsgName;
+  const std::string sysop_msg_name =
+      reply ? UpperCase(Config().SysopMsgName) : Config().SysopMsgName;
   std::string name(to);
   if (Key(name) == "SYSOP") {
     name = sysop_msg_name;

@@ -81,7 +81,8 @@ bool AskInternetAddress(EditorState& state, const GatewayDefinition& gateway,
   for (;;) {
     state.text = EditorBuffer(quote);
     state.text.InsertBefore(1, {gateway.FirstLine, gateway.SecondLine});
-    if (!gateway.DisplayFile.empty()) ShowTextFile(gateway.DisplayFile);  // shown only when it exists
+    if (!gateway.DisplayFile.empty())
+      ShowTextFile(gateway.DisplayFile);  // shown only when it exists
     PrintAreaLine(state);
     SetColor(Colour::kBrightCyan);
     PrintText("To (Internet address) : ");
@@ -104,7 +105,8 @@ bool AskInternetAddress(EditorState& state, const GatewayDefinition& gateway,
 std::optional<GatewayDefinition> GatewayOf(const CurrentConferenceState& current) {
   if (CurrentBase().Kind() == BaseKind::kMessageFile) return std::nullopt;
   GatewayDefinition gateway;
-  if (ReadGatewayDefinition(GatewayDefinitionPath(current.Record, /*msg_dir=*/true), &gateway) != kOk) {
+  if (ReadGatewayDefinition(GatewayDefinitionPath(current.Record, /*msg_dir=*/true), &gateway) !=
+      kOk) {
     return std::nullopt;
   }
   return gateway;
@@ -113,7 +115,8 @@ std::optional<GatewayDefinition> GatewayOf(const CurrentConferenceState& current
 // Line entry from line `start`, whose text is offered again.
 void EnterFrom(EditorState& state, int start) {
   std::vector<std::string> typed = EnterLines(start, state.limit, state.text.Line(start));
-  for (size_t i = 0; i < typed.size(); ++i) state.text.SetLine(start + static_cast<int>(i), typed[i]);
+  for (size_t i = 0; i < typed.size(); ++i)
+    state.text.SetLine(start + static_cast<int>(i), typed[i]);
 }
 
 // Line entry at the last line in use (or line 1).
@@ -176,7 +179,8 @@ void MessageEditor(int conference, const MessagePoster& post, const ReplyContext
     state.text = EditorBuffer(lines);
   }
   if (gateway) {
-    if (!AskInternetAddress(state, *gateway, reply != nullptr ? lines : std::vector<std::string>{})) return;
+    if (!AskInternetAddress(state, *gateway, reply != nullptr ? lines : std::vector<std::string>{}))
+      return;
   } else if (reply == nullptr) {
     if (!AskAddressAndSubject(state)) return;
   }

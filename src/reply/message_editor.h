@@ -16,9 +16,9 @@ inline constexpr int kEditorLineWidth = 72;
 
 // What the online reader hands over to answer a message.
 struct ReplyContext {
-  std::string To;         // the author answered, trailing blanks removed
-  std::string Subject;    // trailing blanks removed
-  bool Private = false;   // the message answered was private
+  std::string To;        // the author answered, trailing blanks removed
+  std::string Subject;   // trailing blanks removed
+  bool Private = false;  // the message answered was private
 };
 
 // A message as the caller saved it.

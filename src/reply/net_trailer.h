@@ -12,9 +12,9 @@
 namespace lark {
 
 struct NetTrailer {
-  bool found = false;     // false: the reply has no tear line; its NetTag goes blank
-  std::string text;       // from the tear line to the end, ended by a separator
-  int lines = 0;          // separators in text
+  bool found = false;  // false: the reply has no tear line; its NetTag goes blank
+  std::string text;    // from the tear line to the end, ended by a separator
+  int lines = 0;       // separators in text
   // Offset of the kept tear line's "---" from the reply's first text byte;
   // every other tear line of the reply is neutralised.
   size_t tear_offset = std::string::npos;

@@ -5,8 +5,8 @@
 
 #include "platform/plain_file.h"
 #include "profile/door_user_session.h"
-#include "reply/reply_packet_names.h"
 #include "reply/reply_file_stamp.h"
+#include "reply/reply_packet_names.h"
 #include "reply/reply_routing.h"
 #include "session/caller_input.h"
 #include "session/caller_output.h"

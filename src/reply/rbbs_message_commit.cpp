@@ -44,8 +44,8 @@ int WriteMessageRecords(File& file, int32_t header_record, int32_t last_number,
   return WriteMessageHeader(file, offset, header);
 }
 
-int CommitCheckpoint(File& file, RbbsCheckpoint* checkpoint, int32_t msg_number,
-                     int32_t next_free, bool preformatted) {
+int CommitCheckpoint(File& file, RbbsCheckpoint* checkpoint, int32_t msg_number, int32_t next_free,
+                     bool preformatted) {
   checkpoint->SetHighestMsgNumber(msg_number);
   checkpoint->SetNextFreeRecord(next_free);
   if (!preformatted) checkpoint->SetLastRecord(next_free - 1);

@@ -59,12 +59,13 @@ int RecoverUnfinishedPost(File& file, RbbsCheckpoint* checkpoint, bool preformat
 // padded to whole records, at record header_record, after the message
 // numbered last_number.
 [[nodiscard]] int WriteMessageRecords(File& file, int32_t header_record, int32_t last_number,
-                        const RbbsMessageHeader& header, std::string_view padded_text);
+                                      const RbbsMessageHeader& header,
+                                      std::string_view padded_text);
 
 // Step 4: HighestMsgNumber := msg_number, NextFreeRecord := next_free and,
 // in a file that is not preformatted, LastRecord := next_free - 1; the rest
 // of the record as read.  Writes the checkpoint back.
 [[nodiscard]] int CommitCheckpoint(File& file, RbbsCheckpoint* checkpoint, int32_t msg_number,
-                     int32_t next_free, bool preformatted);
+                                   int32_t next_free, bool preformatted);
 
 }  // namespace lark

@@ -65,8 +65,8 @@ int OpenBaseForPosting(const std::string& path, std::unique_ptr<File>* file,
   return err;
 }
 
-PostResult BeginRbbsPost(RbbsPost* post, ActiveCountCache* cache,
-                         const RbbsMessageHeader& header, int estimated_blocks) {
+PostResult BeginRbbsPost(RbbsPost* post, ActiveCountCache* cache, const RbbsMessageHeader& header,
+                         int estimated_blocks) {
   CloseRbbsPost(post);
   *post = RbbsPost();
   post->cache = cache;

@@ -28,15 +28,15 @@ enum class PostResult {
 struct RbbsPost {
   std::unique_ptr<ScopedLock> lock;  // "MESSAGE" while held; released after the file closes
   std::unique_ptr<File> file;
-  std::string path;             // the message file
-  bool preformatted = false;    // BaseType "Y"
-  RbbsCheckpoint checkpoint;    // as read after the lock was taken, then as written
+  std::string path;           // the message file
+  bool preformatted = false;  // BaseType "Y"
+  RbbsCheckpoint checkpoint;  // as read after the lock was taken, then as written
   ActiveCountCache* cache = nullptr;
-  RbbsMessageHeader header;     // of the part being written
-  int32_t header_record = 0;    // where that header goes
-  int part = 0;                 // 1 for the first part
-  std::string text;             // of the part, so far
-  bool text_overflow = false;   // more text than a message can hold
+  RbbsMessageHeader header;    // of the part being written
+  int32_t header_record = 0;   // where that header goes
+  int part = 0;                // 1 for the first part
+  std::string text;            // of the part, so far
+  bool text_overflow = false;  // more text than a message can hold
 
   // Byte position of the current part's header in the file.
   int64_t HeaderOffset() const { return RecordOffset(header_record); }
@@ -53,8 +53,8 @@ struct RbbsPost {
 // would not fit its field.  kFull leaves the lock and the
 // file for the caller to report and then CloseRbbsPost; kFailed has been
 // reported, and the lock released.
-PostResult BeginRbbsPost(RbbsPost* post, ActiveCountCache* cache,
-                         const RbbsMessageHeader& header, int estimated_blocks);
+PostResult BeginRbbsPost(RbbsPost* post, ActiveCountCache* cache, const RbbsMessageHeader& header,
+                         int estimated_blocks);
 
 // BlockCount as a blank and the number in the 4-character field: the form
 // written before a reply's real size is known, and an online message's.

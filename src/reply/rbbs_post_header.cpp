@@ -78,8 +78,7 @@ RbbsMessageHeader NoticePostHeader() {
   return header;
 }
 
-RbbsMessageHeader OnlinePostHeader(std::string_view to, std::string_view subject,
-                                   bool is_private) {
+RbbsMessageHeader OnlinePostHeader(std::string_view to, std::string_view subject, bool is_private) {
   RbbsMessageHeader header = BasePostHeader(is_private);
   const std::string alias = TrimFieldRight(CurrentConf().Alias);
   header.SetFrom(alias.empty() ? SysopAsSysop(CallerName()) : alias);

@@ -33,7 +33,6 @@ RbbsMessageHeader ReplyPostHeader(const QwkMessageHeader& reply, const FullHeade
 // The notice to the caller about one of his replies.
 RbbsMessageHeader NoticePostHeader();
 // A message entered online.
-RbbsMessageHeader OnlinePostHeader(std::string_view to, std::string_view subject,
-                                   bool is_private);
+RbbsMessageHeader OnlinePostHeader(std::string_view to, std::string_view subject, bool is_private);
 
 }  // namespace lark

@@ -34,7 +34,8 @@ UndeliveredReason ReasonFor(const ReplyStanding& s) {
   }
   // Whoever wrote it, a conference that cannot be used takes no reply.
   if (reason == UndeliveredReason::kNone && unusable) reason = UndeliveredReason::kNoConference;
-  if (reason == UndeliveredReason::kNone && s.base == BaseKind::kNetmailArea && !s.netmail_posting) {
+  if (reason == UndeliveredReason::kNone && s.base == BaseKind::kNetmailArea &&
+      !s.netmail_posting) {
     reason = UndeliveredReason::kNetmail;
   }
   return reason;
@@ -44,8 +45,7 @@ std::string ReasonText(UndeliveredReason reason, std::string_view from,
                        std::string_view conference_field, std::string_view conference_name) {
   const std::string name = UpperCase(TrimFieldRight(conference_name));
   switch (reason) {
-    case UndeliveredReason::kNone:
-      return "";
+    case UndeliveredReason::kNone: return "";
     case UndeliveredReason::kWrongName:
       return "because your name on this board/conference is not \"" + TrimFieldRight(from) + "\". ";
     case UndeliveredReason::kSecurity:
@@ -69,7 +69,8 @@ namespace {
 
 // Whether a private message may stay private here without asking.
 bool PrivateAllowedHere() {
-  return IsYes(CurrentConf().Record.PrivateAllowed) || Session().ConferenceSecurity >= Config().SysopSecurity;
+  return IsYes(CurrentConf().Record.PrivateAllowed) ||
+         Session().ConferenceSecurity >= Config().SysopSecurity;
 }
 
 // The message has been made public; the caller decides whether it is posted.

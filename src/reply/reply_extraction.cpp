@@ -62,7 +62,8 @@ bool ExtractReplyFiles(std::string_view packet, const std::vector<ReplyPacketMem
       // Unpacking a file again could make the unpacker ask whether to
       // replace it.
       if (IsPlainFile(env, members[i].name)) continue;
-      const int member_status = RunChild(members[i].unpack_command, false, {}, kMostUnpackedFileBytes);
+      const int member_status =
+          RunChild(members[i].unpack_command, false, {}, kMostUnpackedFileBytes);
       if (i == 0) status = member_status;
       wanted[i] = member_status == 0;  // an optional member the packet may well not hold
     }

@@ -12,22 +12,17 @@ constexpr size_t kCarryBytes = 3;  // a tear-line pattern is four bytes
 char SevenBitOf(unsigned char c) {
   switch (c) {
     case 0xE3:
-    case 0x0D:
-      return static_cast<char>(c);
+    case 0x0D: return static_cast<char>(c);
     case 0x04:
-    case 0xFE:
-      return '*';
+    case 0xFE: return '*';
     case 0xB3:
     case 0xBA:
     case 0xDD:
-    case 0xDE:
-      return '|';
+    case 0xDE: return '|';
     case 0xDB:
     case 0xDC:
-    case 0xDF:
-      return '>';
-    default:
-      return (c < 0x20 || c > 0x7E) ? ' ' : static_cast<char>(c);
+    case 0xDF: return '>';
+    default: return (c < 0x20 || c > 0x7E) ? ' ' : static_cast<char>(c);
   }
 }
 

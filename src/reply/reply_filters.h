@@ -42,9 +42,9 @@ size_t LastTearLine(std::string_view text, char line_break = kLineSeparator);
 class ReplyTextFilter {
  public:
   struct Settings {
-    bool strip_escapes = false;   // StripAnsi "Y"
-    bool seven_bit = false;       // SevenBitText "Y"
-    bool fix_tear_lines = true;   // FixTearLines not "N"
+    bool strip_escapes = false;  // StripAnsi "Y"
+    bool seven_bit = false;      // SevenBitText "Y"
+    bool fix_tear_lines = true;  // FixTearLines not "N"
     // The byte before a tear line's "---": 0xE3 in RBBS-PC text, CR in *.MSG text.
     char line_break = kLineSeparator;
     // Offset (from the start of the whole text) of the "---" of the tear
@@ -62,12 +62,13 @@ class ReplyTextFilter {
 
  private:
   Settings settings_;
-  std::string carry_;       // last bytes of the previous chunk, filtered
+  std::string carry_;         // last bytes of the previous chunk, filtered
   uint64_t carry_start_ = 0;  // offset of carry_ in the whole text
 };
 
 // The current conference's filters (StripAnsi, SevenBitText, FixTearLines),
 // keeping the tear line at `keep_tear_offset` (npos: none).
-ReplyTextFilter::Settings CurrentConferenceFilterSettings(size_t keep_tear_offset = std::string::npos);
+ReplyTextFilter::Settings CurrentConferenceFilterSettings(
+    size_t keep_tear_offset = std::string::npos);
 
 }  // namespace lark

@@ -66,8 +66,9 @@ void ReportReplyReadError(int error) {
            " reading the reply file.  Above msg not posted ***");
 }
 
-ReplyPostOutcome PostReply(ReplyReader& reader, const ReplyEntry& entry, const QwkMessageHeader& reply,
-                           const RbbsMessageHeader& header, const ReplyPostContext& context) {
+ReplyPostOutcome PostReply(ReplyReader& reader, const ReplyEntry& entry,
+                           const QwkMessageHeader& reply, const RbbsMessageHeader& header,
+                           const ReplyPostContext& context) {
   RbbsPost post;
   PostResult begun =
       BeginRbbsPost(&post, context.cache, header, static_cast<int>(entry.text_blocks + 1));
@@ -79,8 +80,8 @@ ReplyPostOutcome PostReply(ReplyReader& reader, const ReplyEntry& entry, const Q
     trailer = ExtractNetTrailer(reader, entry);
     tagged = trailer.found;
   }
-  ReplyTextFilter filter(CurrentConferenceFilterSettings(tagged && context.network_caller ? trailer.tear_offset
-                                                                         : std::string::npos));
+  ReplyTextFilter filter(CurrentConferenceFilterSettings(
+      tagged && context.network_caller ? trailer.tear_offset : std::string::npos));
   SplitSettings split;
   split.line_limit = context.line_limit;
   split.trailer = trailer.text;

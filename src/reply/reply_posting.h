@@ -13,16 +13,16 @@
 namespace lark {
 
 enum class ReplyPostOutcome {
-  kPosted,  // every part is in the message file
-  kFull,    // the base had no room (reported); parts before it stay posted
-  kFailed,  // the message file or the reply file failed (reported)
-  kAborted, // the caller chose not to post it (reported)
+  kPosted,   // every part is in the message file
+  kFull,     // the base had no room (reported); parts before it stay posted
+  kFailed,   // the message file or the reply file failed (reported)
+  kAborted,  // the caller chose not to post it (reported)
 };
 
 struct ReplyPostContext {
   ActiveCountCache* cache = nullptr;
-  int line_limit = 0;          // lines per part, 0: no limit
-  bool network_caller = false; // NetUserType not 0
+  int line_limit = 0;           // lines per part, 0: no limit
+  bool network_caller = false;  // NetUserType not 0
   // The long header lines opening the text, taken into the header: the
   // lines not taken stand in their place.  Null: none.
   const ReplyHeadLines* head = nullptr;
@@ -31,8 +31,9 @@ struct ReplyPostContext {
 // `reply` is the reply's header as read (its NetTag counts); `header` the
 // message header prepared for the post.  Reports what it posted (summary
 // line per part, then the addressee lookup).
-ReplyPostOutcome PostReply(ReplyReader& reader, const ReplyEntry& entry, const QwkMessageHeader& reply,
-                           const RbbsMessageHeader& header, const ReplyPostContext& context);
+ReplyPostOutcome PostReply(ReplyReader& reader, const ReplyEntry& entry,
+                           const QwkMessageHeader& reply, const RbbsMessageHeader& header,
+                           const ReplyPostContext& context);
 
 // The chunk size of reply text: 50 blocks of 128 bytes.
 inline constexpr int64_t kReplyChunkBlocks = 50;

@@ -53,7 +53,8 @@ bool ReplyReader::Next(ReplyEntry* entry) {
   return true;
 }
 
-int ReplyReader::ReadText(const ReplyEntry& entry, int64_t first, int64_t blocks, std::string* out) {
+int ReplyReader::ReadText(const ReplyEntry& entry, int64_t first, int64_t blocks,
+                          std::string* out) {
   out->clear();
   if (first < 0 || first >= entry.text_blocks || blocks <= 0) return 0;
   int64_t count = std::min(blocks, entry.text_blocks - first);

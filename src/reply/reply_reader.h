@@ -26,11 +26,11 @@ std::string ReplyAddressee(const QwkMessageHeader& header);
 // One reply as found in the file.
 struct ReplyEntry {
   QwkMessageHeader header;
-  int64_t conference = 0;     // ReplyConferenceNumber
-  int64_t blocks = 0;         // ReplyBlockCount
-  int64_t text_offset = 0;    // first text block
-  int64_t text_blocks = 0;    // text blocks present in the file (a short last one counts)
-  int64_t next_offset = 0;    // where the next reply's header is read
+  int64_t conference = 0;   // ReplyConferenceNumber
+  int64_t blocks = 0;       // ReplyBlockCount
+  int64_t text_offset = 0;  // first text block
+  int64_t text_blocks = 0;  // text blocks present in the file (a short last one counts)
+  int64_t next_offset = 0;  // where the next reply's header is read
 };
 
 class ReplyReader {

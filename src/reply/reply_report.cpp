@@ -12,7 +12,8 @@ std::string ReplySummaryLine(std::string_view conference_name, std::string_view 
                              std::string_view subject, bool is_private) {
   std::string name = TrimFieldRight(conference_name);
   if (name.size() < 10) name.resize(10, ' ');
-  std::string line = TrimRight("Conf: " + name + "To: " + std::string(to) + "  Re: " + std::string(subject));
+  std::string line =
+      TrimRight("Conf: " + name + "To: " + std::string(to) + "  Re: " + std::string(subject));
   if (is_private) line += " (PVT)";
   return line;
 }

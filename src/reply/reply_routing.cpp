@@ -26,12 +26,12 @@ NetmailReplyPoster& NetmailPoster() { return Door().parts.Get<NetmailReplyPoster
 
 // What stays between the replies of one file.
 struct LoopState {
-  bool selected = false;        // a reply's conference has been selected
-  int64_t previous = 0;         // PreviousConference
-  ActiveCounts counts;          // each conference's, for the whole run
+  bool selected = false;  // a reply's conference has been selected
+  int64_t previous = 0;   // PreviousConference
+  ActiveCounts counts;    // each conference's, for the whole run
   int line_limit = 0;
   bool network_caller = false;
-  bool qwke = false;            // replies may open with long header lines
+  bool qwke = false;  // replies may open with long header lines
 };
 
 void SelectReplyConference(LoopState& state, int64_t conference) {
@@ -114,11 +114,11 @@ void PostIntoBase(ReplyReader& reader, const ReplyEntry& entry, const QwkMessage
   if (!CheckPrivateAllowed(&header)) {
     ++summary->killed;
   } else if (kind == BaseKind::kNetmailArea) {
-    Count(NetmailPoster()(reader, entry, reply, names, head, header.Status() == '*'), &summary->posted,
-          summary);
+    Count(NetmailPoster()(reader, entry, reply, names, head, header.Status() == '*'),
+          &summary->posted, summary);
   } else {
-    ReplyPostContext context{state.counts.Of(entry.conference), state.line_limit, state.network_caller,
-                             &head};
+    ReplyPostContext context{state.counts.Of(entry.conference), state.line_limit,
+                             state.network_caller, &head};
     Count(PostReply(reader, entry, reply, header, context), &summary->posted, summary);
   }
 }
@@ -145,9 +145,8 @@ ReplyRunSummary ProcessReplyMessages(File& reply_file) {
       continue;
     }
     // A QWK network node may post only where its NetFlags allow.
-    if (state.network_caller &&
-        (!IsKnownConference(entry.conference) ||
-         !(CurrentConf().DoorRecord.NetFlags() & kNetNodeMayUse))) {
+    if (state.network_caller && (!IsKnownConference(entry.conference) ||
+                                 !(CurrentConf().DoorRecord.NetFlags() & kNetNodeMayUse))) {
       ++summary.skipped;
       reader.Skip(entry);
       continue;
@@ -170,9 +169,9 @@ ReplyRunSummary ProcessReplyMessages(File& reply_file) {
       ++notices_withheld;
     } else if (reason != UndeliveredReason::kNone) {
       ++notices_tried;
-      const std::string text =
-          NoticeText(reply, Session().FirstName, CurrentConf().Record.Name,
-                     ReasonText(reason, names.from, reply.record().Raw(1, 7), CurrentConf().Record.Name));
+      const std::string text = NoticeText(
+          reply, Session().FirstName, CurrentConf().Record.Name,
+          ReasonText(reason, names.from, reply.record().Raw(1, 7), CurrentConf().Record.Name));
       SelectConference(Session().HomeConference);
       state.selected = false;  // the next reply selects its conference again
       ActiveCountCache home_cache;

@@ -13,13 +13,13 @@
 namespace lark {
 
 struct ReplyRunSummary {
-  int posted = 0;    // replies posted (a split reply once)
-  int notices = 0;   // undelivered notices posted
-  int control = 0;   // control messages handled
-  int skipped = 0;   // replies without text blocks, or closed to a network node
-  int killed = 0;    // private replies the caller chose not to post
-  int full = 0;      // replies refused by a full message base
-  int failed = 0;    // replies lost to a message-file or reply-file error
+  int posted = 0;   // replies posted (a split reply once)
+  int notices = 0;  // undelivered notices posted
+  int control = 0;  // control messages handled
+  int skipped = 0;  // replies without text blocks, or closed to a network node
+  int killed = 0;   // private replies the caller chose not to post
+  int full = 0;     // replies refused by a full message base
+  int failed = 0;   // replies lost to a message-file or reply-file error
 };
 
 // Posts a reply to the netmail area (the private check made; `is_private`

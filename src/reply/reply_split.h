@@ -14,7 +14,10 @@ namespace lark {
 inline constexpr char kContinuedNext[] = "     --==<<< Continued next message >>>==--";
 inline constexpr char kContinuedFrom[] = "     --==<<< Continued from previous message >>>==--";
 // The kludge line that marks a network-tagged reply.
-inline constexpr char kEniKludgeLine[] = "\x01" "ENI: OL" "\xE3";
+inline constexpr char kEniKludgeLine[] =
+    "\x01"
+    "ENI: OL"
+    "\xE3";
 
 // The line limit of a conference from its MaxLinesCode byte: 0 means no
 // limit; otherwise code - 32, 99 when outside 1..99, eight lines less for
@@ -45,11 +48,11 @@ class ReplyPartSink {
 };
 
 struct SplitSettings {
-  int line_limit = 0;          // lines per part, 0: no limit
-  std::string addressee_lines; // repeated at the start of each continuation
-  std::string trailer;         // network trailer, ended by a separator
+  int line_limit = 0;           // lines per part, 0: no limit
+  std::string addressee_lines;  // repeated at the start of each continuation
+  std::string trailer;          // network trailer, ended by a separator
   int trailer_lines = 0;
-  bool eni_kludge = false;     // every part starts with the ENI kludge line
+  bool eni_kludge = false;  // every part starts with the ENI kludge line
   // Offset in the text from which no cut is made: the separator before the
   // network trailer (a part holding only the trailer would say nothing).
   uint64_t no_cut_from = UINT64_MAX;
@@ -78,12 +81,12 @@ class ReplySplitter {
   ReplyPartSink* sink_;
   int limit_ = 0;
   int part_ = 0;
-  uint64_t offset_ = 0;  // of the next byte fed, in the whole text
-  int lines_ = 0;        // separators in the current part
-  std::string pending_;  // text of the current part not yet written
+  uint64_t offset_ = 0;      // of the next byte fed, in the whole text
+  int lines_ = 0;            // separators in the current part
+  std::string pending_;      // text of the current part not yet written
   size_t pending_kept_ = 0;  // bytes of pending_ up to its last non-blank one
   bool cut_pending_ = false;
-  std::string after_cut_;    // blank bytes seen since the limit was reached
+  std::string after_cut_;  // blank bytes seen since the limit was reached
 };
 
 }  // namespace lark

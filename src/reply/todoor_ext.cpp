@@ -91,14 +91,15 @@ void SetChoices(int conference, std::string_view flags) {
     uint8_t net_flags = r.NetFlags();
     if (PersonalOnlyByFlags(net_flags, personal_default) != personal)
       net_flags = ChooseMailExtraction(net_flags, personal ? 'P' : 'A');
-    if (own && !OwnIncludedByFlags(net_flags, no_own_default)) net_flags = ChooseOwnMessages(net_flags, 'S');
+    if (own && !OwnIncludedByFlags(net_flags, no_own_default))
+      net_flags = ChooseOwnMessages(net_flags, 'S');
     if (net_flags == r.NetFlags()) return false;
     r.SetNetFlags(net_flags);
     return true;
   });
   if (!update.written()) return;
-  const std::string result = "Extraction choices of " + TrimFieldRight(CurrentConf().Record.Name) +
-                             " updated";
+  const std::string result =
+      "Extraction choices of " + TrimFieldRight(CurrentConf().Record.Name) + " updated";
   SetColor(Colour::kGreen);
   PrintLine(std::string(kIndent) + result);
   WriteLog(std::string(kIndent) + result);
@@ -142,7 +143,8 @@ void ApplyToDoorExt() {
   if (error == kOk) error = file->ReadAt(0, kMostRead + 1, &text);
   file.reset();
   if (error != kOk) {
-    WriteLog(std::string(kIndent) + "Error " + std::to_string(error) + " reading " + kToDoorFileName);
+    WriteLog(std::string(kIndent) + "Error " + std::to_string(error) + " reading " +
+             kToDoorFileName);
     return;
   }
   // A line cut by the limit could name another conference.

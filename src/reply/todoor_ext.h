@@ -20,8 +20,8 @@ struct ToDoorChange {
   enum class Kind { kArea, kReset };
   Kind kind = Kind::kArea;
   int64_t conference = 0;
-  std::string flags;    // AREA: as written (case counts)
-  int64_t count = -1;   // RESET: messages to leave unread, -1 for none given
+  std::string flags;   // AREA: as written (case counts)
+  int64_t count = -1;  // RESET: messages to leave unread, -1 for none given
 };
 
 // The changes of the file's text, in order.  Lines with another identifier,

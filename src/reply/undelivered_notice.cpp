@@ -34,8 +34,8 @@ std::string NoticeText(const QwkMessageHeader& reply, std::string_view first_nam
                      kLineSeparator;
   text += "  Date:       " + TrimLeft(reply.Date()) + kLineSeparator;
   text += "  Time:       " + TrimLeft(reply.Time()) + kLineSeparator;
-  text += "  Conference: " + Trim(r.Raw(1, 7)) + " - " + PadRight(conference_name, 7) +
-          kLineSeparator;
+  text +=
+      "  Conference: " + Trim(r.Raw(1, 7)) + " - " + PadRight(conference_name, 7) + kLineSeparator;
   text += "  To:         " + reply.To() + kLineSeparator;
   text += "  From:       " + reply.From() + kLineSeparator;
   text += "  Subject:    " + reply.Subject() + kLineSeparator + kLineSeparator;
@@ -47,8 +47,8 @@ std::string NoticeText(const QwkMessageHeader& reply, std::string_view first_nam
 
 std::string WithheldNoticesText(std::string_view first_name, int count) {
   return "Sorry, " + std::string(first_name) + ", " + std::to_string(count) +
-         " more of the messages in your upload could not be delivered either." +
-         kLineSeparator + kLineSeparator + "They were not posted and are not returned to you " +
+         " more of the messages in your upload could not be delivered either." + kLineSeparator +
+         kLineSeparator + "They were not posted and are not returned to you " +
          "one by one; please check them and send them again." + kLineSeparator;
 }
 

@@ -10,9 +10,9 @@ namespace {
 
 const std::array<std::string, 14>& ColourTable() {
   static const std::array<std::string, 14> table = {
-      "\x1b[0;40;31m", "\x1b[1;31m", "\x1b[0;40;32m", "\x1b[1;32m", "\x1b[0;40;33m",
-      "\x1b[1;33m",    "\x1b[0;40;34m", "\x1b[1;34m", "\x1b[0;40;35m", "\x1b[1;35m",
-      "\x1b[0;40;36m", "\x1b[1;36m", "\x1b[0;40;37m", "\x1b[1;37m",
+      "\x1b[0;40;31m", "\x1b[1;31m",    "\x1b[0;40;32m", "\x1b[1;32m",    "\x1b[0;40;33m",
+      "\x1b[1;33m",    "\x1b[0;40;34m", "\x1b[1;34m",    "\x1b[0;40;35m", "\x1b[1;35m",
+      "\x1b[0;40;36m", "\x1b[1;36m",    "\x1b[0;40;37m", "\x1b[1;37m",
   };
   return table;
 }

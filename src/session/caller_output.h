@@ -7,8 +7,20 @@ namespace lark {
 
 // The fourteen colours of the door's colour table.
 enum class Colour {
-  kRed, kBrightRed, kGreen, kBrightGreen, kBrown, kYellow, kBlue, kBrightBlue,
-  kMagenta, kBrightMagenta, kCyan, kBrightCyan, kGrey, kWhite,
+  kRed,
+  kBrightRed,
+  kGreen,
+  kBrightGreen,
+  kBrown,
+  kYellow,
+  kBlue,
+  kBrightBlue,
+  kMagenta,
+  kBrightMagenta,
+  kCyan,
+  kBrightCyan,
+  kGrey,
+  kWhite,
 };
 
 // The ANSI sequence of a colour, sent as is.

@@ -66,8 +66,7 @@ struct RecordShape {
   std::vector<ByteRange> reserved;
 };
 
-std::vector<ByteRange> UnusedRanges(const std::vector<FieldLayout>& fields,
-                                    size_t size) {
+std::vector<ByteRange> UnusedRanges(const std::vector<FieldLayout>& fields, size_t size) {
   std::vector<bool> used(size, false);
   for (const FieldLayout& f : fields) {
     for (size_t i = f.offset; i < f.offset + f.width; ++i) used[i] = true;
@@ -86,16 +85,14 @@ std::vector<ByteRange> UnusedRanges(const std::vector<FieldLayout>& fields,
 }
 
 const RecordShape& HeadShape() {
-  static const RecordShape shape{
-      &DoorConfigLayout(), kDoorConfigSize,
-      UnusedRanges(DoorConfigLayout(), kDoorConfigSize)};
+  static const RecordShape shape{&DoorConfigLayout(), kDoorConfigSize,
+                                 UnusedRanges(DoorConfigLayout(), kDoorConfigSize)};
   return shape;
 }
 
 const RecordShape& ConferenceShape() {
-  static const RecordShape shape{
-      &ConferenceRecordLayout(), kConferenceRecordSize,
-      UnusedRanges(ConferenceRecordLayout(), kConferenceRecordSize)};
+  static const RecordShape shape{&ConferenceRecordLayout(), kConferenceRecordSize,
+                                 UnusedRanges(ConferenceRecordLayout(), kConferenceRecordSize)};
   return shape;
 }
 
@@ -141,12 +138,11 @@ std::string_view TrimBlanks(std::string_view s) {
 // ---- Values, text form to bytes ----
 
 std::string ControlByteReason(unsigned char c) {
-  return "control byte 0x" + HexByte(c) + " in value; write it as \\x" +
-         HexByte(c) + " inside double quotes";
+  return "control byte 0x" + HexByte(c) + " in value; write it as \\x" + HexByte(c) +
+         " inside double quotes";
 }
 
-bool ParseQuoted(std::string_view value, std::string* out,
-                 std::string* reason) {
+bool ParseQuoted(std::string_view value, std::string* out, std::string* reason) {
   if (value.size() < 2 || value.back() != '"') {
     *reason = "quoted value has no closing quote";
     return false;
@@ -173,22 +169,19 @@ bool ParseQuoted(std::string_view value, std::string* out,
     char next = inner[++i];
     if (next == '\\' || next == '"') {
       out->push_back(next);
-    } else if (next == 'x' && i + 2 < inner.size() &&
-               HexDigit(inner[i + 1]) >= 0 && HexDigit(inner[i + 2]) >= 0) {
-      out->push_back(static_cast<char>(HexDigit(inner[i + 1]) * 16 +
-                                       HexDigit(inner[i + 2])));
+    } else if (next == 'x' && i + 2 < inner.size() && HexDigit(inner[i + 1]) >= 0 &&
+               HexDigit(inner[i + 2]) >= 0) {
+      out->push_back(static_cast<char>(HexDigit(inner[i + 1]) * 16 + HexDigit(inner[i + 2])));
       i += 2;
     } else {
-      *reason = std::string("bad escape \\") + next +
-                " (use \\\\, \\\" or \\x and two hex digits)";
+      *reason = std::string("bad escape \\") + next + " (use \\\\, \\\" or \\x and two hex digits)";
       return false;
     }
   }
   return true;
 }
 
-bool ParseText(std::string_view value, size_t width, std::string* out,
-               std::string* reason) {
+bool ParseText(std::string_view value, size_t width, std::string* out, std::string* reason) {
   std::string text;
   if (!value.empty() && value.front() == '"') {
     if (!ParseQuoted(value, &text, reason)) return false;
@@ -202,27 +195,25 @@ bool ParseText(std::string_view value, size_t width, std::string* out,
     text = value;
   }
   if (text.size() > width) {
-    *reason = "value is " + std::to_string(text.size()) +
-              " bytes long; the field holds " + std::to_string(width);
+    *reason = "value is " + std::to_string(text.size()) + " bytes long; the field holds " +
+              std::to_string(width);
     return false;
   }
   *out = std::move(text);
   return true;
 }
 
-bool ParseInteger(std::string_view value, int64_t low, int64_t high,
-                  int64_t* out, std::string* reason) {
+bool ParseInteger(std::string_view value, int64_t low, int64_t high, int64_t* out,
+                  std::string* reason) {
   std::string_view digits = value;
   if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
   int64_t number = 0;
-  auto [end, ec] =
-      std::from_chars(digits.data(), digits.data() + digits.size(), number);
-  bool whole = !digits.empty() && ec == std::errc() &&
-               end == digits.data() + digits.size() &&
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  bool whole = !digits.empty() && ec == std::errc() && end == digits.data() + digits.size() &&
                !(value.front() == '+' && digits.front() == '-');
   if (!whole || number < low || number > high) {
-    *reason = "bad number \"" + std::string(value) + "\" (expected " +
-              std::to_string(low) + " to " + std::to_string(high) + ")";
+    *reason = "bad number \"" + std::string(value) + "\" (expected " + std::to_string(low) +
+              " to " + std::to_string(high) + ")";
     return false;
   }
   *out = number;
@@ -255,8 +246,8 @@ bool ParseHex(std::string_view value, std::string* out, std::string* reason) {
 }
 
 // Stores one "field = value" into the record.
-bool SetField(const FieldLayout& f, std::string_view value,
-              FixedRecord* record, std::string* reason) {
+bool SetField(const FieldLayout& f, std::string_view value, FixedRecord* record,
+              std::string* reason) {
   switch (f.kind) {
     case FieldKind::kText: {
       std::string text;
@@ -281,8 +272,9 @@ bool SetField(const FieldLayout& f, std::string_view value,
         return false;
       }
       if (max_messages && number == kTwoBlanks) {
-        *reason = "MaxMessages 8224 is stored as two blanks, which the door "
-                  "reads as 1000; write \"blank\" for that";
+        *reason =
+            "MaxMessages 8224 is stored as two blanks, which the door "
+            "reads as 1000; write \"blank\" for that";
         return false;
       }
       record->SetInt16(f.offset, static_cast<int16_t>(number));
@@ -325,14 +317,11 @@ struct CompileState {
 };
 
 bool Fail(CompileState* state, int line, const std::string& reason) {
-  state->error =
-      std::string(state->file_name) + ":" + std::to_string(line) + ": " + reason;
+  state->error = std::string(state->file_name) + ":" + std::to_string(line) + ": " + reason;
   return false;
 }
 
-std::string FirstAt(int line) {
-  return " (first at line " + std::to_string(line) + ")";
-}
+std::string FirstAt(int line) { return " (first at line " + std::to_string(line) + ")"; }
 
 // "[door]" or "[conference N]".
 bool StartSection(CompileState* state, std::string_view header) {
@@ -343,8 +332,7 @@ bool StartSection(CompileState* state, std::string_view header) {
       return Fail(state, state->line,
                   "duplicate section [door]" + FirstAt(state->door->header_line));
     }
-    state->door.emplace(SectionInput{&HeadShape(), state->line,
-                                     DefaultRecord(HeadShape()), {}});
+    state->door.emplace(SectionInput{&HeadShape(), state->line, DefaultRecord(HeadShape()), {}});
     state->current = &*state->door;
     return true;
   }
@@ -352,26 +340,25 @@ bool StartSection(CompileState* state, std::string_view header) {
   if (name.substr(0, kConferenceSection.size()) == kConferenceSection) {
     number = TrimBlanks(name.substr(kConferenceSection.size()));
   }
-  bool all_digits = !number.empty() &&
-                    number.find_first_not_of("0123456789") ==
-                        std::string_view::npos;
+  bool all_digits =
+      !number.empty() && number.find_first_not_of("0123456789") == std::string_view::npos;
   int64_t n = 0;
   std::string ignored;
   if (!all_digits || !ParseInteger(number, 1, INT16_MAX, &n, &ignored)) {
-    return Fail(state, state->line,
-                "unknown section " + shown +
-                    " (expected [door] or [conference N], N from 1 to 32767)");
+    return Fail(
+        state, state->line,
+        "unknown section " + shown + " (expected [door] or [conference N], N from 1 to 32767)");
   }
   int conference = static_cast<int>(n);
   auto found = state->conferences.find(conference);
   if (found != state->conferences.end()) {
     return Fail(state, state->line,
-                "duplicate section [conference " + std::to_string(conference) +
-                    "]" + FirstAt(found->second.header_line));
+                "duplicate section [conference " + std::to_string(conference) + "]" +
+                    FirstAt(found->second.header_line));
   }
   auto [it, inserted] = state->conferences.emplace(
-      conference, SectionInput{&ConferenceShape(), state->line,
-                               DefaultRecord(ConferenceShape()), {}});
+      conference,
+      SectionInput{&ConferenceShape(), state->line, DefaultRecord(ConferenceShape()), {}});
   state->current = &it->second;
   return true;
 }
@@ -379,13 +366,11 @@ bool StartSection(CompileState* state, std::string_view header) {
 bool SetKey(CompileState* state, std::string_view key, std::string_view value) {
   SectionInput* section = state->current;
   if (section == nullptr) {
-    return Fail(state, state->line,
-                "\"" + std::string(key) + "\" comes before any section");
+    return Fail(state, state->line, "\"" + std::string(key) + "\" comes before any section");
   }
   auto seen = section->key_lines.find(key);
   if (seen != section->key_lines.end()) {
-    return Fail(state, state->line,
-                "duplicate key " + std::string(key) + FirstAt(seen->second));
+    return Fail(state, state->line, "duplicate key " + std::string(key) + FirstAt(seen->second));
   }
   section->key_lines.emplace(std::string(key), state->line);
 
@@ -396,8 +381,7 @@ bool SetKey(CompileState* state, std::string_view key, std::string_view value) {
     if (head && key == kCountKey) {
       // Not stored as given: the sections decide the count (checked later).
       state->count_line = state->line;
-      ok = ParseInteger(value, INT16_MIN, INT16_MAX, &state->count_given,
-                        &reason);
+      ok = ParseInteger(value, INT16_MIN, INT16_MAX, &state->count_given, &reason);
     } else {
       ok = SetField(*f, value, &section->record, &reason);
       if (ok && head && key == "PacketId") {
@@ -408,8 +392,8 @@ bool SetKey(CompileState* state, std::string_view key, std::string_view value) {
     std::string bytes;
     ok = ParseHex(value, &bytes, &reason);
     if (ok && bytes.size() != r->width) {
-      reason = std::string(key) + " needs " + std::to_string(r->width) +
-               " bytes, the value has " + std::to_string(bytes.size());
+      reason = std::string(key) + " needs " + std::to_string(r->width) + " bytes, the value has " +
+               std::to_string(bytes.size());
       ok = false;
     }
     if (ok) section->record.SetRaw(r->offset, bytes);
@@ -418,8 +402,7 @@ bool SetKey(CompileState* state, std::string_view key, std::string_view value) {
   } else {
     return Fail(state, state->line,
                 "unknown key \"" + std::string(key) + "\" in [" +
-                    (head ? std::string(kDoorSection)
-                          : std::string(kConferenceSection) + " N") +
+                    (head ? std::string(kDoorSection) : std::string(kConferenceSection) + " N") +
                     "]");
   }
   if (!ok) return Fail(state, state->line, std::string(key) + ": " + reason);
@@ -454,15 +437,14 @@ bool Assemble(CompileState* state, std::string* out) {
     if (!state->conferences.count(n)) {
       return Fail(state, state->conferences.rbegin()->second.header_line,
                   "[conference " + std::to_string(n) +
-                      "] is missing; conference sections run from 1 to " +
-                      std::to_string(count) + " without gaps");
+                      "] is missing; conference sections run from 1 to " + std::to_string(count) +
+                      " without gaps");
     }
   }
   if (state->count_line != 0 && state->count_given != count) {
     return Fail(state, state->count_line,
-                "ConferenceCount is " + std::to_string(state->count_given) +
-                    " but the file has " + std::to_string(count) +
-                    " conference sections");
+                "ConferenceCount is " + std::to_string(state->count_given) + " but the file has " +
+                    std::to_string(count) + " conference sections");
   }
   FixedRecord& head = state->door->record;
   head.SetInt16(kCountOffset, static_cast<int16_t>(count));
@@ -510,8 +492,7 @@ std::string FieldText(const FieldLayout& f, const FixedRecord& record) {
       raw.erase(raw.find_last_not_of(' ') + 1);
       return QuoteIfNeeded(raw);
     }
-    case FieldKind::kByte:
-      return std::to_string(record.Byte(f.offset));
+    case FieldKind::kByte: return std::to_string(record.Byte(f.offset));
     case FieldKind::kInt16:
       if (f.name == kMaxMessagesKey && record.UInt16(f.offset) == kTwoBlanks) {
         return std::string(kBlankWord);
@@ -531,12 +512,10 @@ void AppendKey(std::string* out, std::string_view key, std::string_view value) {
 }
 
 // The keys of one record in file order, reserved ranges among the fields.
-void AppendRecord(std::string* out, const RecordShape& shape,
-                  const FixedRecord& record) {
+void AppendRecord(std::string* out, const RecordShape& shape, const FixedRecord& record) {
   auto reserved = shape.reserved.begin();
   auto append_reserved_before = [&](size_t offset) {
-    for (; reserved != shape.reserved.end() && reserved->offset < offset;
-         ++reserved) {
+    for (; reserved != shape.reserved.end() && reserved->offset < offset; ++reserved) {
       std::string bytes = record.Raw(reserved->offset, reserved->width);
       if (bytes.find_first_not_of(' ') != std::string::npos) {
         AppendKey(out, ReservedKey(*reserved), HexText(bytes));
@@ -552,8 +531,8 @@ void AppendRecord(std::string* out, const RecordShape& shape,
 
 }  // namespace
 
-int CompileConfigText(std::string_view text, std::string_view file_name,
-                      std::string* cfg_bytes, std::string* error) {
+int CompileConfigText(std::string_view text, std::string_view file_name, std::string* cfg_bytes,
+                      std::string* error) {
   CompileState state;
   state.file_name = file_name;
   size_t start = 0;
@@ -576,31 +555,27 @@ int CompileConfigText(std::string_view text, std::string_view file_name,
   return 0;
 }
 
-std::string DumpConfig(std::string_view cfg_bytes, int* error,
-                       std::string* message) {
+std::string DumpConfig(std::string_view cfg_bytes, int* error, std::string* message) {
   auto refuse = [&](int code, std::string reason) {
     *error = code;
     *message = std::move(reason);
     return std::string();
   };
   if (cfg_bytes.size() < kDoorConfigSize) {
-    return refuse(kReadPastEnd,
-                  "the file is " + std::to_string(cfg_bytes.size()) +
-                      " bytes long, shorter than the 640-byte head");
+    return refuse(kReadPastEnd, "the file is " + std::to_string(cfg_bytes.size()) +
+                                    " bytes long, shorter than the 640-byte head");
   }
   FixedRecord head(kDoorConfigSize, cfg_bytes);
   int count = head.Int16(kCountOffset);
   if (count < 0) {
-    return refuse(kConfigRefused,
-                  "ConferenceCount is " + std::to_string(count));
+    return refuse(kConfigRefused, "ConferenceCount is " + std::to_string(count));
   }
   size_t records_end = kDoorConfigSize + size_t(count) * kConferenceRecordSize;
   if (cfg_bytes.size() < records_end) {
     size_t whole = (cfg_bytes.size() - kDoorConfigSize) / kConferenceRecordSize;
-    return refuse(kReadPastEnd,
-                  "ConferenceCount is " + std::to_string(count) +
-                      " but the file holds only " + std::to_string(whole) +
-                      " whole conference records");
+    return refuse(kReadPastEnd, "ConferenceCount is " + std::to_string(count) +
+                                    " but the file holds only " + std::to_string(whole) +
+                                    " whole conference records");
   }
 
   std::string text(kHeaderComment);

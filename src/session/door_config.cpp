@@ -13,8 +13,7 @@ namespace {
 template <typename Record>
 struct FieldBinding {
   FieldLayout layout;
-  std::variant<std::string Record::*, int16_t Record::*, uint16_t Record::*,
-               uint8_t Record::*>
+  std::variant<std::string Record::*, int16_t Record::*, uint16_t Record::*, uint8_t Record::*>
       member;
 };
 
@@ -96,16 +95,14 @@ const std::vector<FieldBinding<ConferenceRecord>>& ConferenceBindings() {
 }
 
 template <typename Record>
-std::vector<FieldLayout> LayoutsOf(
-    const std::vector<FieldBinding<Record>>& bindings) {
+std::vector<FieldLayout> LayoutsOf(const std::vector<FieldBinding<Record>>& bindings) {
   std::vector<FieldLayout> layouts;
   for (const auto& binding : bindings) layouts.push_back(binding.layout);
   return layouts;
 }
 
 template <typename Record>
-Record Decode(const std::vector<FieldBinding<Record>>& bindings,
-              const FixedRecord& record) {
+Record Decode(const std::vector<FieldBinding<Record>>& bindings, const FixedRecord& record) {
   Record out;
   for (const auto& binding : bindings) {
     const FieldLayout& f = binding.layout;
@@ -130,14 +127,12 @@ Record Decode(const std::vector<FieldBinding<Record>>& bindings,
 }  // namespace
 
 const std::vector<FieldLayout>& DoorConfigLayout() {
-  static const std::vector<FieldLayout> layout =
-      LayoutsOf(DoorConfigBindings());
+  static const std::vector<FieldLayout> layout = LayoutsOf(DoorConfigBindings());
   return layout;
 }
 
 const std::vector<FieldLayout>& ConferenceRecordLayout() {
-  static const std::vector<FieldLayout> layout =
-      LayoutsOf(ConferenceBindings());
+  static const std::vector<FieldLayout> layout = LayoutsOf(ConferenceBindings());
   return layout;
 }
 
@@ -154,8 +149,8 @@ bool PacketIdIsPlainName(std::string_view packet_id, std::string* reason) {
       packet_id.find("..") == std::string_view::npos) {
     return true;
   }
-  *reason = "PacketId \"" + std::string(packet_id) +
-            "\" names a path; it must be a plain file name";
+  *reason =
+      "PacketId \"" + std::string(packet_id) + "\" names a path; it must be a plain file name";
   return false;
 }
 

@@ -14,9 +14,9 @@ inline constexpr size_t kConferenceRecordSize = 368;
 
 // How a field of a fixed record is stored.
 enum class FieldKind {
-  kText,    // blank-padded text
-  kInt16,   // 16-bit little-endian signed integer
-  kByte,    // one binary byte (shown as its value)
+  kText,   // blank-padded text
+  kInt16,  // 16-bit little-endian signed integer
+  kByte,   // one binary byte (shown as its value)
 };
 
 struct FieldLayout {

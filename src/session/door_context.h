@@ -38,13 +38,13 @@ struct DoorHooks {
 // Files and counters the session core keeps open or running for the whole
 // call.
 struct SessionResources {
-  std::unique_ptr<File> door_flags;      // LKFLAGS (network type 6)
-  std::unique_ptr<File> rbbs_flags;      // IBMFLAGS beside conference 1's messages
-  int door_flags_opens = 0;              // the first open names LKFLAGS relative
+  std::unique_ptr<File> door_flags;  // LKFLAGS (network type 6)
+  std::unique_ptr<File> rbbs_flags;  // IBMFLAGS beside conference 1's messages
+  int door_flags_opens = 0;          // the first open names LKFLAGS relative
   std::unique_ptr<File> troubleshoot_log;
   int spinner = 0;
-  bool leaving = false;                  // LeaveDoor has begun
-  int finishing_posts = 0;               // FinishDespiteCarrierLoss levels running
+  bool leaving = false;     // LeaveDoor has begun
+  int finishing_posts = 0;  // FinishDespiteCarrierLoss levels running
 };
 
 // The state each floor above the session core keeps for the call, held by

@@ -52,7 +52,8 @@ int ReadDoorInfoFile(std::string_view path) {
   int64_t graphics = DecimalValue(lines[9]);
   s.GraphicsMode = static_cast<int16_t>(graphics < 0 || graphics > 2 ? 0 : graphics);
   // Clamped, not wrapped: -32769 must not read as a sysop's 32767.
-  s.Security = static_cast<int16_t>(std::clamp<int64_t>(DecimalValue(lines[10]), INT16_MIN, INT16_MAX));
+  s.Security =
+      static_cast<int16_t>(std::clamp<int64_t>(DecimalValue(lines[10]), INT16_MIN, INT16_MAX));
   s.TimeLeft = Trim(lines[11]);
   s.UseFossil = DecimalValue(lines[12]) == -1;
   return kOk;

@@ -76,7 +76,7 @@ void OpenTroubleshootLog(bool write_header) {
   LocalDateTime now = TheClock().Now();
   AppendLine(log.get(), std::string(79, '='));
   AppendLine(log.get(), "TSHT" + Session().NodeId + ".LOG   LARKSPR " + kDoorVersion + " - " +
-                        DateText(now) + "  " + TimeText(now));
+                            DateText(now) + "  " + TimeText(now));
 }
 
 void CloseTroubleshootLog() { Door().resources.troubleshoot_log.reset(); }

@@ -9,7 +9,12 @@ namespace lark {
 // Flags are 16-bit integers in the door's files; in memory they are bools.
 
 // Graphics modes of the caller's terminal.
-enum GraphicsMode : int16_t { kGraphicsNone = 0, kGraphicsAscii = 1, kGraphicsAnsi = 2, kGraphicsRip = 3 };
+enum GraphicsMode : int16_t {
+  kGraphicsNone = 0,
+  kGraphicsAscii = 1,
+  kGraphicsAnsi = 2,
+  kGraphicsRip = 3
+};
 
 // The one record of the current call.
 struct DoorSession {
@@ -64,12 +69,12 @@ struct DoorSession {
   std::string NodelistIndexPath;
   std::string DoorInfoFileName;
   std::string XferFile;
-  std::string PacketFileName;   // PacketId + "." + DefaultArchiver
-  std::string TextPacketName;   // PacketId + ".RBX"
+  std::string PacketFileName;  // PacketId + "." + DefaultArchiver
+  std::string TextPacketName;  // PacketId + ".RBX"
   std::string HelloFile;
   std::string GoodbyeFile;
-  std::string TimFilePath, SwpFilePath, OptFilePath, ObFilePath, FmsFilePath,
-      ArlFilePath, ProFilePath, AkaFilePath;
+  std::string TimFilePath, SwpFilePath, OptFilePath, ObFilePath, FmsFilePath, ArlFilePath,
+      ProFilePath, AkaFilePath;
 
   // Swap settings for the sysop's shell.
   std::string ShellProgram, ShellPrefix, SwapDir;

@@ -14,6 +14,7 @@ inline constexpr int kNoPathOrMode = -1;
 // Opens a file in the mode named by the first letter of mode_letter
 // ("I" read, "O" write, "B" binary, "R" random, "A" append; any case).
 // Returns 0, kNoPathOrMode, or the DOS error number of the open.
-[[nodiscard]] int OpenByMode(std::string_view path, std::string_view mode_letter, std::unique_ptr<File>* file);
+[[nodiscard]] int OpenByMode(std::string_view path, std::string_view mode_letter,
+                             std::unique_ptr<File>* file);
 
 }  // namespace lark

@@ -25,7 +25,8 @@ int KeepReplyPacket(std::string_view packet, std::string_view reason) {
   while (n < kMostKeptPackets && Files().FileExists(KeptName(n))) ++n;
   const std::string kept = KeptName(n);
   const int error = Files().RenameFile(packet, kept);
-  const std::string what = error == kOk ? "kept as " + kept : "not kept (error " + std::to_string(error) + ")";
+  const std::string what =
+      error == kOk ? "kept as " + kept : "not kept (error " + std::to_string(error) + ")";
   WriteLog(std::string(kIndent) + "Reply packet " + Config().PacketId + ".REP " + what + ": " +
            std::string(reason) + ".");
   return error;

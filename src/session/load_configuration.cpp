@@ -57,8 +57,8 @@ void DetectProvisionalEnvironment() {
 [[noreturn]] void ConfigurationUnreadable(const std::string& path, int error) {
   DoorSession& s = Session();
   Door().platform.screen->Clear();
-  PrintLocalLine("Unable to open configuration file " + path + " with network type '" +
-                 s.OpStatus + "'.");
+  PrintLocalLine("Unable to open configuration file " + path + " with network type '" + s.OpStatus +
+                 "'.");
   PrintLocalLine(s.ShareLoaded ? "DOS SHARE *WAS* detected." : "DOS SHARE was NOT detected.");
   WriteLog("** Error: Unable to open configuration file '" + path + "'.");
   WriteLog("          Error " + std::to_string(error));
@@ -298,8 +298,8 @@ bool OpenFossilLine() {
 
 void OpenOwnLine() {
   DoorSession& s = Session();
-  std::string parameters = s.ComPort + ":" + std::to_string(s.DorinfoBaud) + "," + s.Parity +
-                           "," + s.DataBits + "," + s.StopBits + ",rb1024," + s.FlowControlWord;
+  std::string parameters = s.ComPort + ":" + std::to_string(s.DorinfoBaud) + "," + s.Parity + "," +
+                           s.DataBits + "," + s.StopBits + ",rb1024," + s.FlowControlWord;
   std::unique_ptr<LineTransport> transport;
   int error = Door().platform.open_line(s.ComPort, &transport);
   if (error == kOk) error = OpenOwnDriver(std::move(transport), parameters, &Door().line);

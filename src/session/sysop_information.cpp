@@ -23,7 +23,8 @@ void ShowItem(std::string_view label, std::string_view value) {
 std::string EnvironmentText() {
   const DoorSession& s = Session();
   if (s.NetworkType == 4) {
-    return s.DesqviewVersion.empty() ? "DESQview, unknown version" : "DESQview v" + s.DesqviewVersion;
+    return s.DesqviewVersion.empty() ? "DESQview, unknown version"
+                                     : "DESQview v" + s.DesqviewVersion;
   }
   if (s.NetworkType == 6) return s.NovellPresent ? "Novell (NetBIOS, no DOS SHARE)" : "NetBIOS";
   return "DOS - no file locking";
@@ -63,8 +64,7 @@ void SysopInformation(std::string_view os_text, const MainBaseFigures& main_base
   PrintLine("SYSOP INFORMATION:");
   PrintBlankLine();
 
-  const ConferenceRecord* main =
-      Door().conferences.empty() ? nullptr : &Door().conferences.front();
+  const ConferenceRecord* main = Door().conferences.empty() ? nullptr : &Door().conferences.front();
   MemoryInfo memory = QueryMemoryInfo();
   // Nothing is swapped on this host: what a swap would need is the base.
   s.SwapBytesNeeded = kBaseMemoryNeeded;

@@ -6,14 +6,14 @@
 #include <memory>
 #include <string>
 
-#include "platform/keyboard.h"
-#include "session/door_context.h"
 #include "app/menu_commands.h"
+#include "platform/keyboard.h"
 #include "platform/text.h"
 #include "profile/door_user_session.h"
 #include "rbbs/conference_state.h"
 #include "session/caller_output.h"
 #include "session/display_files.h"
+#include "session/door_context.h"
 #include "session/locks.h"
 #include "session/session_test_support.h"
 #include "session/sysop_test_support.h"
@@ -69,16 +69,11 @@ TEST_F(MainMenuTest, TheLettersFollowHangupMessagingAndSysopLevel) {
     const char* letters;
   };
   const Case cases[] = {
-      {"Y", "Y", 10, "C,D,E,G,H,I,P,Q,R,U,W,X,?"},
-      {"Y", "Y", 9, "C,D,E,G,H,P,Q,R,U,W,X,?"},
-      {"Y", "N", 10, "C,D,E,G,H,I,Q,U,W,X,?"},
-      {"Y", "N", 9, "C,D,E,G,H,Q,U,W,X,?"},
-      {"N", "Y", 10, "C,D,E,H,I,P,Q,R,U,W,X,?"},
-      {"N", "Y", 9, "C,D,E,H,P,Q,R,U,W,X,?"},
-      {"N", "N", 10, "C,D,E,H,I,Q,U,W,X,?"},
-      {"N", "N", 9, "C,D,E,H,Q,U,W,X,?"},
-      {"", "", 10, "C,D,E,H,I,Q,U,W,X,?"},
-      {"y", " ", 9, "C,D,E,H,Q,U,W,X,?"},
+      {"Y", "Y", 10, "C,D,E,G,H,I,P,Q,R,U,W,X,?"}, {"Y", "Y", 9, "C,D,E,G,H,P,Q,R,U,W,X,?"},
+      {"Y", "N", 10, "C,D,E,G,H,I,Q,U,W,X,?"},     {"Y", "N", 9, "C,D,E,G,H,Q,U,W,X,?"},
+      {"N", "Y", 10, "C,D,E,H,I,P,Q,R,U,W,X,?"},   {"N", "Y", 9, "C,D,E,H,P,Q,R,U,W,X,?"},
+      {"N", "N", 10, "C,D,E,H,I,Q,U,W,X,?"},       {"N", "N", 9, "C,D,E,H,Q,U,W,X,?"},
+      {"", "", 10, "C,D,E,H,I,Q,U,W,X,?"},         {"y", " ", 9, "C,D,E,H,Q,U,W,X,?"},
   };
   RegisterEveryLetter();
   for (const Case& c : cases) {
@@ -112,18 +107,13 @@ TEST_F(MainMenuTest, RefusedAndUnknownCommandsAreNotRecognized) {
     bool accepted;
   };
   const Case cases[] = {
-      {"N", "Y", 10, "G", 'G', false},
-      {"Y", "Y", 10, "g", 'G', true},
-      {"Y", "N", 10, "R", 'R', false},
-      {"Y", "N", 10, "p", 'P', false},
-      {"Y", "", 10, "R", 'R', true},   // not offered, but not refused either
-      {"Y", " ", 10, "P", 'P', true},
-      {"Y", "Y", 9, "I", 'I', false},
-      {"Y", "Y", 10, "I", 'I', true},
-      {"Y", "Y", 10, "c ", 'C', true},
+      {"N", "Y", 10, "G", 'G', false},  {"Y", "Y", 10, "g", 'G', true},
+      {"Y", "N", 10, "R", 'R', false},  {"Y", "N", 10, "p", 'P', false},
+      {"Y", "", 10, "R", 'R', true},  // not offered, but not refused either
+      {"Y", " ", 10, "P", 'P', true},   {"Y", "Y", 9, "I", 'I', false},
+      {"Y", "Y", 10, "I", 'I', true},   {"Y", "Y", 10, "c ", 'C', true},
       {"Y", "Y", 10, " c", 'C', false},  // the first character is a blank
-      {"Y", "Y", 10, "Z", 'Z', false},
-      {"Y", "Y", 10, "", 'Z', false},
+      {"Y", "Y", 10, "Z", 'Z', false},  {"Y", "Y", 10, "", 'Z', false},
   };
   RegisterEveryLetter();
   for (const Case& c : cases) {
@@ -172,7 +162,7 @@ TEST_F(MainMenuTest, QuitSaysGoodbyeAndReturnsToTheBoard) {
   DoorHarness& door = call.door;
   door.WriteConfig(TestConfigText());
   door.WriteFile("DOOR/DORINFO1.DEF", DoorInfoText("COM1", "2400 BAUD,N,8,1", "JOHN", "SMITH", 0));
-  call.keys.Type(" ");   // the new caller's pause
+  call.keys.Type(" ");  // the new caller's pause
   call.keys.Type("Q\r");
   EXPECT_EQ(door.RunCall("1"), 0);
   const std::string& sent = door.line->output;
@@ -225,8 +215,7 @@ TEST_F(MainMenuTest, TimeRunOutAtThePromptLeavesTheDoor) {
   std::string text = call.door.screen.Text();
   EXPECT_NE(text.find("\nTime expired!\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("Your choice"), std::string::npos);
-  EXPECT_NE(call.Log().find("     Time expired at 15:02:00\r\n"), std::string::npos)
-      << call.Log();
+  EXPECT_NE(call.Log().find("     Time expired at 15:02:00\r\n"), std::string::npos) << call.Log();
 }
 
 // Reports, for every write to the door user file, whether the "LKUSER" lock
@@ -311,8 +300,7 @@ TEST_F(MainMenuTest, AMissingHelpFileIsReportedAndLogged) {
             std::string::npos)
       << text;
   EXPECT_EQ(text.find("End of file."), std::string::npos);
-  EXPECT_NE(call.Log().find("     Help file C:\\DOOR\\LKSP.HL1 not found!\r\n"),
-            std::string::npos)
+  EXPECT_NE(call.Log().find("     Help file C:\\DOOR\\LKSP.HL1 not found!\r\n"), std::string::npos)
       << call.Log();
 }
 

@@ -61,8 +61,8 @@ TEST_F(StartupTest, RemoteCallTalksOnTheLineWithColourOnlyInAnsiModes) {
     DoorHarness remote;
     remote.WriteConfig(TestConfigText());
     remote.SkipNewCallerScreens();
-    remote.WriteFile("DOOR/DORINFO1.DEF", DoorInfoText("COM1", "2400 BAUD,N,8,1", "JOHN", "SMITH",
-                                                       graphics));
+    remote.WriteFile("DOOR/DORINFO1.DEF",
+                     DoorInfoText("COM1", "2400 BAUD,N,8,1", "JOHN", "SMITH", graphics));
     remote.keyboard.Type(" Q\r");  // the sysop answers for the caller
     ASSERT_EQ(remote.RunCall("1"), 0);
 
@@ -78,7 +78,8 @@ TEST_F(StartupTest, RemoteCallTalksOnTheLineWithColourOnlyInAnsiModes) {
     const LocalScreen& screen = remote.screen;
     int banner = RowOf(screen, "LARKSPUR 4.00a for RBBS-PC");
     ASSERT_GT(banner, 0);
-    EXPECT_EQ(screen.RowText(banner + 1), "     Operating system: DOS version 6.22.  SHARE detected.");
+    EXPECT_EQ(screen.RowText(banner + 1),
+              "     Operating system: DOS version 6.22.  SHARE detected.");
     EXPECT_GT(RowOf(screen, "  Online at 2400 BPS N,8,1"), 0);
     EXPECT_GT(RowOf(screen, "Welcome, John Smith!"), 0);
     EXPECT_NE(remote.ReadFile("DOOR/LKSP1.LOG").find("John Smith online at 2400 BPS - "),

@@ -86,7 +86,9 @@ class CallerLine {
   const std::string& seen() const { return seen_; }
   // What came after the last match: the part a failure message needs.
   std::string Unmatched() const { return seen_.substr(mark_); }
-  std::string Tail() const { return seen_.size() > 3000 ? seen_.substr(seen_.size() - 3000) : seen_; }
+  std::string Tail() const {
+    return seen_.size() > 3000 ? seen_.substr(seen_.size() - 3000) : seen_;
+  }
 
  private:
   static constexpr int kSilenceMilliseconds = 400;

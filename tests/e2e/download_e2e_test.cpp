@@ -74,9 +74,10 @@ class DownloadE2eTest : public ::testing::Test {
                   "BaseType = N\n";
     }
     std::string config, error;
-    ASSERT_EQ(CompileConfigText(TestConfigText("XferEnvVar = DSZLOG\nLogDir = C:\\DOOR\\\n", sections),
-                                "e2e.cfg.txt", &config, &error),
-              0)
+    ASSERT_EQ(
+        CompileConfigText(TestConfigText("XferEnvVar = DSZLOG\nLogDir = C:\\DOOR\\\n", sections),
+                          "e2e.cfg.txt", &config, &error),
+        0)
         << error;
     dir_.Write("DOOR/LKSP.CFG", config);
     dir_.Write("DOOR/DORINFO1.DEF", DoorInfoText("COM1", "38400 BAUD,N,8,1", "JOHN", "SMITH"));
@@ -91,14 +92,14 @@ class DownloadE2eTest : public ::testing::Test {
     for (int n = 1; n <= c.messages; ++n) {
       const std::string to = c.to_caller.count(n) ? kCaller : "ALL";
       ASSERT_EQ(Shell("echo 'Message " + std::to_string(n) + " of " + c.name + "' | " + kRbbsTool +
-                    " post " + Quoted(msgs) + " --from 'MARY JONES' --to " + Quoted(to) +
-                    " --subject 'Note " + std::to_string(n) + "' --text -"),
+                      " post " + Quoted(msgs) + " --from 'MARY JONES' --to " + Quoted(to) +
+                      " --subject 'Note " + std::to_string(n) + "' --text -"),
                 0);
     }
     ASSERT_EQ(Shell(kRbbsTool + " create-users " + Quoted(users) + " 16"), 0);
     ASSERT_EQ(Shell(kRbbsTool + " add-user " + Quoted(users) + " 'MARY JONES' --security 5"), 0);
     ASSERT_EQ(Shell(kRbbsTool + " add-user " + Quoted(users) + " " + Quoted(kCaller) +
-                  " --security 5 --last-read 0"),
+                    " --security 5 --last-read 0"),
               0);
   }
 
@@ -115,8 +116,8 @@ class DownloadE2eTest : public ::testing::Test {
     record.SetLastLogon("000101");
     std::string flags(kFlagBlockSize, '\0');
     flags[0] = 0x03;
-    dir_.Write("DOOR/LUSR.LKS", DoorUserFileHeader::New(1).record().bytes() +
-                                    record.record().bytes() + flags);
+    dir_.Write("DOOR/LUSR.LKS",
+               DoorUserFileHeader::New(1).record().bytes() + record.record().bytes() + flags);
   }
 
   // Starts the door for node 1 with the line on a socket pair.
@@ -187,10 +188,12 @@ class DownloadE2eTest : public ::testing::Test {
     std::map<int, std::string> stamps;
     int64_t offset = RecordOffset(checkpoint.FirstHeaderRecord());
     const int64_t end = RecordOffset(checkpoint.NextFreeRecord());
-    while (offset < end && offset + static_cast<int64_t>(kRbbsRecordSize) <= static_cast<int64_t>(bytes.size())) {
+    while (offset < end &&
+           offset + static_cast<int64_t>(kRbbsRecordSize) <= static_cast<int64_t>(bytes.size())) {
       RbbsMessageHeader header(bytes.substr(offset, kRbbsRecordSize));
       if (!header.IsValidHeader()) break;
-      stamps[header.MsgNumber()] = header.IsReceived() ? header.ReceivedDate() + header.ReceivedTime() : "";
+      stamps[header.MsgNumber()] =
+          header.IsReceived() ? header.ReceivedDate() + header.ReceivedTime() : "";
       offset += header.BlockCount() * static_cast<int64_t>(kRbbsRecordSize);
     }
     return stamps;
@@ -217,7 +220,8 @@ class DownloadE2eTest : public ::testing::Test {
       size_t end = names.find('\n', start);
       if (end == std::string::npos) end = names.size();
       std::string name = names.substr(start, end - start);
-      if (!name.empty()) members[name] = Capture("unzip -p " + Quoted(archive) + " " + Quoted(name));
+      if (!name.empty())
+        members[name] = Capture("unzip -p " + Quoted(archive) + " " + Quoted(name));
       start = end + 1;
     }
     return members;
@@ -276,7 +280,8 @@ TEST_F(DownloadE2eTest, ZmodemDownloadDeliversThePacketAndMovesThePointers) {
   EXPECT_EQ(dir_.Read("CALLER/TESTBBS.QWK"), packet);
   const auto members = ZipMembers(dir_.Sub("CALLER/TESTBBS.QWK"));
   EXPECT_EQ(members, WorkFiles("TESTBBS.QWK"));
-  for (const char* name : {"MESSAGES.DAT", "CONTROL.DAT", "DOOR.ID", "001.NDX", "002.NDX", "PERSONAL.NDX"})
+  for (const char* name :
+       {"MESSAGES.DAT", "CONTROL.DAT", "DOOR.ID", "001.NDX", "002.NDX", "PERSONAL.NDX"})
     EXPECT_EQ(members.count(name), 1u) << name;
   EXPECT_EQ(members.at("MESSAGES.DAT").size(), 128u * (1 + 2 * 10));
 
@@ -347,7 +352,8 @@ TEST_P(ProtocolFileDownloadTest, SendsWithTheChosenEntry) {
 
 INSTANTIATE_TEST_SUITE_P(
     XmodemAndYmodem, ProtocolFileDownloadTest,
-    ::testing::Values(ProFileCase{"Xmodem", 'X', "via X) Xmodem", "DSZ port 1 speed 38400 rx TESTBBS.QWK 2>/dev/null"},
+    ::testing::Values(ProFileCase{"Xmodem", 'X', "via X) Xmodem",
+                                  "DSZ port 1 speed 38400 rx TESTBBS.QWK 2>/dev/null"},
                       ProFileCase{"Ymodem", 'Y', "via Y) Ymodem (1K blocks)",
                                   "DSZ port 1 speed 38400 rx -k TESTBBS.QWK 2>/dev/null"}),
     [](const ::testing::TestParamInfo<ProFileCase>& info) { return std::string(info.param.name); });

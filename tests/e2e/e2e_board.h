@@ -64,7 +64,8 @@ class Board {
     dir.MakeDir("RBBS");
     dir.MakeDir("LARK");
     dir.Write("LARK/LKSP.CFG.TXT", ConfigText(echo));
-    Tool("tools/larkcfg/larkcfg", "compile " + Quoted(dir.Sub("LARK/LKSP.CFG.TXT")) + " " + Quoted(dir.Sub("LARK/LKSP.CFG")));
+    Tool("tools/larkcfg/larkcfg", "compile " + Quoted(dir.Sub("LARK/LKSP.CFG.TXT")) + " " +
+                                      Quoted(dir.Sub("LARK/LKSP.CFG")));
     Rbbs("create-msgs " + Host(kMain) + " --nodes 1");
     Rbbs("create-msgs " + Host(kTech));
     Rbbs("create-msgs " + Host("RBBS/CHATM.DEF"));
@@ -94,7 +95,9 @@ class Board {
   std::string Host(const std::string& relative) const { return Quoted(dir.Sub(relative)); }
 
   // Runs rbbstool with the arguments; fails the test when it fails.
-  std::string Rbbs(const std::string& arguments) const { return Tool("tools/rbbstool/rbbstool", arguments); }
+  std::string Rbbs(const std::string& arguments) const {
+    return Tool("tools/rbbstool/rbbstool", arguments);
+  }
 
   std::string Tool(const std::string& program, const std::string& arguments) const {
     int status = 0;
@@ -156,15 +159,17 @@ class Board {
       text += std::string("UserFile = C:\\RBBS\\") + c[1] + "\n";
       text += std::string("MsgFile = C:\\RBBS\\") + c[2] + "\n";
       text += std::string("ReadSecurity = ") + c[3] + "\nPostSecurity = 1\n";
-      text += "StripAnsi = N\nSevenBitText = N\nFixTearLines = Y\nOrigin = NONE\nBaseType = N\n"
-              "JoinAllowed = Y\nAliasFile = NONE\nPrivateAllowed = Y\n";
+      text +=
+          "StripAnsi = N\nSevenBitText = N\nFixTearLines = Y\nOrigin = NONE\nBaseType = N\n"
+          "JoinAllowed = Y\nAliasFile = NONE\nPrivateAllowed = Y\n";
     }
     if (echo) {
-      text += "\n[conference 4]\nName = ECHO\nMaxLinesCode = 131\nMsgFile = C:\\FIDO\\ECHO\n"
-              "ReadSecurity = 1\nPostSecurity = 1\nStripAnsi = N\nSevenBitText = N\nFixTearLines = Y\n"
-              "Origin = Larkspur Test Board\nBaseType = F\nJoinAllowed = Y\nAliasFile = NONE\n"
-              "NetZone = 1\nNetNet = 234\nNetNode = 56\nNetmailArea = N\nAddOrigin = Y\n"
-              "EchoTag = TEST.ECHO\nPrivateAllowed = Y\n";
+      text +=
+          "\n[conference 4]\nName = ECHO\nMaxLinesCode = 131\nMsgFile = C:\\FIDO\\ECHO\n"
+          "ReadSecurity = 1\nPostSecurity = 1\nStripAnsi = N\nSevenBitText = N\nFixTearLines = Y\n"
+          "Origin = Larkspur Test Board\nBaseType = F\nJoinAllowed = Y\nAliasFile = NONE\n"
+          "NetZone = 1\nNetNet = 234\nNetNode = 56\nNetmailArea = N\nAddOrigin = Y\n"
+          "EchoTag = TEST.ECHO\nPrivateAllowed = Y\n";
     }
     return text;
   }

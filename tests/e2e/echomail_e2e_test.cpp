@@ -29,22 +29,37 @@ const char kSep = '\xE3';
 std::string CrashmailPrefs(const Board& board) {
   auto sub = [&](const char* relative) { return "\"" + board.dir.Sub(relative) + "\""; };
   return "SYSOP \"Jane Doe\"\n"
-         "LOGFILE " + sub("FTN/crashmail.log") + "\nLOGLEVEL 3\n"
-         "DUPEFILE " + sub("FTN/dupes") + " 200\nDUPEMODE IGNORE\n"
-         "STATSFILE " + sub("FTN/stats") + "\n"
-         "INBOUND " + sub("FTN/in") + "\nOUTBOUND " + sub("FTN/out") + "\n"
-         "TEMPDIR " + sub("FTN/tmp") + "\nCREATEPKTDIR " + sub("FTN/tmp") + "\nPACKETDIR " + sub("FTN/out") + "\n"
+         "LOGFILE " +
+         sub("FTN/crashmail.log") +
+         "\nLOGLEVEL 3\n"
+         "DUPEFILE " +
+         sub("FTN/dupes") +
+         " 200\nDUPEMODE IGNORE\n"
+         "STATSFILE " +
+         sub("FTN/stats") +
+         "\n"
+         "INBOUND " +
+         sub("FTN/in") + "\nOUTBOUND " + sub("FTN/out") +
+         "\n"
+         "TEMPDIR " +
+         sub("FTN/tmp") + "\nCREATEPKTDIR " + sub("FTN/tmp") + "\nPACKETDIR " + sub("FTN/out") +
+         "\n"
          "DEFAULTZONE 1\nAKA 1:234/56.0\n"
          "NODE 1:234/100.0 \"\" \"\" PACKNETMAIL\n"
-         "NETMAIL \"NETMAIL\" 1:234/56.0 MSG " + sub("FTN/netmail") + "\n"
-         "AREA \"BAD\" 1:234/56.0 MSG " + sub("FTN/bad") + "\n"
-         "AREA \"TEST.ECHO\" 1:234/56.0 MSG " + sub("FIDO/ECHO") + "\nEXPORT 1:234/100.0\n";
+         "NETMAIL \"NETMAIL\" 1:234/56.0 MSG " +
+         sub("FTN/netmail") +
+         "\n"
+         "AREA \"BAD\" 1:234/56.0 MSG " +
+         sub("FTN/bad") +
+         "\n"
+         "AREA \"TEST.ECHO\" 1:234/56.0 MSG " +
+         sub("FIDO/ECHO") + "\nEXPORT 1:234/100.0\n";
 }
 
 std::string Crashmail(const Board& board, const std::string& arguments) {
   int status = 0;
-  std::string out = Capture("crashmail SETTINGS " + Quoted(board.dir.Sub("FTN/crashmail.prefs")) + " " + arguments +
-                                " 2>&1",
+  std::string out = Capture("crashmail SETTINGS " + Quoted(board.dir.Sub("FTN/crashmail.prefs")) +
+                                " " + arguments + " 2>&1",
                             &status);
   EXPECT_EQ(status, 0) << out;
   return out;
@@ -76,26 +91,32 @@ std::vector<PackedMessage> PacketMessages(const std::string& packet) {
 }
 
 TEST(EchomailE2eTest, MessagesFromTheTosserGoOutInAPacketAndAReplyGoesBackToTheTosser) {
-  for (const char* program : {"crashmail", "crashwrite", "mm", "tmux", "sz", "rz", "zip", "unzip"}) {
+  for (const char* program :
+       {"crashmail", "crashwrite", "mm", "tmux", "sz", "rz", "zip", "unzip"}) {
     if (!HaveProgram(program)) {
-      GTEST_SKIP() << program << " is not installed (packages crashmail, multimail, tmux, lrzsz, zip, unzip)";
+      GTEST_SKIP() << program
+                   << " is not installed (packages crashmail, multimail, tmux, lrzsz, zip, unzip)";
     }
   }
-  ASSERT_EQ(MissingBuiltPrograms(), "") << "build the larkspur, rbbstool, larkcfg and doscmds targets first";
+  ASSERT_EQ(MissingBuiltPrograms(), "")
+      << "build the larkspur, rbbstool, larkcfg and doscmds targets first";
   Board board(Board::kWithEchoArea);
-  for (const char* d : {"FTN/in", "FTN/out", "FTN/tmp", "FTN/netmail", "FTN/bad"}) board.dir.MakeDir(d);
+  for (const char* d : {"FTN/in", "FTN/out", "FTN/tmp", "FTN/netmail", "FTN/bad"})
+    board.dir.MakeDir(d);
   board.dir.Write("FTN/crashmail.prefs", CrashmailPrefs(board));
 
   // The network's message: crashwrite packs it, crashmail tosses it.
-  const std::string long_line = "This line is long enough that a reader of eighty columns needs it broken "
-                                "into two lines at a blank.";
+  const std::string long_line =
+      "This line is long enough that a reader of eighty columns needs it broken "
+      "into two lines at a blank.";
   board.dir.Write("FTN/text.txt", "Hello board,\n" + long_line + "\nBye.\n");
   int status = 0;
-  const std::string written = Capture(
-      "crashwrite DIR " + Quoted(board.dir.Sub("FTN/in")) +
-          " FROMNAME 'Ann Author' FROMADDR 1:234/100 TONAME 'All' TOADDR 1:234/56 SUBJECT 'Network hello'"
-          " AREA TEST.ECHO ORIGIN 'The uplink' TEXT " + Quoted(board.dir.Sub("FTN/text.txt")) + " 2>&1",
-      &status);
+  const std::string written = Capture("crashwrite DIR " + Quoted(board.dir.Sub("FTN/in")) +
+                                          " FROMNAME 'Ann Author' FROMADDR 1:234/100 TONAME 'All' "
+                                          "TOADDR 1:234/56 SUBJECT 'Network hello'"
+                                          " AREA TEST.ECHO ORIGIN 'The uplink' TEXT " +
+                                          Quoted(board.dir.Sub("FTN/text.txt")) + " 2>&1",
+                                      &status);
   ASSERT_EQ(status, 0) << written;
   Crashmail(board, "TOSS NOSECURITY");
   const std::vector<std::string> tossed = [&] {
@@ -110,11 +131,13 @@ TEST(EchomailE2eTest, MessagesFromTheTosserGoOutInAPacketAndAReplyGoesBackToTheT
 
   // The door packs the area and sends it.
   ASSERT_NO_FATAL_FAILURE(DownloadPacket(board));
-  const std::string dat = Capture("unzip -p " + Quoted(board.dir.Sub("CALLER/TESTBBS.QWK")) + " MESSAGES.DAT");
+  const std::string dat =
+      Capture("unzip -p " + Quoted(board.dir.Sub("CALLER/TESTBBS.QWK")) + " MESSAGES.DAT");
   ASSERT_GE(dat.size(), 256u);
   const std::string header = dat.substr(128, 128);
   const size_t blocks = static_cast<size_t>(DecimalValue(header.substr(116, 6)));
-  ASSERT_EQ(dat.size(), 128 * (1 + blocks)) << "the producer block and one message: 1.msg is not one";
+  ASSERT_EQ(dat.size(), 128 * (1 + blocks))
+      << "the producer block and one message: 1.msg is not one";
   EXPECT_EQ(TrimRight(header.substr(46, 25)), "Ann Author");
   EXPECT_EQ(TrimRight(header.substr(21, 25)), "All");
   EXPECT_EQ(TrimRight(header.substr(71, 25)), "Network hello");
@@ -124,7 +147,8 @@ TEST(EchomailE2eTest, MessagesFromTheTosserGoOutInAPacketAndAReplyGoesBackToTheT
   EXPECT_EQ(text.find("high water"), std::string::npos);
   EXPECT_NE(text.find(std::string("Hello board,") + kSep), std::string::npos) << text;
   const size_t cut = long_line.rfind(' ', 78) + 1;  // after the last blank of the first 79
-  EXPECT_NE(text.find(kSep + long_line.substr(0, cut) + kSep + long_line.substr(cut) + kSep), std::string::npos)
+  EXPECT_NE(text.find(kSep + long_line.substr(0, cut) + kSep + long_line.substr(cut) + kSep),
+            std::string::npos)
       << text;
 
   // multimail shows it and replies to it.
@@ -165,7 +189,8 @@ TEST(EchomailE2eTest, MessagesFromTheTosserGoOutInAPacketAndAReplyGoesBackToTheT
   std::vector<PackedMessage> exported;
   for (const auto& e : std::filesystem::directory_iterator(board.dir.Sub("FTN/out"))) {
     if (e.path().extension() != ".pkt") continue;
-    for (const PackedMessage& m : PacketMessages(board.dir.Read("FTN/out/" + e.path().filename().string())))
+    for (const PackedMessage& m :
+         PacketMessages(board.dir.Read("FTN/out/" + e.path().filename().string())))
       exported.push_back(m);
   }
   ASSERT_EQ(exported.size(), 1u) << Capture("ls -l " + Quoted(board.dir.Sub("FTN/out")));
@@ -174,8 +199,10 @@ TEST(EchomailE2eTest, MessagesFromTheTosserGoOutInAPacketAndAReplyGoesBackToTheT
   EXPECT_EQ(m.to, "Ann Author");
   EXPECT_EQ(m.subject, "Re: Network hello");
   EXPECT_EQ(m.text.rfind("AREA:TEST.ECHO\r", 0), 0u) << m.text;
-  EXPECT_NE(m.text.find("Thanks Ann, the packet came through.\rJohn\r"), std::string::npos) << m.text;
-  EXPECT_NE(m.text.find("\r--- LKSP+ 4.00a\r * Origin: Larkspur Test Board (1:234/56.0)\r"), std::string::npos)
+  EXPECT_NE(m.text.find("Thanks Ann, the packet came through.\rJohn\r"), std::string::npos)
+      << m.text;
+  EXPECT_NE(m.text.find("\r--- LKSP+ 4.00a\r * Origin: Larkspur Test Board (1:234/56.0)\r"),
+            std::string::npos)
       << m.text;
   EXPECT_EQ(m.text.find('\n'), std::string::npos) << "lines end with CR alone";
 }
@@ -193,9 +220,11 @@ const char kEditorPrompt[] = "A)bort, C)ontinue, D)elete, E)dit, I)nsert, L)ist,
 // last message read.
 TEST(EchomailE2eTest, AnOnlineReplyInTheEchoAreaIsAMessageFileTheTosserExports) {
   if (!HaveProgram("crashmail")) GTEST_SKIP() << "crashmail is not installed";
-  ASSERT_EQ(MissingBuiltPrograms(), "") << "build the larkspur, rbbstool, larkcfg and doscmds targets first";
+  ASSERT_EQ(MissingBuiltPrograms(), "")
+      << "build the larkspur, rbbstool, larkcfg and doscmds targets first";
   Board board(Board::kWithEchoArea);
-  for (const char* d : {"FTN/in", "FTN/out", "FTN/tmp", "FTN/netmail", "FTN/bad"}) board.dir.MakeDir(d);
+  for (const char* d : {"FTN/in", "FTN/out", "FTN/tmp", "FTN/netmail", "FTN/bad"})
+    board.dir.MakeDir(d);
   board.dir.Write("FTN/crashmail.prefs", CrashmailPrefs(board));
   // The FOSSIL-style driver, so that a whole answer can be sent at once;
   // pointers move after reading (MoreFlags 0x08).
@@ -208,15 +237,17 @@ TEST(EchomailE2eTest, AnOnlineReplyInTheEchoAreaIsAMessageFileTheTosserExports) 
   board.dir.Write("text.txt", "The tosser's high-water mark.\n");
   board.Rbbs("add-msg " + board.Host("FIDO/ECHO") + " --lower --text " + board.Host("text.txt"));
   board.dir.Write("text.txt", "Anyone on the echo tonight?\n");
-  board.Rbbs("add-msg " + board.Host("FIDO/ECHO") +
-             " --from 'Ann Author' --to All --subject 'Echo check' --date 12-24-26 --time 20:00 --text " +
-             board.Host("text.txt"));
+  board.Rbbs(
+      "add-msg " + board.Host("FIDO/ECHO") +
+      " --from 'Ann Author' --to All --subject 'Echo check' --date 12-24-26 --time 20:00 --text " +
+      board.Host("text.txt"));
   {
     DoorCall call(board, "");
     ASSERT_TRUE(call.Answer("-> ", "R\r"));
     ASSERT_TRUE(call.Answer("Show conference descriptions ([Y]/N)? ", "n\r"));
     ASSERT_TRUE(call.Answer("Conference number (1 to 4), Q)uit, or [ENTER] to continue? ", "4\r"));
-    ASSERT_TRUE(call.Answer("Read P)ersonal, [S]ince last on, or start with msg # (2 - 2)? ", "\r"));
+    ASSERT_TRUE(
+        call.Answer("Read P)ersonal, [S]ince last on, or start with msg # (2 - 2)? ", "\r"));
     ASSERT_TRUE(call.WaitFor("Msg # : 2"));
     ASSERT_TRUE(call.WaitFor("  From: Ann Author "));
     ASSERT_TRUE(call.WaitFor("Sent: 24 Dec 26  20:00:00"));
@@ -243,19 +274,24 @@ TEST(EchomailE2eTest, AnOnlineReplyInTheEchoAreaIsAMessageFileTheTosserExports) 
   EXPECT_EQ(reply.FromUser(), "John Smith");
   EXPECT_EQ(reply.ToUser(), "Ann Author");
   EXPECT_EQ(reply.Attribute(), kFidoLocal);
-  EXPECT_EQ(posted.substr(190), std::string("I am, Ann.\r--- LKSP+ 4.00a\r * Origin: Larkspur Test Board "
-                                            "(1:234/56.0)\r") + '\0');
+  EXPECT_EQ(posted.substr(190),
+            std::string("I am, Ann.\r--- LKSP+ 4.00a\r * Origin: Larkspur Test Board "
+                        "(1:234/56.0)\r") +
+                '\0');
   // The pointer: the key of the last message read, as stored in the
   // caller's record.
   const std::string member = board.dir.Read("FIDO/ECHO/ECHOU.LKS");
   const int16_t key = MessageKey(MsgHeader(board.dir.Read("FIDO/ECHO/3.msg")));
-  EXPECT_EQ(static_cast<int16_t>(static_cast<uint8_t>(member[31]) | (static_cast<uint8_t>(member[32]) << 8)), key);
+  EXPECT_EQ(static_cast<int16_t>(static_cast<uint8_t>(member[31]) |
+                                 (static_cast<uint8_t>(member[32]) << 8)),
+            key);
 
   Crashmail(board, "SCANLIST " + Quoted(board.dir.Sub("FIDO/ECHOTOSS.LOG")));
   std::vector<PackedMessage> exported;
   for (const auto& e : std::filesystem::directory_iterator(board.dir.Sub("FTN/out")))
     if (e.path().extension() == ".pkt")
-      for (const PackedMessage& m : PacketMessages(board.dir.Read("FTN/out/" + e.path().filename().string())))
+      for (const PackedMessage& m :
+           PacketMessages(board.dir.Read("FTN/out/" + e.path().filename().string())))
         exported.push_back(m);
   // Both local messages go out: the one written with rbbstool and the reply.
   ASSERT_EQ(exported.size(), 2u);

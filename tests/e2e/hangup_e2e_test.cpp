@@ -22,9 +22,11 @@ class HangupE2eTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     for (const char* program : {"sz", "rz", "zip", "unzip"}) {
-      if (!HaveProgram(program)) GTEST_SKIP() << program << " is not installed (packages lrzsz, zip, unzip)";
+      if (!HaveProgram(program))
+        GTEST_SKIP() << program << " is not installed (packages lrzsz, zip, unzip)";
     }
-    ASSERT_EQ(MissingBuiltPrograms(), "") << "build the larkspur, rbbstool, larkcfg and doscmds targets first";
+    ASSERT_EQ(MissingBuiltPrograms(), "")
+        << "build the larkspur, rbbstool, larkcfg and doscmds targets first";
     // Room for every reply.
     std::remove(board.dir.Sub(Board::kMain).c_str());
     board.Rbbs("create-msgs " + board.Host(Board::kMain) + " --nodes 1 --max-active 9000");
@@ -36,7 +38,8 @@ class HangupE2eTest : public ::testing::TestWithParam<int> {
     }
     board.dir.Write("CALLER/TESTBBS.MSG", reply_file);
     int status = 0;
-    const std::string out = Capture("cd " + board.Host("CALLER") + " && zip -q -j TESTBBS.REP TESTBBS.MSG 2>&1", &status);
+    const std::string out = Capture(
+        "cd " + board.Host("CALLER") + " && zip -q -j TESTBBS.REP TESTBBS.MSG 2>&1", &status);
     ASSERT_EQ(status, 0) << out;
   }
 

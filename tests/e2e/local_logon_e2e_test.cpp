@@ -16,7 +16,8 @@ namespace lark::e2e {
 namespace {
 
 TEST(LocalLogonE2eTest, Com0WithANodeNumberIsShownAndTypedOnTheDoorsTerminal) {
-  ASSERT_EQ(MissingBuiltPrograms(), "") << "build the larkspur, rbbstool, larkcfg and doscmds targets first";
+  ASSERT_EQ(MissingBuiltPrograms(), "")
+      << "build the larkspur, rbbstool, larkcfg and doscmds targets first";
   Board board;
   std::string info = board.dir.Read("LARK/DORINFO1.DEF");
   info.replace(info.find("COM1"), 4, "COM0");
@@ -51,7 +52,8 @@ TEST(LocalLogonE2eTest, Com0WithANodeNumberIsShownAndTypedOnTheDoorsTerminal) {
   EXPECT_EQ(waitpid(door, &status, 0), door);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   close(terminal);
-  EXPECT_NE(board.dir.Read("LARK/LKSP1.LOG").find("John Smith online locally - "), std::string::npos)
+  EXPECT_NE(board.dir.Read("LARK/LKSP1.LOG").find("John Smith online locally - "),
+            std::string::npos)
       << board.dir.Read("LARK/LKSP1.LOG");
 }
 

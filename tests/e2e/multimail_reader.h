@@ -132,7 +132,8 @@ inline void SetUpMultimail(const std::string& home, const std::string& reply_tex
     first.Keys("Enter");
   }
   int status = 0;
-  testing::Capture("sed -i 's|^editor: .*|editor: " + editor + "|; s|^UseTaglines: .*|UseTaglines: No|' " +
+  testing::Capture("sed -i 's|^editor: .*|editor: " + editor +
+                       "|; s|^UseTaglines: .*|UseTaglines: No|' " +
                        testing::Quoted(home + "/.mmailrc"),
                    &status);
   ASSERT_EQ(status, 0);

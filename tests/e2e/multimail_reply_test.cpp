@@ -50,12 +50,14 @@ TEST(MultimailReplyTest, AReplyAndAreaChangesMadeInMultimailReachTheBoard) {
       GTEST_SKIP() << program << " is not installed (packages multimail, tmux, lrzsz, zip, unzip)";
     }
   }
-  ASSERT_EQ(MissingBuiltPrograms(), "") << "build the larkspur, rbbstool, larkcfg and doscmds targets first";
+  ASSERT_EQ(MissingBuiltPrograms(), "")
+      << "build the larkspur, rbbstool, larkcfg and doscmds targets first";
   Board board;
   board.dir.Write("RBBS/TEXT.TXT", "How large are your packets, John?\n");
   board.Rbbs("post " + board.Host(Board::kMain) +
              " --from 'MARY JONES' --to 'JOHN SMITH' --subject 'Packet sizes' --date 12-01-26"
-             " --time 08:00 --text " + board.Host("RBBS/TEXT.TXT"));
+             " --time 08:00 --text " +
+             board.Host("RBBS/TEXT.TXT"));
 
   // The door makes the packet and sends it.
   ASSERT_NO_FATAL_FAILURE(DownloadPacket(board));
@@ -90,7 +92,8 @@ TEST(MultimailReplyTest, AReplyAndAreaChangesMadeInMultimailReachTheBoard) {
     QuitWritingReplies(reader);
   }
   const std::string rep = home + "/mmail/up/testbbs.rep";
-  ASSERT_TRUE(board.dir.Exists("MMHOME/mmail/up/testbbs.rep")) << Capture("ls -lR " + Quoted(home + "/mmail") + " 2>&1");
+  ASSERT_TRUE(board.dir.Exists("MMHOME/mmail/up/testbbs.rep"))
+      << Capture("ls -lR " + Quoted(home + "/mmail") + " 2>&1");
   const std::string reply_file = Capture("unzip -p " + Quoted(rep));
   const std::vector<QwkReply> replies = RepliesOf(reply_file);
   ASSERT_FALSE(replies.empty());

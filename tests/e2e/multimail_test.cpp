@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ostream>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -118,7 +118,8 @@ Letter ParseLetter(const std::string& screen) {
     }
   }
   for (size_t i = body; i < lines.size(); ++i) {
-    if (lines[i].find(" | ") != std::string::npos && lines[i].find("Help") != std::string::npos) break;
+    if (lines[i].find(" | ") != std::string::npos && lines[i].find("Help") != std::string::npos)
+      break;
     std::string text = Trim(lines[i]);
     if (!text.empty()) letter.text.push_back(text);
   }
@@ -130,7 +131,8 @@ std::string AreaRow(const std::string& screen, const std::string& name) {
   for (const std::string& line : ScreenLines(screen)) {
     std::string squeezed;
     for (char c : line) {
-      if (c == 'x' && (squeezed.empty() || squeezed.back() == ' ' || squeezed.back() == '#')) continue;
+      if (c == 'x' && (squeezed.empty() || squeezed.back() == ' ' || squeezed.back() == '#'))
+        continue;
       if (c == '#') continue;
       if (c == ' ' && (squeezed.empty() || squeezed.back() == ' ')) continue;
       squeezed += c;
@@ -148,7 +150,8 @@ Letter Expected(const std::string& number, const std::string& from, const std::s
 
 TEST_F(MultimailTest, ReaderShowsTheExtractedMail) {
   for (const char* program : {"mm", "tmux", "zip"}) {
-    if (!HaveProgram(program)) GTEST_SKIP() << program << " is not installed (packages multimail, tmux, zip)";
+    if (!HaveProgram(program))
+      GTEST_SKIP() << program << " is not installed (packages multimail, tmux, zip)";
   }
   BuildBoard();
   ASSERT_EQ(Run(), ExtractionOutcome::kContinue);
@@ -159,14 +162,16 @@ TEST_F(MultimailTest, ReaderShowsTheExtractedMail) {
 
   const std::string work = h.HostPath("DOOR");
   int status = 0;
-  std::string zipped = Capture("cd " + Quoted(work) +
-                                   " && zip -q -j TESTBBS.QWK MESSAGES.DAT *.NDX CONTROL.DAT DOOR.ID 2>&1",
-                               &status);
+  std::string zipped =
+      Capture("cd " + Quoted(work) +
+                  " && zip -q -j TESTBBS.QWK MESSAGES.DAT *.NDX CONTROL.DAT DOOR.ID 2>&1",
+              &status);
   ASSERT_EQ(status, 0) << zipped;
 
   TempDir home;
   e2e::MultimailReader reader(home.path(), Quoted(work + "/TESTBBS.QWK"));
-  std::string screen = reader.WaitFor(std::vector<std::string>{"Active Areas", "Edit .mmailrc now?"});
+  std::string screen =
+      reader.WaitFor(std::vector<std::string>{"Active Areas", "Edit .mmailrc now?"});
   // A first start writes the reader's settings and offers to edit them.
   if (screen.find("Edit .mmailrc now?") != std::string::npos) {
     reader.Type("n");
@@ -193,7 +198,8 @@ TEST_F(MultimailTest, ReaderShowsTheExtractedMail) {
     for (int k = 0; k < letters; ++k) reader.Keys("Up");
     reader.Keys("Enter");
     for (int k = 1; k <= letters; ++k) {
-      std::string shown = reader.WaitFor("(" + std::to_string(k) + " of " + std::to_string(letters) + ")");
+      std::string shown =
+          reader.WaitFor("(" + std::to_string(k) + " of " + std::to_string(letters) + ")");
       read.push_back(ParseLetter(shown));
       if (k < letters) reader.Keys("Space");
     }
@@ -205,22 +211,25 @@ TEST_F(MultimailTest, ReaderShowsTheExtractedMail) {
     return read;
   };
   auto sorted = [](std::vector<Letter> letters) {
-    std::sort(letters.begin(), letters.end(),
-              [](const Letter& a, const Letter& b) { return std::stoi(a.number) < std::stoi(b.number); });
+    std::sort(letters.begin(), letters.end(), [](const Letter& a, const Letter& b) {
+      return std::stoi(a.number) < std::stoi(b.number);
+    });
     return letters;
   };
 
-  const Letter packet_sizes =
-      Expected("3", "BOB BROWN", "JOHN SMITH", "PACKET SIZES", {"How large are your packets, John?"});
+  const Letter packet_sizes = Expected("3", "BOB BROWN", "JOHN SMITH", "PACKET SIZES",
+                                       {"How large are your packets, John?"});
   // The reply went to the caller's alias: the packet names the caller.
-  const Letter late_again = Expected("7", "JANE DOE", "JOHN SMITH", "LATE AGAIN", {"Are you awake, owl?"});
+  const Letter late_again =
+      Expected("7", "JANE DOE", "JOHN SMITH", "LATE AGAIN", {"Are you awake, owl?"});
   EXPECT_THAT(sorted(read_area(2)), ::testing::ElementsAre(packet_sizes, late_again));
   EXPECT_THAT(sorted(read_area(3)),
-              ::testing::ElementsAre(Expected("2", "MARY JONES", "ALL", "WELCOME ABOARD",
-                                              {"The door packs new mail into a packet.", "See you online."}),
-                                     packet_sizes,
-                                     Expected("4", "ALICE GREEN", "ALL", "WEEKEND MEETING",
-                                              {"We meet on Saturday at noon."})));
+              ::testing::ElementsAre(
+                  Expected("2", "MARY JONES", "ALL", "WELCOME ABOARD",
+                           {"The door packs new mail into a packet.", "See you online."}),
+                  packet_sizes,
+                  Expected("4", "ALICE GREEN", "ALL", "WEEKEND MEETING",
+                           {"We meet on Saturday at noon."})));
   EXPECT_THAT(sorted(read_area(2)),
               ::testing::ElementsAre(late_again, Expected("8", "BOB BROWN", "ALL", "MODEM SETTINGS",
                                                           {"Try 8N1 at 2400 bps."})));

@@ -26,19 +26,22 @@ class NetmailE2eTest : public ::testing::Test {
     board.dir.Write("LARK/DORINFO1.DEF",
                     "LARKSPUR TEST BOARD\r\nJANE\r\nDOE\r\nCOM1\r\n2400 BAUD,N,8,1\r\n0\r\nJOHN\r\n"
                     "SMITH\r\nSPRINGFIELD\r\n0\r\n10\r\n60\r\n-1\r\n");
-    board.dir.Write("LARK/LKSP.CFG.TXT", board.dir.Read("LARK/LKSP.CFG.TXT") +
-                                             "\n[conference 4]\nName = NETMAIL\nMaxLinesCode = 131\n"
-                                             "MsgFile = C:\\FIDO\\NETMAIL\\\nReadSecurity = 1\nPostSecurity = 1\n"
-                                             "BaseType = F\nJoinAllowed = Y\nAliasFile = NONE\nOrigin = Test Board\n"
-                                             "NetZone = 1\nNetNet = 100\nNetNode = 2\nNetmailArea = Y\n"
-                                             "AddOrigin = Y\nPrivateAllowed = Y\n");
-    board.Tool("tools/larkcfg/larkcfg", "compile " + board.Host("LARK/LKSP.CFG.TXT") + " " +
-                                            board.Host("LARK/LKSP.CFG"));
+    board.dir.Write("LARK/LKSP.CFG.TXT",
+                    board.dir.Read("LARK/LKSP.CFG.TXT") +
+                        "\n[conference 4]\nName = NETMAIL\nMaxLinesCode = 131\n"
+                        "MsgFile = C:\\FIDO\\NETMAIL\\\nReadSecurity = 1\nPostSecurity = 1\n"
+                        "BaseType = F\nJoinAllowed = Y\nAliasFile = NONE\nOrigin = Test Board\n"
+                        "NetZone = 1\nNetNet = 100\nNetNode = 2\nNetmailArea = Y\n"
+                        "AddOrigin = Y\nPrivateAllowed = Y\n");
+    board.Tool("tools/larkcfg/larkcfg",
+               "compile " + board.Host("LARK/LKSP.CFG.TXT") + " " + board.Host("LARK/LKSP.CFG"));
     rawfile::DoorConfUser member;
     member.name = "JOHN SMITH";
     board.dir.Write("FIDO/NETMAIL/NETMAILU.LKS", member.Bytes());
     board.dir.Write("LARK/LKSP.OB", "1,C:\\FIDO\\OUT\r\n");
-    std::string nodelist = "Zone,1,Zone_One,Here,Zone_Coord,1-555-0100,9600,\r\nHost,234,Net,City,Net_Host,1,9600,\r\n";
+    std::string nodelist =
+        "Zone,1,Zone_One,Here,Zone_Coord,1-555-0100,9600,\r\nHost,234,Net,City,Net_Host,1,9600,"
+        "\r\n";
     for (int i = 1; i <= 90; ++i) {
       nodelist += "," + std::to_string(i) + ",BBS_" + std::to_string(i) + ",City," +
                   (i % 2 ? "Pat_Smith_" : "Lee_Jones_") + std::to_string(i) + ",1-555-" +
@@ -46,7 +49,8 @@ class NetmailE2eTest : public ::testing::Test {
     }
     board.dir.Write("nodelist.txt", nodelist);
     board.Tool("tools/larknode/larknode", "compile " + board.Host("nodelist.txt") + " " +
-                                              board.Host("LARK/LKSPNODE.DIX") + " " + board.Host("LARK/LKSPNODE.DAT"));
+                                              board.Host("LARK/LKSPNODE.DIX") + " " +
+                                              board.Host("LARK/LKSPNODE.DAT"));
   }
 
   Board board;
@@ -69,7 +73,8 @@ TEST_F(NetmailE2eTest, ASysopSendsCrashMailOnlineToANodeFoundByName) {
     ASSERT_TRUE(call.Answer("File attach Y/[N]? ", "\r"));
     ASSERT_TRUE(call.Answer("File request Y/[N]? ", "\r"));
     ASSERT_TRUE(call.Answer("Private message Y/N ([ENTER] = N)? ", "\r"));
-    ASSERT_TRUE(call.Answer("Search by I)D, or S)ysop name ([ENTER] = bypass the search)? ", "S\r"));
+    ASSERT_TRUE(
+        call.Answer("Search by I)D, or S)ysop name ([ENTER] = bypass the search)? ", "S\r"));
     ASSERT_TRUE(call.Answer("Partial Sysop name ([ENTER] aborts) -> ", "smith\r"));
     ASSERT_TRUE(call.WaitFor("Found 20 matching name(s)."));
     ASSERT_TRUE(call.WaitFor("20 - Pat Smith 39"));
@@ -98,7 +103,8 @@ TEST_F(NetmailE2eTest, ASysopSendsCrashMailOnlineToANodeFoundByName) {
   EXPECT_EQ(p.messages[0].from, "John Smith");
   EXPECT_EQ(p.messages[0].to, "Pat Smith");
   EXPECT_EQ(p.messages[0].subject, "Crash test");
-  const std::string name = board.dir.Exists("FIDO/NETMAIL/1.MSG") ? "FIDO/NETMAIL/1.MSG" : "FIDO/NETMAIL/1.msg";
+  const std::string name =
+      board.dir.Exists("FIDO/NETMAIL/1.MSG") ? "FIDO/NETMAIL/1.MSG" : "FIDO/NETMAIL/1.msg";
   const fidotest::StoredMsg m = fidotest::ParseStoredMsg(board.dir.Read(name));
   EXPECT_EQ(m.attribute, 0x0100 | 0x0008 | 0x0002);
   EXPECT_EQ(m.dest_node, 87);

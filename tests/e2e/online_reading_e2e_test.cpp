@@ -42,7 +42,8 @@ class OnlineReadingE2eTest : public ::testing::Test {
 
   void Post(const std::string& arguments, const std::string& text) {
     board.dir.Write("text.txt", text);
-    board.Rbbs("post " + board.Host(Board::kMain) + " " + arguments + " --text " + board.Host("text.txt"));
+    board.Rbbs("post " + board.Host(Board::kMain) + " " + arguments + " --text " +
+               board.Host("text.txt"));
   }
 
   // MoreFlags of the caller's door user record.
@@ -64,7 +65,8 @@ class OnlineReadingE2eTest : public ::testing::Test {
     ASSERT_TRUE(call.Answer("-> ", "R\r"));
     ASSERT_TRUE(call.Answer("Show conference descriptions ([Y]/N)? ", "n\r"));
     ASSERT_TRUE(call.Answer("Conference number (1 to 3), Q)uit, or [ENTER] to continue? ", "1\r"));
-    ASSERT_TRUE(call.Answer("Read P)ersonal, [S]ince last on, or start with msg # (1 - 3)? ", "\r"));
+    ASSERT_TRUE(
+        call.Answer("Read P)ersonal, [S]ince last on, or start with msg # (1 - 3)? ", "\r"));
   }
   // Back from the read command to the menu, and off.
   static void LeaveAfterReading(DoorCall& call) {
@@ -127,16 +129,18 @@ TEST_F(OnlineReadingE2eTest, AQuotedReplyEditedAndSavedPrivateIsPostedAndThePoin
   const size_t posted_at = static_cast<size_t>(main[3].record - 1) * 128;
   std::string earlier = board.dir.Read(Board::kMain).substr(128, posted_at - 128);
   const size_t second = static_cast<size_t>(main[1].record - 1) * 128 - 128;
-  EXPECT_NE(earlier.substr(second + 122, 6), std::string(6, '\0')) << "message 2 is stamped received";
+  EXPECT_NE(earlier.substr(second + 122, 6), std::string(6, '\0'))
+      << "message 2 is stamped received";
   earlier.replace(second + 122, 6, before_main.substr(128 + second + 122, 6));
   EXPECT_EQ(earlier, before_main.substr(128, posted_at - 128));
 
   std::string text;
-  for (const char* line : {"Sounds good, Mary.", "MA> Hello John,", "MA> Lunch today?", "MA> The usual place?",
-                           "MA> See you at THE cafe.", "See you there."}) {
+  for (const char* line : {"Sounds good, Mary.", "MA> Hello John,", "MA> Lunch today?",
+                           "MA> The usual place?", "MA> See you at THE cafe.", "See you there."}) {
     text += std::string(line) + kSep;
   }
-  ExpectMessage(main[3], {'*', 4, "JOHN SMITH", "MARY ANN JONES", "", "", "LUNCH PLANS", "^READ^", 1, text});
+  ExpectMessage(main[3],
+                {'*', 4, "JOHN SMITH", "MARY ANN JONES", "", "", "LUNCH PLANS", "^READ^", 1, text});
   EXPECT_TRUE(Board::MailWaiting(board.UserRecord(Board::kMainUsers, "MARY ANN JONES")));
   EXPECT_EQ(Pointer("JOHN SMITH"), 3) << "the highest message read";
 }

@@ -37,7 +37,9 @@ inline void ZipReplyPacket(const Board& board, int replies, char first_status = 
   board.dir.Write("CALLER/TESTBBS.MSG", reply_file);
   int status = 0;
   const std::string out =
-      Capture("cd " + board.Host("CALLER") + " && rm -f TESTBBS.REP && zip -q -j TESTBBS.REP TESTBBS.MSG 2>&1", &status);
+      Capture("cd " + board.Host("CALLER") +
+                  " && rm -f TESTBBS.REP && zip -q -j TESTBBS.REP TESTBBS.MSG 2>&1",
+              &status);
   ASSERT_EQ(status, 0) << out;
 }
 

@@ -46,15 +46,19 @@ class OtherNodesMessageLock {
   bool held_ = false;
 };
 
-void Pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+void Pause(int milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
 
 class PostingHangupE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* program : {"sz", "rz", "zip", "unzip"}) {
-      if (!HaveProgram(program)) GTEST_SKIP() << program << " is not installed (packages lrzsz, zip, unzip)";
+      if (!HaveProgram(program))
+        GTEST_SKIP() << program << " is not installed (packages lrzsz, zip, unzip)";
     }
-    ASSERT_EQ(MissingBuiltPrograms(), "") << "build the larkspur, rbbstool, larkcfg and doscmds targets first";
+    ASSERT_EQ(MissingBuiltPrograms(), "")
+        << "build the larkspur, rbbstool, larkcfg and doscmds targets first";
   }
 
   void Upload(DoorCall& call) {
@@ -80,7 +84,8 @@ class PostingHangupE2eTest : public ::testing::Test {
   Board board;
 };
 
-TEST_F(PostingHangupE2eTest, AnImportWaitingForTheMessageLockPostsThePacketWholeAfterAHangupSignal) {
+TEST_F(PostingHangupE2eTest,
+       AnImportWaitingForTheMessageLockPostsThePacketWholeAfterAHangupSignal) {
   ZipReplyPacket(board, kReplies);
   DoorCall call(board, "/I");
   ASSERT_TRUE(call.WaitFor("Upload is expected to be in .REP format only!"));

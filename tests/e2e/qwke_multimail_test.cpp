@@ -20,7 +20,7 @@
 namespace lark::e2e {
 namespace {
 
-const std::string kAuthor31 = "MAXIMILIAN BARTHOLOMEW FITZROYS";          // 31 characters
+const std::string kAuthor31 = "MAXIMILIAN BARTHOLOMEW FITZROYS";  // 31 characters
 const std::string kSubject60 = "A subject of sixty characters that no QWK header field holds";
 const std::string kReplySubject50 = "Fifty characters of reply subject, typed by caller";
 
@@ -30,7 +30,8 @@ TEST(QwkeMultimailTest, LongNamesAndSubjectsShowWholeAndAReplysLongSubjectIsPost
       GTEST_SKIP() << program << " is not installed (packages multimail, tmux, lrzsz, zip, unzip)";
     }
   }
-  ASSERT_EQ(MissingBuiltPrograms(), "") << "build the larkspur, rbbstool, larkcfg and doscmds targets first";
+  ASSERT_EQ(MissingBuiltPrograms(), "")
+      << "build the larkspur, rbbstool, larkcfg and doscmds targets first";
   ASSERT_EQ(kAuthor31.size(), 31u);
   ASSERT_EQ(kSubject60.size(), 60u);
   ASSERT_EQ(kReplySubject50.size(), 50u);
@@ -59,7 +60,8 @@ TEST(QwkeMultimailTest, LongNamesAndSubjectsShowWholeAndAReplysLongSubjectIsPost
       std::istringstream words(row.substr(row.find_first_not_of(" x#")));
       std::string number, name;
       words >> number >> name;
-      if (number.find_first_not_of("0123456789") == std::string::npos) conferences.push_back(number + " " + name);
+      if (number.find_first_not_of("0123456789") == std::string::npos)
+        conferences.push_back(number + " " + name);
     }
     EXPECT_EQ(conferences, (std::vector<std::string>{"1 MAIN", "2 TECH", "4 ECHO"})) << screen;
 

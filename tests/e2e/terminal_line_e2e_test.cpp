@@ -20,9 +20,11 @@ class TerminalLineE2eTest : public ::testing::TestWithParam<DoorCall::Line> {
  protected:
   void SetUp() override {
     for (const char* program : {"sz", "rz", "zip", "unzip"}) {
-      if (!HaveProgram(program)) GTEST_SKIP() << program << " is not installed (packages lrzsz, zip, unzip)";
+      if (!HaveProgram(program))
+        GTEST_SKIP() << program << " is not installed (packages lrzsz, zip, unzip)";
     }
-    ASSERT_EQ(MissingBuiltPrograms(), "") << "build the larkspur, rbbstool, larkcfg and doscmds targets first";
+    ASSERT_EQ(MissingBuiltPrograms(), "")
+        << "build the larkspur, rbbstool, larkcfg and doscmds targets first";
   }
 
   // One message to the caller in MAIN, packed with ZIP.
@@ -55,7 +57,8 @@ TEST_P(TerminalLineE2eTest, AnUploadEndsAtOnceAndTheRepliesArePosted) {
   EXPECT_TRUE(call.WaitFor("Upload successful (ZIP reply packet)."));
   EXPECT_EQ(call.Finish(), 0) << call.output();
   std::string problem;
-  EXPECT_EQ(postcheck::WalkByCheckpoint(board.dir.Read(Board::kMain), &problem).size(), 1u) << problem;
+  EXPECT_EQ(postcheck::WalkByCheckpoint(board.dir.Read(Board::kMain), &problem).size(), 1u)
+      << problem;
 }
 
 // The caller hangs up instead of starting his receiver: the door's sender

@@ -128,7 +128,9 @@ class TerminalProgram {
   }
 
   // A Zmodem hex header of type ZFIN (8).
-  static constexpr const char* kZfinHeader = "**\x18" "B08";
+  static constexpr const char* kZfinHeader =
+      "**\x18"
+      "B08";
 
   int line_;
   int program_;

@@ -32,8 +32,8 @@ std::string NoticeHead(const ReplyBlock& r, const std::string& conference_name,
   t += "  Conference: " + r.conference + " - " + Padded(conference_name, 7) + kSep;
   t += "  To:         " + r.to + kSep + "  From:       " + r.from + kSep;
   t += "  Subject:    " + r.subject + kSep + kSep + reason;
-  t += std::string(2, kSep) + "Your original text follows:" + kSep + std::string(27, '-') +
-       kSep + kSep;
+  t += std::string(2, kSep) + "Your original text follows:" + kSep + std::string(27, '-') + kSep +
+       kSep;
   return t;
 }
 
@@ -47,13 +47,15 @@ class UploadE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* program : {"sz", "rz", "zip", "unzip"}) {
-      if (!HaveProgram(program)) GTEST_SKIP() << program << " is not installed (packages lrzsz, zip, unzip)";
+      if (!HaveProgram(program))
+        GTEST_SKIP() << program << " is not installed (packages lrzsz, zip, unzip)";
     }
     const std::string missing = MissingBuiltPrograms();
     ASSERT_EQ(missing, "") << "build the larkspur, rbbstool, larkcfg and doscmds targets first";
     for (int n = 1; n <= 2; ++n) {
-      board.Rbbs("post " + board.Host(Board::kMain) + " --from 'MARY JONES' --to ALL --subject 'Earlier " +
-                 std::to_string(n) + "' --date 11-30-26 --time 10:00 --text /dev/null");
+      board.Rbbs("post " + board.Host(Board::kMain) +
+                 " --from 'MARY JONES' --to ALL --subject 'Earlier " + std::to_string(n) +
+                 "' --date 11-30-26 --time 10:00 --text /dev/null");
     }
   }
 
@@ -72,7 +74,9 @@ class UploadE2eTest : public ::testing::Test {
     utimbuf times{mktime(&t), mktime(&t)};
     ASSERT_EQ(utime(board.dir.Sub("CALLER/TESTBBS.MSG").c_str(), &times), 0);
     int status = 0;
-    std::string out = Capture("cd " + board.Host("CALLER") + " && rm -f TESTBBS.REP && zip -q -j TESTBBS.REP TESTBBS.MSG 2>&1", &status);
+    std::string out = Capture("cd " + board.Host("CALLER") +
+                                  " && rm -f TESTBBS.REP && zip -q -j TESTBBS.REP TESTBBS.MSG 2>&1",
+                              &status);
     ASSERT_EQ(status, 0) << out;
   }
 
@@ -121,23 +125,23 @@ TEST_F(UploadE2eTest, RepliesSentWithSzArePostedAndTheSamePacketAgainIsADuplicat
 
   auto main = Messages(board, Board::kMain);
   ASSERT_EQ(main.size(), 5u);
-  ExpectMessage(main[2], {' ', 3, "JOHN SMITH", "MARY JONES", "09:15:00", "12-01-26", "WEEKEND PLANS",
-                          "^KILL^", 1, mary_text});
+  ExpectMessage(main[2], {' ', 3, "JOHN SMITH", "MARY JONES", "09:15:00", "12-01-26",
+                          "WEEKEND PLANS", "^KILL^", 1, mary_text});
   const std::string reason1 = "because your name on this board/conference is not \"BOB BROWN\". ";
-  ExpectMessage(main[3], {'*', 4, "LARKSPUR", "JOHN SMITH", "", "", "UNDELIVERED MESSAGE", "^READ^", 1,
-                          NoticeHead(foreign, "MAIN", reason1) + foreign_text});
+  ExpectMessage(main[3], {'*', 4, "LARKSPUR", "JOHN SMITH", "", "", "UNDELIVERED MESSAGE", "^READ^",
+                          1, NoticeHead(foreign, "MAIN", reason1) + foreign_text});
   const std::string reason4 =
       std::string("Conference 9 is not available.  Most likely cause is uploading a REP packet") +
       kSep + "derived from a QWK packet which had a different list of conference numbers." + kSep +
       kSep + "Things to check:" + kSep + " - are you replying to a QWK from another mail door?" +
       kSep + " - did sysop renumber conferences in LARKSPR configuration?";
   // A conference that does not exist is named " --- ".
-  ExpectMessage(main[4], {'*', 5, "LARKSPUR", "JOHN SMITH", "", "", "UNDELIVERED MESSAGE", "^READ^", 1,
-                          NoticeHead(nowhere, " --- ", reason4) + nowhere_text});
+  ExpectMessage(main[4], {'*', 5, "LARKSPUR", "JOHN SMITH", "", "", "UNDELIVERED MESSAGE", "^READ^",
+                          1, NoticeHead(nowhere, " --- ", reason4) + nowhere_text});
   auto tech = Messages(board, Board::kTech);
   ASSERT_EQ(tech.size(), 1u);
-  ExpectMessage(tech[0], {'*', 1, "JOHN SMITH", "SYSOP", "09:15:00", "12-01-26", "A PRIVATE WORD", "^READ^", 2,
-                          sysop_text});
+  ExpectMessage(tech[0], {'*', 1, "JOHN SMITH", "SYSOP", "09:15:00", "12-01-26", "A PRIVATE WORD",
+                          "^READ^", 2, sysop_text});
 
   // The checkpoints: the highest number and the next free record after the
   // last message, which ends the file.
@@ -160,7 +164,8 @@ TEST_F(UploadE2eTest, RepliesSentWithSzArePostedAndTheSamePacketAgainIsADuplicat
   // directory is empty again.
   const std::string head = board.DoorUserHead();
   auto int32_at = [&](size_t at) {
-    return static_cast<int32_t>(static_cast<uint8_t>(head[at]) | (static_cast<uint8_t>(head[at + 1]) << 8) |
+    return static_cast<int32_t>(static_cast<uint8_t>(head[at]) |
+                                (static_cast<uint8_t>(head[at + 1]) << 8) |
                                 (static_cast<uint8_t>(head[at + 2]) << 16) |
                                 (static_cast<uint32_t>(static_cast<uint8_t>(head[at + 3])) << 24));
   };
@@ -168,7 +173,8 @@ TEST_F(UploadE2eTest, RepliesSentWithSzArePostedAndTheSamePacketAgainIsADuplicat
   EXPECT_EQ(int32_at(57), static_cast<int32_t>(reply_file.size()));
   EXPECT_FALSE(board.dir.Exists("LARK/NODE1/TESTBBS.REP"));
   EXPECT_FALSE(board.dir.Exists("LARK/NODE1/TESTBBS.MSG"));
-  EXPECT_NE(board.dir.Read("LARK/LKSP1.LOG").find("     Uploaded ZIP reply packet at "), std::string::npos);
+  EXPECT_NE(board.dir.Read("LARK/LKSP1.LOG").find("     Uploaded ZIP reply packet at "),
+            std::string::npos);
 
   // The same packet again, from the main menu this time.
   const std::string main_before = board.dir.Read(Board::kMain);
@@ -185,7 +191,8 @@ TEST_F(UploadE2eTest, RepliesSentWithSzArePostedAndTheSamePacketAgainIsADuplicat
   }
   EXPECT_EQ(board.dir.Read(Board::kMain), main_before);
   EXPECT_EQ(board.dir.Read(Board::kTech), tech_before);
-  EXPECT_NE(board.dir.Read("LARK/LKSP1.LOG").find("     Duplicate size/date/time as your previous REP.  Not posted!"),
+  EXPECT_NE(board.dir.Read("LARK/LKSP1.LOG")
+                .find("     Duplicate size/date/time as your previous REP.  Not posted!"),
             std::string::npos);
 }
 
@@ -216,7 +223,8 @@ TEST_F(UploadE2eTest, APacketLeftByAnEarlierCallIsKeptAsideNotPostedOrDeleted) {
   ASSERT_TRUE(board.dir.Exists("LARK/NODE1/TESTBBS.K01"));
   EXPECT_EQ(board.dir.Read("LARK/NODE1/TESTBBS.K01"), leftover);
   EXPECT_NE(board.dir.Read("LARK/LKSP1.LOG")
-                .find("     Reply packet TESTBBS.REP kept as TESTBBS.K01: left in the work directory by an earlier call."),
+                .find("     Reply packet TESTBBS.REP kept as TESTBBS.K01: left in the work "
+                      "directory by an earlier call."),
             std::string::npos);
 }
 

@@ -62,9 +62,12 @@ TEST_F(ChooseDestinationTest, ASysopSearchShowsBatchesOfTwentyAndTakesTheChoice)
   EXPECT_EQ(Count("Out of range - try again."), 1u);
   const std::string shown = Shown();
   // Each batch goes on right after the last one listed.
-  EXPECT_NE(shown.find("20 - Pat Smith 39............:  1:234/39       1-555-1039\r\n"), std::string::npos);
-  EXPECT_NE(shown.find(" 1 - Pat Smith 41............:  1:234/41       1-555-1041\r\n"), std::string::npos);
-  EXPECT_NE(shown.find(" 5 - Pat Smith 89............:  1:234/89       1-555-1089\r\n"), std::string::npos);
+  EXPECT_NE(shown.find("20 - Pat Smith 39............:  1:234/39       1-555-1039\r\n"),
+            std::string::npos);
+  EXPECT_NE(shown.find(" 1 - Pat Smith 41............:  1:234/41       1-555-1041\r\n"),
+            std::string::npos);
+  EXPECT_NE(shown.find(" 5 - Pat Smith 89............:  1:234/89       1-555-1089\r\n"),
+            std::string::npos);
   EXPECT_NE(shown.find("Address: 1:234/85\r\n  Sysop: Pat Smith 85\r\n  Phone: 1-555-1085\r\n"),
             std::string::npos);
 }
@@ -123,15 +126,20 @@ TEST_F(ChooseDestinationTest, OneMatchIsTakenAtOnceWithPointZero) {
   EXPECT_EQ(a, (FidoAddress{1, 234, 56, 0}));
   const std::string shown = Shown();
   EXPECT_NE(shown.find("Hunting up 1:234/56.0...found!"), std::string::npos);
-  EXPECT_NE(shown.find("*NOTE* - Message is addressed to a point (#3) off of the following system:"),
-            std::string::npos);
+  EXPECT_NE(
+      shown.find("*NOTE* - Message is addressed to a point (#3) off of the following system:"),
+      std::string::npos);
   EXPECT_NE(shown.find("Sysop: Bob Node\r\nPhone: 1-555-2356\r\n"), std::string::npos);
   EXPECT_NE(shown.find("Looking for BOB :  \b\r\n\r\nAddress: 1:234/56"), std::string::npos);
 }
 
 TEST_F(ChooseDestinationTest, TheIdSearchMatchesAZoneEntryForTheZonesOwnNet) {
-  h.WriteFile("DOOR/LKSPNODE.DIX", Build({{'Z', 2, {{"Zone Two", 2, 2, 0, "2-0"}, {"Two Seven", 2, 2, 7, "2-7"}}}}).index);
-  h.WriteFile("DOOR/LKSPNODE.DAT", Build({{'Z', 2, {{"Zone Two", 2, 2, 0, "2-0"}, {"Two Seven", 2, 2, 7, "2-7"}}}}).data);
+  h.WriteFile(
+      "DOOR/LKSPNODE.DIX",
+      Build({{'Z', 2, {{"Zone Two", 2, 2, 0, "2-0"}, {"Two Seven", 2, 2, 7, "2-7"}}}}).index);
+  h.WriteFile(
+      "DOOR/LKSPNODE.DAT",
+      Build({{'Z', 2, {{"Zone Two", 2, 2, 0, "2-0"}, {"Two Seven", 2, 2, 7, "2-7"}}}}).data);
   Answer(kSearch, "i\r");
   Answer(kDestination, "2:2/7\r");
   Answer(kAccept, "\r");
@@ -143,15 +151,13 @@ TEST_F(ChooseDestinationTest, TheIdSearchMatchesAZoneEntryForTheZonesOwnNet) {
 
 TEST_F(ChooseDestinationTest, WrongAddressesAndEmptyAnswersLeadToTheAbortQuestion) {
   struct Case {
-    const char* kind;     // the answer to the search question
-    const char* typed;    // the address or name typed
-    const char* shown;    // what the caller sees before the abort question
+    const char* kind;   // the answer to the search question
+    const char* typed;  // the address or name typed
+    const char* shown;  // what the caller sees before the abort question
   } cases[] = {
       {"\r", "234/56\r", kAbortQuestion},  // bypass with a malformed address
-      {"\r", "\r", kAbortQuestion},
-      {"I\r", "1:/56\r", kAbortQuestion},
-      {"I\r", "3:3/3\r", "*NOT* found!"},
-      {"S\r", "\r", kAbortQuestion},
+      {"\r", "\r", kAbortQuestion},       {"I\r", "1:/56\r", kAbortQuestion},
+      {"I\r", "3:3/3\r", "*NOT* found!"}, {"S\r", "\r", kAbortQuestion},
       {"S\r", "nobody\r", "Not found!"},
   };
   for (const Case& c : cases) {

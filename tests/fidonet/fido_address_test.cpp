@@ -15,12 +15,12 @@ TEST(ParseFidoAddress, TheFormsOfAnAddress) {
       {"1:234/56", {1, 234, 56, 0}},
       {"1:234/56.7", {1, 234, 56, 7}},
       {"2:345/6.1", {2, 345, 6, 1}},
-      {"1:234/56xyz", {1, 234, 56, 0}},     // a value is its leading digits
+      {"1:234/56xyz", {1, 234, 56, 0}},  // a value is its leading digits
       {"1:234/", {1, 234, 0, 0}},
       {"1:2/3", {1, 2, 3, 0}},
-      {"234/56", {}},                       // no zone
-      {":234/56", {0, 234, 56, 0}},         // ":" then "/" two on: parsed, zone 0
-      {"1:/56", {}},                        // "/" right after ":"
+      {"234/56", {}},                // no zone
+      {":234/56", {0, 234, 56, 0}},  // ":" then "/" two on: parsed, zone 0
+      {"1:/56", {}},                 // "/" right after ":"
       {"1:234", {}},
       {"", {}},
       {"no address", {}},

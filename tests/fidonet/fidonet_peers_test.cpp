@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -57,13 +57,19 @@ bool Listening(int port) {
   return ok;
 }
 
-std::string BinkdConfig(const std::string& dir, const std::string& outbound, const std::string& address,
-                        const std::string& peer_line) {
-  return "log " + dir + "/binkd.log\nloglevel 5\n"
-         "domain fidonet " + outbound + " 1\naddress " + address + "@fidonet\n"
+std::string BinkdConfig(const std::string& dir, const std::string& outbound,
+                        const std::string& address, const std::string& peer_line) {
+  return "log " + dir +
+         "/binkd.log\nloglevel 5\n"
+         "domain fidonet " +
+         outbound + " 1\naddress " + address +
+         "@fidonet\n"
          "sysname \"Test\"\nlocation \"Here\"\nsysop \"Tester\"\nnodeinfo 9600,TCP,BINKP\n"
-         "inbound " + dir + "/in\ninbound-nonsecure " + dir + "/in\n"
-         "pid-file " + dir + "/binkd.pid\ntry 1\n" + peer_line + "\n";
+         "inbound " +
+         dir + "/in\ninbound-nonsecure " + dir +
+         "/in\n"
+         "pid-file " +
+         dir + "/binkd.pid\ntry 1\n" + peer_line + "\n";
 }
 
 class FidonetPeersTest : public NetmailTest {};
@@ -78,7 +84,8 @@ TEST_F(FidonetPeersTest, BinkdDeliversTheDoorsCrashMailAndCrashmailTossesIt) {
   AtSysopLevel();
   Answer("Send message [N]ormally or C)rash? ", "C\r");
   Answer("File attach Y/[N]? ", "Y\r");
-  Answer("Path\\Filename to attach ([ENTER] accepts): ", std::string(9, '\b') + "C:\\FILES\\DEMO.ZIP\r");
+  Answer("Path\\Filename to attach ([ENTER] accepts): ",
+         std::string(9, '\b') + "C:\\FILES\\DEMO.ZIP\r");
   Answer("Private message Y/N ([ENTER] = ", "\r");
   Answer("Search by I)D, or S)ysop name ([ENTER] = bypass the search)? ", "I\r");
   Answer("Destination (Zone:Net/Node[.Point]), [ENTER] aborts -> ", "1:234/56\r");
@@ -108,18 +115,23 @@ TEST_F(FidonetPeersTest, BinkdDeliversTheDoorsCrashMailAndCrashmailTossesIt) {
   }
   const int port = FreePort();
   ASSERT_GT(port, 0);
-  h.WriteFile("MAILER/binkd.cfg", BinkdConfig(ours, h.HostPath("OUT"), "1:100/2",
-                                              "node 1:234/56@fidonet 127.0.0.1:" + std::to_string(port) + " - -"));
-  h.WriteFile("NODE/binkd.cfg", BinkdConfig(theirs, theirs + "/out", "1:234/56",
-                                            "iport " + std::to_string(port) + "\nnode 1:100/2@fidonet - - -"));
+  h.WriteFile("MAILER/binkd.cfg",
+              BinkdConfig(ours, h.HostPath("OUT"), "1:100/2",
+                          "node 1:234/56@fidonet 127.0.0.1:" + std::to_string(port) + " - -"));
+  h.WriteFile("NODE/binkd.cfg",
+              BinkdConfig(theirs, theirs + "/out", "1:234/56",
+                          "iport " + std::to_string(port) + "\nnode 1:100/2@fidonet - - -"));
   const pid_t server = fork();
   if (server == 0) {
-    execlp("binkd", "binkd", "-s", "-q", (theirs + "/binkd.cfg").c_str(), static_cast<char*>(nullptr));
+    execlp("binkd", "binkd", "-s", "-q", (theirs + "/binkd.cfg").c_str(),
+           static_cast<char*>(nullptr));
     _exit(127);
   }
-  for (int i = 0; i < 100 && !Listening(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (int i = 0; i < 100 && !Listening(port); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   int status = -1;
-  const std::string poll = Capture("timeout 30 binkd -p -q -P 1:234/56 " + Quoted(ours + "/binkd.cfg") + " 2>&1", &status);
+  const std::string poll = Capture(
+      "timeout 30 binkd -p -q -P 1:234/56 " + Quoted(ours + "/binkd.cfg") + " 2>&1", &status);
   kill(server, SIGTERM);
   waitpid(server, nullptr, 0);
   ASSERT_EQ(status, 0) << poll << h.ReadFile("MAILER/binkd.log");
@@ -143,20 +155,31 @@ TEST_F(FidonetPeersTest, BinkdDeliversTheDoorsCrashMailAndCrashmailTossesIt) {
   EXPECT_EQ(h.ReadFile("FILES/DEMO.ZIP"), "the attached file");
 
   // crashmail tosses the packet into the node's netmail directory.
-  h.WriteFile("NODE/crashmail.prefs",
-              "SYSOP \"Bob Node\"\nLOGFILE \"" + theirs + "/crashmail.log\"\nLOGLEVEL 6\n"
-              "INBOUND \"" + theirs + "/in\"\nOUTBOUND \"" + theirs + "/out\"\n"
-              "TEMPDIR \"" + theirs + "/tmp\"\nCREATEPKTDIR \"" + theirs + "/tmp\"\n"
-              "PACKETDIR \"" + theirs + "/out\"\nDUPEFILE \"" + theirs + "/dupes\" 200\n"
-              "DEFAULTZONE 1\nAKA 1:234/56.0\n"
-              "NETMAIL \"NETMAIL\" 1:234/56.0 MSG \"" + theirs + "/netmail\"\n"
-              "AREA \"BAD\" 1:234/56.0 MSG \"" + theirs + "/bad\"\n");
-  const std::string toss = Capture("cd " + Quoted(theirs) + " && timeout 30 crashmail TOSS SETTINGS " +
-                                       Quoted(theirs + "/crashmail.prefs") + " 2>&1",
-                                   &status);
+  h.WriteFile("NODE/crashmail.prefs", "SYSOP \"Bob Node\"\nLOGFILE \"" + theirs +
+                                          "/crashmail.log\"\nLOGLEVEL 6\n"
+                                          "INBOUND \"" +
+                                          theirs + "/in\"\nOUTBOUND \"" + theirs +
+                                          "/out\"\n"
+                                          "TEMPDIR \"" +
+                                          theirs + "/tmp\"\nCREATEPKTDIR \"" + theirs +
+                                          "/tmp\"\n"
+                                          "PACKETDIR \"" +
+                                          theirs + "/out\"\nDUPEFILE \"" + theirs +
+                                          "/dupes\" 200\n"
+                                          "DEFAULTZONE 1\nAKA 1:234/56.0\n"
+                                          "NETMAIL \"NETMAIL\" 1:234/56.0 MSG \"" +
+                                          theirs +
+                                          "/netmail\"\n"
+                                          "AREA \"BAD\" 1:234/56.0 MSG \"" +
+                                          theirs + "/bad\"\n");
+  const std::string toss =
+      Capture("cd " + Quoted(theirs) + " && timeout 30 crashmail TOSS SETTINGS " +
+                  Quoted(theirs + "/crashmail.prefs") + " 2>&1",
+              &status);
   ASSERT_EQ(status, 0) << toss;
   std::vector<std::string> tossed;
-  for (const auto& e : fs::directory_iterator(theirs + "/netmail")) tossed.push_back(e.path().string());
+  for (const auto& e : fs::directory_iterator(theirs + "/netmail"))
+    tossed.push_back(e.path().string());
   std::sort(tossed.begin(), tossed.end());
   ASSERT_EQ(tossed.size(), 2u) << toss << h.ReadFile("NODE/crashmail.log");
   EXPECT_TRUE(fs::is_empty(theirs + "/bad"));
@@ -166,7 +189,8 @@ TEST_F(FidonetPeersTest, BinkdDeliversTheDoorsCrashMailAndCrashmailTossesIt) {
     std::ifstream in(path, std::ios::binary);
     got.push_back(ParseStoredMsg(std::string(std::istreambuf_iterator<char>(in), {})));
   }
-  std::sort(got.begin(), got.end(), [](const StoredMsg& a, const StoredMsg& b) { return a.subject < b.subject; });
+  std::sort(got.begin(), got.end(),
+            [](const StoredMsg& a, const StoredMsg& b) { return a.subject < b.subject; });
   for (const StoredMsg& m : got) {
     EXPECT_EQ(m.from, "John Smith");
     EXPECT_EQ(m.to, "Bob Node");

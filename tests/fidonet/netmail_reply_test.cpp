@@ -40,7 +40,9 @@ TEST_F(NetmailReplyTest, AToLineInAReplyPostsItWithNoQuestionAndWithoutTheLine) 
   r.date = "12-01-26";
   r.time = "09:15";
   // No answers are scripted: any question would wait until the idle limit ends the call.
-  const ReplyRunSummary summary = Run(r.Bytes("TO: 1:234/56\xE3Hello Bob\xE3" "Bye\xE3"));
+  const ReplyRunSummary summary =
+      Run(r.Bytes("TO: 1:234/56\xE3Hello Bob\xE3"
+                  "Bye\xE3"));
   EXPECT_EQ(summary.posted, 1);
   EXPECT_EQ(summary.notices, 0);
   const StoredMsg m = ParseStoredMsg(Msg(1));
@@ -107,21 +109,22 @@ TEST_P(NetmailReplyHeadLinesTest, TheTakenLinesFillTheHeaderAndLeaveTheText) {
   EXPECT_EQ(m.from, "JOHN SMITH");
   EXPECT_EQ(m.subject, c.subject);
   EXPECT_EQ(m.dest_node, 56);
-  EXPECT_EQ(m.body, "\x01INTL 1:234/56 1:100/2\r" + c.text + "\r--- LKSP+ 4.00a\r * Origin: Test Board (1:100/2.0)\r" +
-                        '\0');
+  EXPECT_EQ(m.body, "\x01INTL 1:234/56 1:100/2\r" + c.text +
+                        "\r--- LKSP+ 4.00a\r * Origin: Test Board (1:100/2.0)\r" + '\0');
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NetmailReplyHeadLinesTest,
     ::testing::Values(
-        HeadLineCase{"LongToAndSubject", "To: Bartholomew Fitzgerald-Johnson\xE3Subject: " + kSubject50 + "\xE3\xE3",
+        HeadLineCase{"LongToAndSubject",
+                     "To: Bartholomew Fitzgerald-Johnson\xE3Subject: " + kSubject50 + "\xE3\xE3",
                      "Bartholomew Fitzgerald-Johnson", kSubject50, "Hello Bob\r"},
-        HeadLineCase{"ANameLongerThanTheFieldIsCut", "To: " + kLongTo + "\xE3\xE3", kLongTo.substr(0, 35),
-                     "Greetings", "Hello Bob\r"},
+        HeadLineCase{"ANameLongerThanTheFieldIsCut", "To: " + kLongTo + "\xE3\xE3",
+                     kLongTo.substr(0, 35), "Greetings", "Hello Bob\r"},
         // Longer than the first chunk of 20 blocks: the address line is still
         // the first line of the text after it.
-        HeadLineCase{"AHeadLongerThanAChunk", "Subject: " + std::string(3000, 's') + "\xE3\xE3", "Bob Node",
-                     std::string(71, 's'), "Hello Bob\r"}),
+        HeadLineCase{"AHeadLongerThanAChunk", "Subject: " + std::string(3000, 's') + "\xE3\xE3",
+                     "Bob Node", std::string(71, 's'), "Hello Bob\r"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -56,11 +56,11 @@ TEST_F(NodelistTest, FindByIdInEveryNetKind) {
       {1, 1, 5, "Node One", "1-555-0105"},
       {2, 2, 7, "Zone Two Node", "2-555-0207"},  // the zone entry stands for its own net
       {2, 345, 6, "Bob Node", "2-555-3456"},
-      {1, 345, 6, nullptr, nullptr},              // net 345 is in zone 2 only
+      {1, 345, 6, nullptr, nullptr},  // net 345 is in zone 2 only
       {2, 234, 56, nullptr, nullptr},
-      {1, 234, 57, nullptr, nullptr},             // the next net ends the search
+      {1, 234, 57, nullptr, nullptr},  // the next net ends the search
       {3, 3, 0, nullptr, nullptr},
-      {0, 234, 56, nullptr, nullptr},             // out of range
+      {0, 234, 56, nullptr, nullptr},  // out of range
       {1, 0, 0, nullptr, nullptr},
       {1, 234, -1, nullptr, nullptr},
   };
@@ -79,8 +79,10 @@ TEST_F(NodelistTest, AnIndexOfManyPiecesIsWalkedToTheEnd) {
   // 150 nets in zone 1, so the net looked for lies in the second 700-byte piece.
   std::vector<Net> nets = {{'Z', 1, {{"Zone", 1, 1, 0, "0"}}}};
   for (int net = 100; net < 250; ++net) {
-    nets.push_back({'N', net, {{"Host " + std::to_string(net), 1, net, 0, "p"},
-                               {"Node " + std::to_string(net), 1, net, 1, "p"}}});
+    nets.push_back({'N',
+                    net,
+                    {{"Host " + std::to_string(net), 1, net, 0, "p"},
+                     {"Node " + std::to_string(net), 1, net, 1, "p"}}});
   }
   Write(fidotest::Build(nets));
   NodeFound found;
@@ -101,7 +103,8 @@ TEST_F(NodelistTest, MissingOrDamagedFilesFindNothing) {
       {"no data", good.index, "", false, true, false},
       {"empty index", "", good.data, true},
       {"index cut inside an entry", good.index.substr(0, 12), good.data, true},
-      {"position past the data", fidotest::IndexBytes({{'Z', 1, 1}, {'N', 234, 100000}}), good.data, true},
+      {"position past the data", fidotest::IndexBytes({{'Z', 1, 1}, {'N', 234, 100000}}), good.data,
+       true},
       {"position 0", fidotest::IndexBytes({{'Z', 1, 1}, {'N', 234, 0}}), good.data, true},
       {"negative position", fidotest::IndexBytes({{'Z', 1, 1}, {'N', 234, -45}}), good.data, true},
       {"data cut inside a record", good.index, good.data.substr(0, 100)},
@@ -128,7 +131,8 @@ fidotest::NodelistFiles ManySmiths() {
   for (int i = 1; i <= 345; ++i) {
     const bool smith = i % 7 == 3 && smiths < 45;
     if (smith) ++smiths;
-    nodes.push_back({(smith ? "Ann Smith " : "Other Sysop ") + std::to_string(i), 1, 234, i, "p" + std::to_string(i)});
+    nodes.push_back({(smith ? "Ann Smith " : "Other Sysop ") + std::to_string(i), 1, 234, i,
+                     "p" + std::to_string(i)});
   }
   return fidotest::Build({{'Z', 1, {}}, {'N', 234, nodes}});
 }

@@ -17,7 +17,8 @@ constexpr const char* kRequest = "File request Y/[N]? ";
 constexpr const char* kPrivate = "Private message Y/N ([ENTER] = ";
 constexpr const char* kAbortQuestion = "S)earch again, or [A]bort message? ";
 
-const std::string kTail = std::string("--- LKSP+ 4.00a\r * Origin: Test Board (1:100/2.0)\r") + '\0';
+const std::string kTail =
+    std::string("--- LKSP+ 4.00a\r * Origin: Test Board (1:100/2.0)\r") + '\0';
 
 class PostNetmailTest : public NetmailTest {
  protected:
@@ -154,7 +155,8 @@ TEST_F(PostNetmailTest, NulBytesInTheTextCannotCutTheMessageOrThePacket) {
 TEST_F(PostNetmailTest, FileAttachNamesTheFullPathInTheStoredMessageAndTheBareNameInThePacket) {
   h.WriteFile("FILES/DEMO.ZIP", "zip bytes");
   Crash("Y\r");
-  Answer("Path\\Filename to attach ([ENTER] accepts): ", std::string(9, '\b') + "c:\\files\\demo.zip\r");
+  Answer("Path\\Filename to attach ([ENTER] accepts): ",
+         std::string(9, '\b') + "c:\\files\\demo.zip\r");
   Answer(kPrivate, "\r");
   TypeAddress("1:234/56");
   Answer(kConfirm, "\r");
@@ -202,15 +204,19 @@ TEST_F(PostNetmailTest, AnAkaInTheDestinationZoneIsTheSendingAddressEverywhere) 
   TypeAddress("2:345/6");
   Answer(kConfirm, "\r");
   ASSERT_EQ(Post("Hallo\r"), NetmailOutcome::kPosted);
-  EXPECT_NE(Shown().find("Sending address changed from 1:100/2.0 to 2:345/99.4"), std::string::npos);
+  EXPECT_NE(Shown().find("Sending address changed from 1:100/2.0 to 2:345/99.4"),
+            std::string::npos);
   const StoredMsg m = ParseStoredMsg(Msg(1));
   EXPECT_EQ(m.orig_zone, 2);
   EXPECT_EQ(m.orig_net, 345);
   EXPECT_EQ(m.orig_node, 99);
   EXPECT_EQ(m.orig_point, 4);
-  EXPECT_EQ(m.body, std::string("\x01INTL 2:345/6 2:345/99\r\x01" "FMPT 4\rHallo\r\r") +
+  EXPECT_EQ(m.body, std::string("\x01INTL 2:345/6 2:345/99\r\x01"
+                                "FMPT 4\rHallo\r\r") +
                         "--- LKSP+ 4.00a\r * Origin: Test Board (2:345/99.4)\r" + '\0');
-  const ReadPacket p = ParsePacket(h.ReadFile("OUT2/0159" "0006.cut"));
+  const ReadPacket p =
+      ParsePacket(h.ReadFile("OUT2/0159"
+                             "0006.cut"));
   ASSERT_TRUE(p.ok) << p.problem;
   EXPECT_EQ(p.orig_zone, 2);
   EXPECT_EQ(p.orig_net, 345);
@@ -250,10 +256,13 @@ TEST_F(PostNetmailTest, CrashMailErrorsPostNothing) {
   } cases[] = {
       {"no list", nullptr, "List of outbound directories not found!  Unable to post crash message.",
        "     C:\\DOOR\\LKSP.OB not found!\r\n     Unable to post netmail message.\r\n"},
-      {"zone not listed", "2,C:\\OUT2\r\n", "Unable to locate path information for zone 1!  Message aborted.",
-       "     ** Unable to locate path information for zone 1.\r\n     Netmail message NOT posted.\r\n"},
+      {"zone not listed", "2,C:\\OUT2\r\n",
+       "Unable to locate path information for zone 1!  Message aborted.",
+       "     ** Unable to locate path information for zone 1.\r\n     Netmail message NOT "
+       "posted.\r\n"},
       {"short path", "1,C:\r\n", "Invalid path specified for outbound directory!  Message aborted.",
-       "     ** Invalid outbound path 'C:' specified for zone 1\r\n     Netmail message NOT posted.\r\n"},
+       "     ** Invalid outbound path 'C:' specified for zone 1\r\n     Netmail message NOT "
+       "posted.\r\n"},
   };
   for (const Case& c : cases) {
     script = std::make_shared<profiletest::CallerScript>();

@@ -47,7 +47,8 @@ class FuzzBoard : public ReplyRunTest {
     for (size_t i = 0; numbered && i < messages.size(); ++i) {
       numbered = messages[i].number == static_cast<int64_t>(i) + 1;
     }
-    if (problem.empty() && numbered && bytes.size() == static_cast<size_t>(c.next_free - 1) * 128) return;
+    if (problem.empty() && numbered && bytes.size() == static_cast<size_t>(c.next_free - 1) * 128)
+      return;
     std::fprintf(stderr, "damaged base %s: %s\n", base.c_str(), problem.c_str());
     std::abort();
   }

@@ -30,9 +30,9 @@ TEST(DosStampTest, HoldsTimesOutsideTheRangeAtItsEnds) {
 
 TEST(DosStampTest, HostTimeRoundTripsAtTwoSecondResolution) {
   // Midday, away from daylight-saving changes, in winter and in summer.
-  for (LocalDateTime t : {LocalDateTime{1995, 1, 17, 12, 30, 44},
-                          LocalDateTime{2023, 7, 4, 11, 59, 58},
-                          LocalDateTime{2038, 3, 1, 12, 0, 2}}) {
+  for (LocalDateTime t :
+       {LocalDateTime{1995, 1, 17, 12, 30, 44}, LocalDateTime{2023, 7, 4, 11, 59, 58},
+        LocalDateTime{2038, 3, 1, 12, 0, 2}}) {
     struct tm local {};
     local.tm_year = t.year - 1900;
     local.tm_mon = t.month - 1;

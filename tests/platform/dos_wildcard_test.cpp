@@ -26,7 +26,7 @@ TEST(DosWildcardTest, MatchesNameAndExtensionSeparately) {
       {"BLT-*.*", "BULLETIN.1", false},
       {"???LOG", "SESLOG", true},
       {"???LOG", "seslog", true},
-      {"???LOG", "ABLOG", false},    // "?" is not optional in the middle
+      {"???LOG", "ABLOG", false},  // "?" is not optional in the middle
       {"???LOG", "ABCDLOG", false},
       {"???LOG", "SESLOG.TXT", false},  // no dot: no extension
       {"*.MSG", "1.MSG", true},
@@ -47,8 +47,7 @@ TEST(DosWildcardTest, MatchesNameAndExtensionSeparately) {
       {"X.R??", "X.QWK", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(MatchesDosWildcard(c.pattern, c.name), c.matches)
-        << c.pattern << " vs " << c.name;
+    EXPECT_EQ(MatchesDosWildcard(c.pattern, c.name), c.matches) << c.pattern << " vs " << c.name;
   }
 }
 

@@ -29,20 +29,46 @@ TEST(KeyDecoderTest, SequenceTable) {
     std::string bytes;
     std::string key;
   } cases[] = {
-      {"\x1b[A", kKeyUp},         {"\x1b[B", kKeyDown},       {"\x1b[C", kKeyRight},
-      {"\x1b[D", kKeyLeft},       {"\x1bOA", kKeyUp},         {"\x1bOD", kKeyLeft},
-      {"\x1b[H", kKeyHome},       {"\x1b[F", kKeyEnd},        {"\x1bOH", kKeyHome},
-      {"\x1bOF", kKeyEnd},        {"\x1b[1~", kKeyHome},      {"\x1b[7~", kKeyHome},
-      {"\x1b[4~", kKeyEnd},       {"\x1b[8~", kKeyEnd},       {"\x1b[2~", kKeyInsert},
-      {"\x1b[3~", kKeyDelete},    {"\x1b[5~", kKeyPageUp},    {"\x1b[6~", kKeyPageDown},
-      {"\x1bOP", FunctionKey(1)}, {"\x1bOQ", kKeyF2},         {"\x1b[12~", kKeyF2},
-      {"\x1b[[B", kKeyF2},        {"\x1b[[A", FunctionKey(1)}, {"\x1b[[E", FunctionKey(5)},
-      {"\x1bOS", FunctionKey(4)}, {"\x1b[15~", FunctionKey(5)}, {"\x1b[17~", FunctionKey(6)},
-      {"\x1b[20~", FunctionKey(9)}, {"\x1b[21~", kKeyF10},    {"\x1b[23~", FunctionKey(11)},
-      {"\x1b[24~", FunctionKey(12)}, {"\x1b[1;5D", kKeyLeft}, {"\x1b[21;2~", kKeyF10},
-      {"\x1b[1;2Q", kKeyF2},      {"\x1b[Z", kKeyShiftTab},
-      {"\x7f", "\b"},             {"\b", "\b"},               {"\r", "\r"},
-      {"a", "a"},                 {"\x03", "\x03"},
+      {"\x1b[A", kKeyUp},
+      {"\x1b[B", kKeyDown},
+      {"\x1b[C", kKeyRight},
+      {"\x1b[D", kKeyLeft},
+      {"\x1bOA", kKeyUp},
+      {"\x1bOD", kKeyLeft},
+      {"\x1b[H", kKeyHome},
+      {"\x1b[F", kKeyEnd},
+      {"\x1bOH", kKeyHome},
+      {"\x1bOF", kKeyEnd},
+      {"\x1b[1~", kKeyHome},
+      {"\x1b[7~", kKeyHome},
+      {"\x1b[4~", kKeyEnd},
+      {"\x1b[8~", kKeyEnd},
+      {"\x1b[2~", kKeyInsert},
+      {"\x1b[3~", kKeyDelete},
+      {"\x1b[5~", kKeyPageUp},
+      {"\x1b[6~", kKeyPageDown},
+      {"\x1bOP", FunctionKey(1)},
+      {"\x1bOQ", kKeyF2},
+      {"\x1b[12~", kKeyF2},
+      {"\x1b[[B", kKeyF2},
+      {"\x1b[[A", FunctionKey(1)},
+      {"\x1b[[E", FunctionKey(5)},
+      {"\x1bOS", FunctionKey(4)},
+      {"\x1b[15~", FunctionKey(5)},
+      {"\x1b[17~", FunctionKey(6)},
+      {"\x1b[20~", FunctionKey(9)},
+      {"\x1b[21~", kKeyF10},
+      {"\x1b[23~", FunctionKey(11)},
+      {"\x1b[24~", FunctionKey(12)},
+      {"\x1b[1;5D", kKeyLeft},
+      {"\x1b[21;2~", kKeyF10},
+      {"\x1b[1;2Q", kKeyF2},
+      {"\x1b[Z", kKeyShiftTab},
+      {"\x7f", "\b"},
+      {"\b", "\b"},
+      {"\r", "\r"},
+      {"a", "a"},
+      {"\x03", "\x03"},
   };
   for (const Case& c : cases) {
     KeyDecoder decoder;
@@ -107,7 +133,10 @@ TEST(KeyDecoderTest, UnfinishedSequenceGivesEscThenItsBytes) {
 TEST(KeyDecoderTest, EscFollowedByOtherKeys) {
   KeyDecoder decoder;
   // Esc Esc, Esc + letter (Alt on many terminals): each Esc stands alone.
-  EXPECT_EQ(DecodeAll(decoder, "\x1b\x1b" "a"), (std::vector<std::string>{"\x1b", "\x1b", "a"}));
+  EXPECT_EQ(DecodeAll(decoder,
+                      "\x1b\x1b"
+                      "a"),
+            (std::vector<std::string>{"\x1b", "\x1b", "a"}));
   EXPECT_EQ(DecodeAll(decoder, "\x1bq"), (std::vector<std::string>{"\x1b", "q"}));
 }
 

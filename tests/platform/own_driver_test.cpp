@@ -60,11 +60,16 @@ TEST(OwnDriverTest, BadParameterTextIsRefused) {
     const char* text;
     int error;
   } cases[] = {
-      {"", kBadFileName},          {"LPT1:2400,N,8,1", kBadFileName},
-      {"COM:2400", kBadFileName},  {"COMX:2400", kBadFileName},
-      {"COM1:fast,N,8,1", kBadFileMode}, {"COM1:0,N,8,1", kBadFileMode},
-      {"COM1:2400,X,8,1", kBadFileMode}, {"COM1:2400,N,9,1", kBadFileMode},
-      {"COM1:2400,N,8,3", kBadFileMode}, {"COM1:2400,N,8,1,rb", kBadFileMode},
+      {"", kBadFileName},
+      {"LPT1:2400,N,8,1", kBadFileName},
+      {"COM:2400", kBadFileName},
+      {"COMX:2400", kBadFileName},
+      {"COM1:fast,N,8,1", kBadFileMode},
+      {"COM1:0,N,8,1", kBadFileMode},
+      {"COM1:2400,X,8,1", kBadFileMode},
+      {"COM1:2400,N,9,1", kBadFileMode},
+      {"COM1:2400,N,8,3", kBadFileMode},
+      {"COM1:2400,N,8,1,rb", kBadFileMode},
       {"COM1:2400,N,8,1,rb1024,XYZ", kBadFileMode},
   };
   for (const Case& c : cases) {

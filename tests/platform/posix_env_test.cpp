@@ -85,8 +85,8 @@ TEST_F(PosixEnvTest, LinksAreWhatTheyLeadTo) {
     const char* path;
     bool file, directory;
   } cases[] = {
-      {"C:\\LINKED\\DATA.TXT", true, false}, {"linked\\alias.txt", true, false},
-      {"C:\\REAL\\DANGLING.TXT", false, false}, {"C:\\LINKED", false, true},
+      {"C:\\LINKED\\DATA.TXT", true, false},     {"linked\\alias.txt", true, false},
+      {"C:\\REAL\\DANGLING.TXT", false, false},  {"C:\\LINKED", false, true},
       {"C:\\LINKED\\DATA.TXT\\X", false, false}, {"C:\\", false, true},
       {"C:\\REAL\\MISSING.TXT", false, false},
   };
@@ -136,7 +136,7 @@ TEST_F(PosixEnvTest, OpenModesBehaveAsBasicOpen) {
     ASSERT_EQ(env_->OpenFile("REC.DAT", mode, &file), kOk);  // a missing file is made
     EXPECT_EQ(file->WriteAt(4, "EF"), kOk);
     EXPECT_EQ(file->WriteAt(0, "ABCD"), kOk);
-    EXPECT_EQ(file->Append("GH"), kOk);  // at the end, not at the last offset
+    EXPECT_EQ(file->Append("GH"), kOk);     // at the end, not at the last offset
     EXPECT_EQ(file->WriteAt(1, "b"), kOk);  // positioned writes still land in place
     ASSERT_EQ(file->ReadAt(0, 100, &data), kOk);
     EXPECT_EQ(data, "AbCDEFGH");
@@ -276,8 +276,7 @@ TEST_F(PosixEnvTest, RenamesWithinADrive) {
 TEST_F(PosixEnvTest, RefusesRenameAcrossDrives) {
   dir_.Write("c/A.TXT", "x");
   dir_.MakeDir("d");
-  std::unique_ptr<Env> env =
-      MakeEnv("C=" + dir_.Sub("c") + ";D=" + dir_.Sub("d"), dir_.Sub("c"));
+  std::unique_ptr<Env> env = MakeEnv("C=" + dir_.Sub("c") + ";D=" + dir_.Sub("d"), dir_.Sub("c"));
   EXPECT_EQ(env->RenameFile("C:\\A.TXT", "D:\\A.TXT"), 74);
   EXPECT_EQ(dir_.Read("c/A.TXT"), "x");
   EXPECT_FALSE(dir_.Exists("d/A.TXT"));
@@ -449,8 +448,8 @@ TEST_F(PosixEnvTest, ListsAndDeletesByWildcard) {
   ASSERT_EQ(env_->DeleteMatching("C:\\WORK\\*.NDX"), kOk);
   EXPECT_EQ(env_->DeleteMatching("BLT-*.*"), kFileNotFound);
   ASSERT_EQ(env_->ListMatching("*.*", &names), kOk);
-  EXPECT_EQ(names, (Names{"DOOR.ID", "KEEP.TXT", "LINK.DAT", "MESSAGES.DAT", "NEWS",
-                          "control.dat"}));
+  EXPECT_EQ(names,
+            (Names{"DOOR.ID", "KEEP.TXT", "LINK.DAT", "MESSAGES.DAT", "NEWS", "control.dat"}));
   EXPECT_TRUE(std::filesystem::is_directory(dir_.Sub("work/DIR.DAT")));
 }
 
@@ -490,8 +489,8 @@ TEST_F(PosixEnvTest, ReadsEnvironmentVariables) {
 
 TEST_F(PosixEnvTest, DescriptorsAreCloseOnExec) {
   dir_.Write("A.TXT", "x");
-  for (OpenMode mode : {OpenMode::kInput, OpenMode::kOutput, OpenMode::kAppend,
-                        OpenMode::kBinary, OpenMode::kRandom}) {
+  for (OpenMode mode : {OpenMode::kInput, OpenMode::kOutput, OpenMode::kAppend, OpenMode::kBinary,
+                        OpenMode::kRandom}) {
     std::unique_ptr<File> file;
     ASSERT_EQ(env_->OpenFile("A.TXT", mode, &file), kOk);
     int found = 0;
@@ -572,12 +571,14 @@ TEST_F(PosixEnvTest, AnotherProcessesChangesAreSeenRightAway) {
   };
   const std::vector<Case> cases = {
       {"nothing", [](Env*) {}},
-      {"a create", [](Env* env) {
+      {"a create",
+       [](Env* env) {
          std::unique_ptr<File> f;
          ASSERT_EQ(env->OpenFile("C:\\BBS\\OWN.DAT", OpenMode::kOutput, &f), kOk);
        }},
       {"a delete", [](Env* env) { ASSERT_EQ(env->DeleteFile("C:\\BBS\\old.dat"), kOk); }},
-      {"a rename", [](Env* env) { ASSERT_EQ(env->RenameFile("C:\\BBS\\OLD.DAT", "C:\\BBS\\KEPT.DAT"), kOk); }},
+      {"a rename",
+       [](Env* env) { ASSERT_EQ(env->RenameFile("C:\\BBS\\OLD.DAT", "C:\\BBS\\KEPT.DAT"), kOk); }},
       {"a new folder", [](Env* env) { ASSERT_EQ(env->MakeDirectory("C:\\BBS\\SUB"), kOk); }},
   };
   for (const Case& c : cases) {

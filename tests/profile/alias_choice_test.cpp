@@ -28,7 +28,9 @@ TEST(AliasFileTest, ItemsWithAndWithoutQuotes) {
       {"\"LEE, ANN\",\"A\"\n", {"LEE, ANN", "A"}},
       {"\"X\" junk, \"Y\"\r\n\r\n", {"X", "Y"}},
       {"\"\", \"\"\r\n", {"", ""}},
-      {"A,B\r\n\x1A" "C,D\r\n", {"A", "B"}},
+      {"A,B\r\n\x1A"
+       "C,D\r\n",
+       {"A", "B"}},
       {"", {}},
   };
   for (const Case& c : cases) {
@@ -38,10 +40,13 @@ TEST(AliasFileTest, ItemsWithAndWithoutQuotes) {
 }
 
 TEST(AliasFileTest, WritableAliases) {
-  for (const char* alias : {"BLUE FOX", "R2-D2", "O'HARA", "\x84" "BERALL"}) {
+  for (const char* alias : {"BLUE FOX", "R2-D2", "O'HARA",
+                            "\x84"
+                            "BERALL"}) {
     EXPECT_TRUE(IsWritableAlias(alias)) << alias;
   }
-  for (const char* alias : {"\"FOX", "FOX, BLUE", "FOX\r\"JANE DOE\"", "FOX\n", "FOX\x1A", "\x7F"}) {
+  for (const char* alias :
+       {"\"FOX", "FOX, BLUE", "FOX\r\"JANE DOE\"", "FOX\n", "FOX\x1A", "\x7F"}) {
     EXPECT_FALSE(IsWritableAlias(alias)) << alias;
   }
   EXPECT_FALSE(IsWritableAlias(std::string("A\0D", 3)));
@@ -58,10 +63,10 @@ class AliasChoiceTest : public ProfileScreenTest {
     WriteMemberFile("BBS/USERS");
     rawfile::UserRecord jane;
     jane.name = "JANE ROE";
-    h.WriteFile("BBS/FRIENDS.DEF",
-                UserFile(kRecords, {{FirstProbe(kCaller, kRecords), CallerRecord()},
-                                    {FirstProbe("JANE ROE", kRecords), jane}},
-                         true));
+    h.WriteFile("BBS/FRIENDS.DEF", UserFile(kRecords,
+                                            {{FirstProbe(kCaller, kRecords), CallerRecord()},
+                                             {FirstProbe("JANE ROE", kRecords), jane}},
+                                            true));
     ConferenceRecord friends = RbbsConference("FRIENDS", "C:\\BBS\\FRIENDS.DEF");
     friends.AliasFile = "C:\\BBS\\ALIASES.TXT";
     SetConferences({RbbsConference("MAIN", "C:\\BBS\\USERS"), friends});
@@ -104,7 +109,8 @@ TEST_F(AliasChoiceTest, AcceptedAliasIsAppendedAndLogged) {
   EXPECT_TRUE(Active(2));
   EXPECT_EQ(CurrentConf().Alias, "BLUE FOX");
   EXPECT_EQ(Aliases(), "\"JANE ROE\", \"RED CAT\"\r\n\"JOHN SMITH\", \"BLUE FOX\"\r\n");
-  EXPECT_NE(Log().find("     BLUE FOX alias chosen in conference 2\r\n"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("     BLUE FOX alias chosen in conference 2\r\n"), std::string::npos)
+      << Log();
   EXPECT_EQ(Refusals(), 0);
   // The choice reads the line back the next time.
   ChooseInFriends();
@@ -141,11 +147,11 @@ TEST_F(AliasChoiceTest, RefusedAliasesAskAgain) {
   h.WriteFile("BBS/ALIASES.TXT", "\"JANE ROE\", \"RED CAT\"\r\n");
   const std::string before = Aliases();
   const std::vector<std::string> refused = {
-      "sysop",                 // the word itself
-      "Jane Doe",              // the sysop's first and last name
-      "JANE ROE",              // another member's name
-      "red cat",               // another caller's alias
-      "FOX\", \"JANE ROE",     // would end its item
+      "sysop",              // the word itself
+      "Jane Doe",           // the sysop's first and last name
+      "JANE ROE",           // another member's name
+      "red cat",            // another caller's alias
+      "FOX\", \"JANE ROE",  // would end its item
       "FOX, RED CAT",
       "FOX\x01",
   };
@@ -180,7 +186,8 @@ TEST_F(AliasChoiceTest, AliasAlreadyInTheFileIsShownNotAsked) {
     const char* shown;
   };
   const Case cases[] = {
-      {"\"JANE ROE\", \"RED CAT\"\r\n\"john smith\", \"Blue Fox\"\r\n", "Your alias in FRIENDS is: BLUE FOX"},
+      {"\"JANE ROE\", \"RED CAT\"\r\n\"john smith\", \"Blue Fox\"\r\n",
+       "Your alias in FRIENDS is: BLUE FOX"},
       {"\"JOHN SMITH\", \"\"\r\n", "Your alias in FRIENDS is: [none]"},
   };
   for (const Case& c : cases) {

@@ -166,9 +166,9 @@ TEST_F(ConferenceSelectionTest, DescriptionQuestion) {
     bool descriptions;
   };
   const Case cases[] = {
-      {false, false, "\r", true},   {false, false, "n\r", false}, {false, false, "x\r", true},
-      {true, false, "\r", false},   {true, false, "y\r", true},   {true, false, "x\r", false},
-      {false, true, "n", false},    {true, true, "Y", true},
+      {false, false, "\r", true}, {false, false, "n\r", false}, {false, false, "x\r", true},
+      {true, false, "\r", false}, {true, false, "y\r", true},   {true, false, "x\r", false},
+      {false, true, "n", false},  {true, true, "Y", true},
   };
   SetConferences(Members(2));
   for (const Case& c : cases) {
@@ -180,7 +180,8 @@ TEST_F(ConferenceSelectionTest, DescriptionQuestion) {
     keys.Type("\r");
     Screen();
     const std::string page = Rows(keys.shots.back(), 1, 24);
-    EXPECT_EQ(page.find("1 - CONF1     - About conference 1\n") != std::string::npos, c.descriptions)
+    EXPECT_EQ(page.find("1 - CONF1     - About conference 1\n") != std::string::npos,
+              c.descriptions)
         << page;
   }
 }
@@ -199,7 +200,8 @@ TEST_F(ConferenceSelectionTest, DescriptionQuestionText) {
   keys.Snap();
   keys.Type("\r\r");
   Screen();
-  EXPECT_EQ(keys.shots[1].RowText(keys.shots[1].CursorRow()), "Display conference descriptions (Y,[N])?");
+  EXPECT_EQ(keys.shots[1].RowText(keys.shots[1].CursorRow()),
+            "Display conference descriptions (Y,[N])?");
 }
 
 TEST_F(ConferenceSelectionTest, NumbersToggleTheirConferencesOthersNothing) {
@@ -252,10 +254,8 @@ TEST_F(ConferenceSelectionTest, HomeConferenceComesBackOnUnlessOptional) {
     std::vector<int> active;
   };
   const Case cases[] = {
-      {"N", 1, "1\r", {1}},
-      {"N", 1, "1 1 1\r", {1}},
-      {"Y", 1, "1\r", {}},
-      {"N", 2, "3\r", {1, 2, 3}},  // made active after any word
+      {"N", 1, "1\r", {1}},    {"N", 1, "1 1 1\r", {1}},
+      {"Y", 1, "1\r", {}},     {"N", 2, "3\r", {1, 2, 3}},  // made active after any word
       {"Y", 2, "3\r", {1, 3}},
   };
   SetConferences(Members(4));
@@ -329,15 +329,15 @@ TEST_F(ConferenceSelectionTest, FindShowsEachMatchAndTogglesTheChosenOne) {
   keys.Type("N\r");
   keys.Type("F puzz\r");
   keys.Snap();
-  keys.Type("\r");         // Enter: GAMES on
+  keys.Type("\r");  // Enter: GAMES on
   keys.Type("F\r");
   keys.Type("sales\r");
-  keys.Type("F\r");        // SALES passed, on to CONF6
+  keys.Type("F\r");  // SALES passed, on to CONF6
   keys.Snap();
-  keys.Type("\r");         // CONF6 on
+  keys.Type("\r");  // CONF6 on
   keys.Type("F SALES\r");
   keys.Type("F\r");
-  keys.Type("F\r");        // past the last match
+  keys.Type("F\r");  // past the last match
   keys.Snap();
   keys.Type("Q\r");
   Screen();
@@ -355,13 +355,14 @@ TEST_F(ConferenceSelectionTest, FindShowsEachMatchAndTogglesTheChosenOne) {
   EXPECT_EQ(found.AttributeAt(row, 1), kBrightCyanAttr);
 
   const LocalScreen& second = keys.shots[1];
-  EXPECT_EQ(second.RowText(second.CursorRow() - 1),
-            "     Found >>>      6 -  CONF6  - Sales talk");
-  EXPECT_EQ(second.RowText(second.CursorRow() - 3), "     Found >>>      5 -  SALES  - Buy and sell");
+  EXPECT_EQ(second.RowText(second.CursorRow() - 1), "     Found >>>      6 -  CONF6  - Sales talk");
+  EXPECT_EQ(second.RowText(second.CursorRow() - 3),
+            "     Found >>>      5 -  SALES  - Buy and sell");
   EXPECT_EQ(second.RowText(second.CursorRow() - 4), "   Enter text to find -> sales");
 
   const LocalScreen& last = keys.shots[2];
-  EXPECT_NE(Rows(last, 1, 24).find("     Found >>>      6 - [CONF6] - Sales talk\n"), std::string::npos)
+  EXPECT_NE(Rows(last, 1, 24).find("     Found >>>      6 - [CONF6] - Sales talk\n"),
+            std::string::npos)
       << Rows(last, 1, 24);
 }
 
@@ -389,16 +390,18 @@ TEST_F(ConferenceSelectionTest, TurningOnAConferenceJoinsItOrShowsTheRefusal) {
   SetConferences(conferences);
   keys.Type("N\r");
   keys.Type("2 3\r");
-  keys.Snap();        // in the wait after the refusal
-  keys.Pause(200);    // the wait runs out
-  keys.Snap();        // at the page's prompt
+  keys.Snap();      // in the wait after the refusal
+  keys.Pause(200);  // the wait runs out
+  keys.Snap();      // at the page's prompt
   keys.Type("Q\r");
   Screen();
   ASSERT_EQ(keys.shots.size(), 2u);
   const LocalScreen& refused = keys.shots[0];
   const int row = refused.CursorRow();
-  EXPECT_EQ(refused.RowText(row - 2), "  Sorry, you must join conference 3 from the bbs before selecting it");
-  EXPECT_EQ(refused.RowText(row - 1), "  in LARKSPR.  Sysop does not permit joining it via this door.");
+  EXPECT_EQ(refused.RowText(row - 2),
+            "  Sorry, you must join conference 3 from the bbs before selecting it");
+  EXPECT_EQ(refused.RowText(row - 1),
+            "  in LARKSPR.  Sysop does not permit joining it via this door.");
   EXPECT_TRUE(Active(2));
   EXPECT_FALSE(Active(3));
   // The join placed the caller in TECH's user file.

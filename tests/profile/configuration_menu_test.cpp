@@ -94,14 +94,23 @@ TEST_F(ConfigurationMenuTest, MenuLinesFollowTheCallerAndTheBoard) {
     std::vector<std::string> present, absent;
   };
   const Case cases[] = {
-      {"network caller", 1, 'Q', "Y",
+      {"network caller",
+       1,
+       'Q',
+       "Y",
        {"B - Net QWK includes CONTROL.DAT and .NDX files .......: Yes",
         "O - Only active conferences in CONTROL.DAT ............: No"},
        {"Q)WK or T)ext"}},
-      {"network caller with text", 2, 'T', "Y",
+      {"network caller with text",
+       2,
+       'T',
+       "Y",
        {"B - Net QWK includes CONTROL.DAT and .NDX files .......: No"},
        {"O - Only active"}},
-      {"text packets, no online messaging", 0, 'T', "N",
+      {"text packets, no online messaging",
+       0,
+       'T',
+       "N",
        {"B - Download messages in Q)WK or T)ext format .........: T"},
        {"O - Only active", "M - Update"}},
   };
@@ -115,8 +124,10 @@ TEST_F(ConfigurationMenuTest, MenuLinesFollowTheCallerAndTheBoard) {
     keys.Type("\r");
     Run(ConfigurationMenu);
     const std::string shown = Rows(keys.shots.back(), 1, 24);
-    for (const std::string& line : c.present) EXPECT_NE(shown.find(line + "\n"), std::string::npos) << shown;
-    for (const std::string& text : c.absent) EXPECT_EQ(shown.find(text), std::string::npos) << shown;
+    for (const std::string& line : c.present)
+      EXPECT_NE(shown.find(line + "\n"), std::string::npos) << shown;
+    for (const std::string& text : c.absent)
+      EXPECT_EQ(shown.find(text), std::string::npos) << shown;
     // The prompt offers the same letters whatever is shown.
     EXPECT_NE(shown.find("<A,B,C,D,E,F,G,H,I,J,K,L,M,Q,T,X,?>"), std::string::npos);
   }
@@ -134,12 +145,17 @@ TEST_F(ConfigurationMenuTest, EveryLetterFlipsItsOptionAndShowsTheNewValue) {
       {"E", "E - Extract messages written by YOU as default ........: No", kOptionNoOwnMessages, 0},
       {"F", "F - Abort packet if no messages .......................: Yes", kOptionAbortIfEmpty, 0},
       {"G", "G - Send updated bulletins ............................: No", kOptionNoBulletins, 0},
-      {"H", "H - Send new file listings ............................: No", kOptionNoNewFileLists, 0},
-      {"I", "I - Ask before sending packet .........................: Yes", kOptionAskBeforeSending, 0},
-      {"O", "O - Only active conferences in CONTROL.DAT ............: Yes", kOptionOnlyActiveInControl, 0},
+      {"H", "H - Send new file listings ............................: No", kOptionNoNewFileLists,
+       0},
+      {"I", "I - Ask before sending packet .........................: Yes", kOptionAskBeforeSending,
+       0},
+      {"O", "O - Only active conferences in CONTROL.DAT ............: Yes",
+       kOptionOnlyActiveInControl, 0},
       {"T", "T - Use 'TurboKeys' (act on 1 char commands) ..........: Yes", kOptionTurboKeys, 0},
-      {"L", "L - Update high message numbers after downloading .....: Yes", 0, kMoreUpdateAfterDownload},
-      {"M", "M - Update high message numbers after R)eading ........: Yes", 0, kMoreUpdateAfterReading},
+      {"L", "L - Update high message numbers after downloading .....: Yes", 0,
+       kMoreUpdateAfterDownload},
+      {"M", "M - Update high message numbers after R)eading ........: Yes", 0,
+       kMoreUpdateAfterReading},
       {"b", "B - Download messages in Q)WK or T)ext format .........: T", 0, 0},
   };
   for (const Case& c : cases) {
@@ -169,7 +185,8 @@ TEST_F(ConfigurationMenuTest, WordsApartFlipOptionsTogetherWordsJoinedFlipNothin
   keys.Snap();
   keys.Type("\r");
   Run(ConfigurationMenu);
-  EXPECT_EQ(Record().OptionFlags(), kOptionPersonalOnly | kOptionNoOwnMessages | kOptionAbortIfEmpty);
+  EXPECT_EQ(Record().OptionFlags(),
+            kOptionPersonalOnly | kOptionNoOwnMessages | kOptionAbortIfEmpty);
   EXPECT_EQ(Record().MoreFlags(), 0);
   // Shown again after each line.
   const std::string shown = Rows(keys.shots.back(), 1, 24);
@@ -190,7 +207,7 @@ TEST_F(ConfigurationMenuTest, QuitEndsTheMenuBeforeTheWordsAfterIt) {
   EXPECT_EQ(Record().OptionFlags(), 0);
 
   keys.Type("X D Q\r");
-  keys.Snap();       // the pointer screen waits for its answer
+  keys.Snap();      // the pointer screen waits for its answer
   keys.Type("\r");  // its one page: finished
   Run(ConfigurationMenu);
   ASSERT_EQ(keys.shots.size(), 1u);
@@ -206,15 +223,36 @@ TEST(OptionDefaultsTest, DefaultsFileLinesTakeOnlyTheirFirstCharacter) {
     char format, protocol;
   };
   const Case cases[] = {
-      {"every option on", {"T", "Y", "Y", "Y", "N", "N", "Y", "Z", "Y", "Y", "Y", "Y"}, 0,
-       0x20 | 0x08 | 0x02 | 0x04 | 0x10 | 0x40 | 0x80, 0x01 | 0x02 | 0x08, 'T', 'Z'},
-      {"every option off", {"Q", "N", "N", "N", "Y", "Y", "N", "X", "N", "N", "N", "N"}, 0xFF, 0x01,
-       0, 'Q', 'X'},
+      {"every option on",
+       {"T", "Y", "Y", "Y", "N", "N", "Y", "Z", "Y", "Y", "Y", "Y"},
+       0,
+       0x20 | 0x08 | 0x02 | 0x04 | 0x10 | 0x40 | 0x80,
+       0x01 | 0x02 | 0x08,
+       'T',
+       'Z'},
+      {"every option off",
+       {"Q", "N", "N", "N", "Y", "Y", "N", "X", "N", "N", "N", "N"},
+       0xFF,
+       0x01,
+       0,
+       'Q',
+       'X'},
       // Only upper case counts; lines 3-7, 11 and 12 leave what they do not name.
-      {"lower case and other letters", {"t", "y", "y", "n", "y", "?", "x", "Y", "y", "yes", "n"}, 0x0A,
-       0x0A, 0, 'Q', 'Y'},
+      {"lower case and other letters",
+       {"t", "y", "y", "n", "y", "?", "x", "Y", "y", "yes", "n"},
+       0x0A,
+       0x0A,
+       0,
+       'Q',
+       'Y'},
       {"first characters only", {"Text", "Yes", "Yes please", "No"}, 0x08, 0x20, 0x02, 'T', 'N'},
-      {"no line 12", {"Q", "N", "N", "N", "Y", "Y", "N", "Z", "N", "N", "N"}, 0x80, 0x80, 0, 'Q', 'Z'},
+      {"no line 12",
+       {"Q", "N", "N", "N", "Y", "Y", "N", "Z", "N", "N", "N"},
+       0x80,
+       0x80,
+       0,
+       'Q',
+       'Z'},
       {"empty file", {}, 0x11, 0x11, 0, 'Q', 'N'},
   };
   for (const Case& c : cases) {
@@ -258,12 +296,12 @@ TEST_F(ConfigurationMenuTest, LimitsDialogue) {
   };
   const Case cases[] = {
       {"200", "50", 200, 50, 200, 50},
-      {"200", "500", 200, 200, 200, 200},   // cut to the packet limit
-      {"0", "0", 1000, 1000, 0, 0},          // the system limit again
-      {"5000", "", 5000, 30, 5000, 30},      // above the system limit is kept
+      {"200", "500", 200, 200, 200, 200},  // cut to the packet limit
+      {"0", "0", 1000, 1000, 0, 0},        // the system limit again
+      {"5000", "", 5000, 30, 5000, 30},    // above the system limit is kept
       {"-40", "-7", 40, 7, 40, 7},
-      {"", "", 300, 30, 300, 30},            // no change
-      {"99999", "", 32767, 30, 32767, 30},   // what the record can hold
+      {"", "", 300, 30, 300, 30},           // no change
+      {"99999", "", 32767, 30, 32767, 30},  // what the record can hold
       {"abc", "x", 1000, 1000, 0, 0},
   };
   for (const Case& c : cases) {
@@ -283,7 +321,8 @@ TEST_F(ConfigurationMenuTest, LimitsDialogue) {
     EXPECT_EQ(Profile().ConferenceLimit, c.conference_limit);
     EXPECT_EQ(Record().MaxPerPacket(), c.max_packet);
     EXPECT_EQ(Record().MaxPerConference(), c.max_conference);
-    const std::string value = std::to_string(c.packet_limit) + "/" + std::to_string(c.conference_limit);
+    const std::string value =
+        std::to_string(c.packet_limit) + "/" + std::to_string(c.conference_limit);
     EXPECT_NE(Rows(keys.shots.back(), 1, 24).find("conference ........: " + value + "\n"),
               std::string::npos);
   }

@@ -54,7 +54,8 @@ TEST(DoorUserLayoutTest, DamagedHeadersAreRefused) {
 
 TEST(DoorUserLayoutTest, SearchReadsOnlyTheHeadsAndMatchesUpperCased) {
   std::string bytes = Header(2);
-  for (const char* name : {"ANN LEE", "john smith", "BOB KAY"}) bytes += Head(name) + std::string(256, 'f');
+  for (const char* name : {"ANN LEE", "john smith", "BOB KAY"})
+    bytes += Head(name) + std::string(256, 'f');
   rawfile::MemoryFile file(bytes);
   DoorUserFileLayout layout;
   ASSERT_EQ(ReadDoorUserLayout(file, &layout), 0);
@@ -101,8 +102,8 @@ TEST(DoorUserLayoutTest, FlagBytesStopAtTheCountAndAtTheRecordsBlocks) {
 }
 
 TEST(DoorUserLayoutTest, StoredFlagsAreReadUpToTheCount) {
-  std::string bytes = Header(1) + Head("ANN LEE") + std::string(1, '\xFF') + std::string(1, '\xFF') +
-                      std::string(126, '\x33');
+  std::string bytes = Header(1) + Head("ANN LEE") + std::string(1, '\xFF') +
+                      std::string(1, '\xFF') + std::string(126, '\x33');
   rawfile::MemoryFile file(bytes);
   ConferenceBitmap bitmap;
   ASSERT_EQ(ReadActiveFlags(file, 16, 1, 12, &bitmap), 0);

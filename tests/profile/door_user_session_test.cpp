@@ -128,7 +128,7 @@ TEST_F(DoorUserSessionTest, FoundCallerFillsTheCallState) {
   EXPECT_EQ(s.NetUserType, 2);
   EXPECT_EQ(s.NetNodeId, "NODE1");
   EXPECT_EQ(p.record.LastLogon(), "261223");  // blank reads as today
-  EXPECT_EQ(p.PacketLimit, 300);               // two blanks: the system limit
+  EXPECT_EQ(p.PacketLimit, 300);              // two blanks: the system limit
   EXPECT_EQ(p.ConferenceLimit, 50);
   EXPECT_EQ(p.ActiveFlags, (ConferenceBitmap{0x05, 0x0F}));
   // Nothing is written by a load that finds the caller.
@@ -156,7 +156,8 @@ TEST_F(DoorUserSessionTest, UnopenableFileLeavesANewCallerWithoutRecord) {
   LoadDoorUser();
   EXPECT_FALSE(Session().ExistingUser);
   EXPECT_EQ(Profile().record_number, 0);
-  EXPECT_NE(h.screen.Text().find("Error opening LARKSPR.USR file.  Notify sysop."), std::string::npos);
+  EXPECT_NE(h.screen.Text().find("Error opening LARKSPR.USR file.  Notify sysop."),
+            std::string::npos);
   EXPECT_EQ(Log(), "     Error opening LARKSPR.USR file.  Notify sysop.\r\n");
   UpdateLastLogon();
   EXPECT_EQ(Log(), "     Error opening LARKSPR.USR file.  Notify sysop.\r\n");
@@ -236,7 +237,8 @@ TEST_F(DoorUserSessionTest, SaveQuestionEnterSavesNDoesNot) {
     EXPECT_EQ(File().size(), t.saved ? 16u + 208 : 18u);
     EXPECT_EQ(h.ReadFile("DOOR/LKSP1.LOG"), t.saved ? "     <Saved configuration>\r\n" : "");
   }
-  EXPECT_NE(h.screen.Text().find("Save this setup for future sessions ([Y],N)? "), std::string::npos);
+  EXPECT_NE(h.screen.Text().find("Save this setup for future sessions ([Y],N)? "),
+            std::string::npos);
 }
 
 TEST_F(DoorUserSessionTest, SaveThatCannotOpenTheFileReturnsTheCallerToTheBbs) {
@@ -250,7 +252,8 @@ TEST_F(DoorUserSessionTest, SaveThatCannotOpenTheFileReturnsTheCallerToTheBbs) {
     left = true;
   }
   EXPECT_TRUE(left);
-  EXPECT_NE(h.screen.Text().find("Error opening LARKSPR.USR file.  Please notify sysop."), std::string::npos);
+  EXPECT_NE(h.screen.Text().find("Error opening LARKSPR.USR file.  Please notify sysop."),
+            std::string::npos);
   EXPECT_EQ(Log().rfind("     Error #75 while opening LARKSPR.USR\r\n", 0), 0u) << Log();
 }
 

@@ -32,7 +32,8 @@ constexpr const char* kCaller = "JOHN SMITH";
 constexpr int kRecords = 10;
 
 std::string Conference(int n, const std::string& keys) {
-  return "\n[conference " + std::to_string(n) + "]\n" + keys + "ReadSecurity = 1\nPostSecurity = 1\n";
+  return "\n[conference " + std::to_string(n) + "]\n" + keys +
+         "ReadSecurity = 1\nPostSecurity = 1\n";
 }
 
 class NewCallerTest : public ::testing::Test {
@@ -40,10 +41,12 @@ class NewCallerTest : public ::testing::Test {
   void SetUp() override {
     door.WriteConfig(TestConfigText(
         "", Conference(2, "Name = TECH\nUserFile = C:\\BBS\\TECHU.DEF\nJoinAllowed = Y\n") +
-                Conference(3, "Name = FRIENDS\nUserFile = C:\\BBS\\FRIENDS.DEF\n"
-                              "AliasFile = C:\\BBS\\ALIASES.TXT\n") +
-                Conference(4, "Name = GAMES\nUserFile = C:\\BBS\\GAMES.DEF\n"
-                              "Description = Games and puzzles\n") +
+                Conference(3,
+                           "Name = FRIENDS\nUserFile = C:\\BBS\\FRIENDS.DEF\n"
+                           "AliasFile = C:\\BBS\\ALIASES.TXT\n") +
+                Conference(4,
+                           "Name = GAMES\nUserFile = C:\\BBS\\GAMES.DEF\n"
+                           "Description = Games and puzzles\n") +
                 Conference(5, "Name = SALES\nUserFile = C:\\BBS\\SALES.DEF\n") +
                 Conference(6, "Name = CLOSED\nUserFile = C:\\BBS\\OTHERS.DEF\nJoinAllowed = N\n")));
     rawfile::UserRecord caller;
@@ -63,8 +66,10 @@ class NewCallerTest : public ::testing::Test {
   }
 
   // A call on COM1 with the caller following the script.
-  int CallOnTheLine(const std::shared_ptr<CallerScript>& script, std::string_view command_line = "1") {
-    Door().platform.open_line = [script](std::string_view, std::unique_ptr<LineTransport>* transport) {
+  int CallOnTheLine(const std::shared_ptr<CallerScript>& script,
+                    std::string_view command_line = "1") {
+    Door().platform.open_line = [script](std::string_view,
+                                         std::unique_ptr<LineTransport>* transport) {
       *transport = std::make_unique<ScriptedCallerTransport>(script);
       return 0;
     };
@@ -130,12 +135,14 @@ TEST_F(NewCallerTest, FirstCallChoosesAndTheNextCallFindsTheChoices) {
   ASSERT_EQ(first->answered(), first->steps()) << WithoutEscapes(first->output);
 
   const std::string said = WithoutEscapes(first->output);
-  EXPECT_NE(said.find("As a new user of LARKSPUR, John, please select\r\nthe conferences you wish to scan.\r\n"),
+  EXPECT_NE(said.find("As a new user of LARKSPUR, John, please select\r\nthe conferences you wish "
+                      "to scan.\r\n"),
             std::string::npos);
   EXPECT_NE(said.find("This name is not available.  Try again.\r\n"), std::string::npos);
   EXPECT_NE(said.find("  Sorry, you must join conference 6 from the bbs before selecting it\r\n"),
             std::string::npos);
-  EXPECT_NE(said.find("     Found >>>      4 -  GAMES  - Games and puzzles\r\n"), std::string::npos);
+  EXPECT_NE(said.find("     Found >>>      4 -  GAMES  - Games and puzzles\r\n"),
+            std::string::npos);
   EXPECT_EQ(Users(), ExpectedUsers());
   EXPECT_EQ(door.ReadFile("BBS/ALIASES.TXT"), "\"JOHN SMITH\", \"BLUE FOX\"\r\n");
   const std::string tech = door.ReadFile("BBS/TECHU.DEF");

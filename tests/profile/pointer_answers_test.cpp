@@ -76,10 +76,10 @@ TEST(PointerAnswersTest, MailChoiceKeepsTheOtherBits) {
     uint8_t expected;
   };
   const Case cases[] = {
-      {0x4E, 'A', 0x48}, {0x4E, 'P', 0x4C}, {0x4E, 'U', 0x4A}, {0x4E, '\0', 0x4A},
-      {0x4E, 'X', 0x4A},  // 6 is stored as 2 whatever the answer
-      {0x04, '\0', 0x04}, {0x00, '\0', 0x00}, {0x02, 'Z', 0x02}, {0x30, 'P', 0x34},
-      {0x04, 'A', 0x00},
+      {0x4E, 'A', 0x48},  {0x4E, 'P', 0x4C},  {0x4E, 'U', 0x4A},
+      {0x4E, '\0', 0x4A}, {0x4E, 'X', 0x4A},  // 6 is stored as 2 whatever the answer
+      {0x04, '\0', 0x04}, {0x00, '\0', 0x00}, {0x02, 'Z', 0x02},
+      {0x30, 'P', 0x34},  {0x04, 'A', 0x00},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.flags) + " " + std::string(1, c.answer));
@@ -94,8 +94,8 @@ TEST(PointerAnswersTest, OwnMessagesChoiceKeepsTheOtherBits) {
     uint8_t expected;
   };
   const Case cases[] = {
-      {0x4E, 'S', 0x7E}, {0x7E, 'D', 0x5E}, {0x5E, 'U', 0x4E}, {0x20, '\0', 0x20},
-      {0x30, 'A', 0x30}, {0x16, 'S', 0x36},
+      {0x4E, 'S', 0x7E},  {0x7E, 'D', 0x5E}, {0x5E, 'U', 0x4E},
+      {0x20, '\0', 0x20}, {0x30, 'A', 0x30}, {0x16, 'S', 0x36},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.flags) + " " + std::string(1, c.answer));

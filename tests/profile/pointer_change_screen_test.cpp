@@ -29,11 +29,11 @@ constexpr int kNoMessageFile = -1;
 // caller's record second, after another caller's), message file BBS/XM.DEF.
 struct Conf {
   std::string name;
-  int last_read = 5;     // in the user file
-  int copy = 5;          // LastRead in U.LKS
-  int previous = 3;      // PrevLastRead in U.LKS
+  int last_read = 5;  // in the user file
+  int copy = 5;       // LastRead in U.LKS
+  int previous = 3;   // PrevLastRead in U.LKS
   int lowest = 1;
-  int highest = 1000;    // kNoMessageFile: none
+  int highest = 1000;  // kNoMessageFile: none
   uint8_t net_flags = 0x02;
   bool active = true;
 };
@@ -124,10 +124,15 @@ class PointerScreenTest : public ProfileScreenTest {
     return other.Bytes() + caller.Bytes();
   }
 
-  std::string UserBytes(const std::string& name) const { return h.ReadFile("BBS/" + name + "U.DEF"); }
-  std::string DoorBytes(const std::string& name) const { return h.ReadFile("BBS/" + name + "U.LKS"); }
+  std::string UserBytes(const std::string& name) const {
+    return h.ReadFile("BBS/" + name + "U.DEF");
+  }
+  std::string DoorBytes(const std::string& name) const {
+    return h.ReadFile("BBS/" + name + "U.LKS");
+  }
   int Pointer(const std::string& name) const {
-    return Int16At(UserBytes(name), static_cast<size_t>(FirstProbe(kCaller, kRecords) - 1) * 128 + 50);
+    return Int16At(UserBytes(name),
+                   static_cast<size_t>(FirstProbe(kCaller, kRecords) - 1) * 128 + 50);
   }
 
   // The caller's pointer in the user file and in U.LKS (copy and previous)
@@ -185,10 +190,14 @@ TEST_F(PointerScreenTest, FirstPageShowsPointersAndHighestNumbersInTheirColours)
   EXPECT_EQ(Colours(page, 1), AllIn('r', page, 1));
   EXPECT_EQ(Colours(page, 3), AllIn('c', page, 3));
   EXPECT_EQ(Colours(page, 4), AllIn('c', page, 4));
-  EXPECT_EQ(Colours(page, 5), Painted({{'c', "    1 "}, {'g', "MAIN .... "}, {'y', "   5"}, {'y', " 1000"}}));
-  EXPECT_EQ(Colours(page, 6), Painted({{'c', "    2 "}, {'g', "TECH .... "}, {'r', " Err!"}, {'y', "   40"}}));
-  EXPECT_EQ(Colours(page, 7), Painted({{'c', "    4 "}, {'g', "GAMES ... "}, {'y', "   7"}, {'r', " Err!"}}));
-  EXPECT_EQ(Colours(page, 8), Painted({{'c', "    5 "}, {'g', "FIDO .... "}, {'y', "   0"}, {'y', "    0"}}));
+  EXPECT_EQ(Colours(page, 5),
+            Painted({{'c', "    1 "}, {'g', "MAIN .... "}, {'y', "   5"}, {'y', " 1000"}}));
+  EXPECT_EQ(Colours(page, 6),
+            Painted({{'c', "    2 "}, {'g', "TECH .... "}, {'r', " Err!"}, {'y', "   40"}}));
+  EXPECT_EQ(Colours(page, 7),
+            Painted({{'c', "    4 "}, {'g', "GAMES ... "}, {'y', "   7"}, {'r', " Err!"}}));
+  EXPECT_EQ(Colours(page, 8),
+            Painted({{'c', "    5 "}, {'g', "FIDO .... "}, {'y', "   0"}, {'y', "    0"}}));
   EXPECT_EQ(Colours(page, 10), AllIn('g', page, 10));
   EXPECT_EQ(Colours(page, 11), AllIn('g', page, 11));
   // Nothing was written.
@@ -255,9 +264,11 @@ TEST_F(PointerScreenTest, QLeavesFromAnyPage) {
     keys.Type("Q\r");
     Screen();
     const int first = 30 * (page - 1) + 1;
-    const std::string entry = PadLeft(std::to_string(first), 5) + " C" + std::to_string(first) + " ";
+    const std::string entry =
+        PadLeft(std::to_string(first), 5) + " C" + std::to_string(first) + " ";
     EXPECT_EQ(h.screen.RowText(5).substr(0, entry.size()), entry);
-    EXPECT_NE(RowOf(page < 3 ? "[ENTER] = next screen, Q = finished ->" : "[ENTER] = finished ->"), 0);
+    EXPECT_NE(RowOf(page < 3 ? "[ENTER] = next screen, Q = finished ->" : "[ENTER] = finished ->"),
+              0);
   }
 }
 
@@ -272,16 +283,10 @@ TEST_F(PointerScreenTest, SingleConferenceAnswersSetThePointer) {
     bool out_of_range;
   };
   const Case cases[] = {
-      {"L-25", 500, true, 975, false},
-      {"+50", 980, true, 1000, false},
-      {"-25", 10, true, 0, false},
-      {"l", 5, true, 1000, false},
-      {"500", 5, true, 500, false},
-      {"R", 5, true, 3, false},
+      {"L-25", 500, true, 975, false}, {"+50", 980, true, 1000, false}, {"-25", 10, true, 0, false},
+      {"l", 5, true, 1000, false},     {"500", 5, true, 500, false},    {"R", 5, true, 3, false},
       {"-", 5, true, 5, false},  // "-0": the same pointer set again
-      {"", 5, false, 5, false},
-      {"1001", 5, false, 5, true},
-      {"L+1", 5, false, 5, true},
+      {"", 5, false, 5, false},        {"1001", 5, false, 5, true},     {"L+1", 5, false, 5, true},
       {"X", 5, false, 5, false},  // no number: nothing happens
   };
   Session().NetUserType = 1;
@@ -348,11 +353,14 @@ TEST_F(PointerScreenTest, SingleConferenceQuestionAndExtractionChoices) {
             "              or <ENTER> for no change: D\n"
             "\n"
             "\n");
-  EXPECT_EQ(Colours(shown, 2),
-            Painted({{'y', "1.   MAIN"}, {'c', " conference has Msgs numbered "}, {'y', "3 - 1000"}, {'c', "."}}));
+  EXPECT_EQ(Colours(shown, 2), Painted({{'y', "1.   MAIN"},
+                                        {'c', " conference has Msgs numbered "},
+                                        {'y', "3 - 1000"},
+                                        {'c', "."}}));
   EXPECT_EQ(Colours(shown, 3), AllIn('c', shown, 3));
   EXPECT_EQ(Colours(shown, 4), AllIn('c', shown, 4));
-  EXPECT_EQ(Colours(shown, 5), Painted({{'c', "      or as R to restore previous value ("}, {'y', "3"}, {'c', "),"}}));
+  EXPECT_EQ(Colours(shown, 5),
+            Painted({{'c', "      or as R to restore previous value ("}, {'y', "3"}, {'c', "),"}}));
   EXPECT_EQ(Colours(shown, 6), Painted({{'c', "      (Just press <Enter> to leave last msg at "},
                                         {'y', "5"},
                                         {'c', ".) --> "},
@@ -381,9 +389,10 @@ TEST_F(PointerScreenTest, ExtractionChoicesFollowTheStoredBitsAndTheDefaults) {
     uint8_t expected;
   };
   const Case cases[] = {
-      {"personal only kept, the caller's defaults", 0x04, kOptionPersonalOnly | kOptionNoOwnMessages, false,
-       "\r", "\r", "PERSONAL MAIL ONLY.", "(currently Pers. only),",
-       "System Default (DON'T send msgs from you)", "(currently Don't Send own)", 0x04},
+      {"personal only kept, the caller's defaults", 0x04,
+       kOptionPersonalOnly | kOptionNoOwnMessages, false, "\r", "\r", "PERSONAL MAIL ONLY.",
+       "(currently Pers. only),", "System Default (DON'T send msgs from you)",
+       "(currently Don't Send own)", 0x04},
       {"6 becomes 2, default for own", 0x36, 0, false, "X\r", "U\r", "System Default (ALL MAIL).",
        "(currently All mail),", "messages from you.", "(currently Send own)", 0x02},
       {"TurboKeys: one key each", 0x12, kOptionPersonalOnly, true, "a", "s",
@@ -405,9 +414,13 @@ TEST_F(PointerScreenTest, ExtractionChoicesFollowTheStoredBitsAndTheDefaults) {
     keys.Type("Q\r");
     Screen();
     const std::string text = keys.shots.back().Text();
-    EXPECT_NE(text.find(std::string("      Conf. is set to extract ") + c.mail_text), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string("      Conf. is set to extract ") + c.mail_text),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find(std::string("U)se default ") + c.mail_default), std::string::npos) << text;
-    EXPECT_NE(text.find(std::string("      Conf. is set to extract ") + c.own_text), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string("      Conf. is set to extract ") + c.own_text),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find(std::string("U)se default ") + c.own_default), std::string::npos) << text;
     std::string expected = DoorFileWith(5, 3, c.flags);
     expected[48 + 38] = static_cast<char>(c.expected);
@@ -613,7 +626,8 @@ TEST_F(PointerScreenTest, PointerThatCannotBeWrittenIsReportedAndLogged) {
             " Sorry, unable to update!\n"
             "      Conf. is set to extract System Default (ALL MAIL).\n");
   EXPECT_EQ(Colours(shown, row), AllIn('r', shown, row));
-  EXPECT_NE(Log().find("     Unable to manually update last msg read in MAIN file C:\\BBS\\MAINU.DEF\r\n"),
+  EXPECT_NE(Log().find(
+                "     Unable to manually update last msg read in MAIN file C:\\BBS\\MAINU.DEF\r\n"),
             std::string::npos)
       << Log();
   EXPECT_EQ(DoorBytes("MAIN"), DoorFileWith(5, 3, 0x02));
@@ -664,7 +678,8 @@ TEST(PointerScreenCallTest, OptionXOfTheConfigurationMenuReachesTheScreen) {
   std::string block(128, '\0');
   block[0] = 0x01;
   door.WriteFile("DOOR/LUSR.LKS", stored + head + block);
-  door.WriteFile("DOOR/DORINFO1.DEF", testing::DoorInfoText("COM1", "2400 BAUD,N,8,1", "JOHN", "SMITH"));
+  door.WriteFile("DOOR/DORINFO1.DEF",
+                 testing::DoorInfoText("COM1", "2400 BAUD,N,8,1", "JOHN", "SMITH"));
 
   auto script = std::make_shared<CallerScript>();
   script->Answer("Your choice, John", "C\r");
@@ -677,7 +692,8 @@ TEST(PointerScreenCallTest, OptionXOfTheConfigurationMenuReachesTheScreen) {
   script->Answer("Enter your choice(s), John", "\r");
   script->Answer("Save this setup for future sessions ([Y],N)? ", "N\r");
   script->Answer("Your choice, John", "Q\r");
-  Door().platform.open_line = [script](std::string_view, std::unique_ptr<LineTransport>* transport) {
+  Door().platform.open_line = [script](std::string_view,
+                                       std::unique_ptr<LineTransport>* transport) {
     *transport = std::make_unique<ScriptedCallerTransport>(script);
     return 0;
   };
@@ -685,10 +701,12 @@ TEST(PointerScreenCallTest, OptionXOfTheConfigurationMenuReachesTheScreen) {
   const std::string said = testing::WithoutEscapes(script->output);
   ASSERT_EQ(script->answered(), script->steps()) << said;
   EXPECT_NE(said.find("    1 MAIN ....    5  120\r\n"), std::string::npos) << said;
-  EXPECT_NE(said.find("1.   MAIN conference has Msgs numbered 7 - 120.\r\n"), std::string::npos) << said;
+  EXPECT_NE(said.find("1.   MAIN conference has Msgs numbered 7 - 120.\r\n"), std::string::npos)
+      << said;
 
   std::string expected_users = users;
-  rawfile::PutInt16(expected_users, static_cast<size_t>(FirstProbe(kCaller, kRecords) - 1) * 128 + 50, 100);
+  rawfile::PutInt16(expected_users,
+                    static_cast<size_t>(FirstProbe(kCaller, kRecords) - 1) * 128 + 50, 100);
   EXPECT_EQ(door.ReadFile("BBS/USERS"), expected_users);
   rawfile::DoorConfUser expected_copy = copy;
   expected_copy.last_read = 100;

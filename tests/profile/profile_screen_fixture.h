@@ -62,7 +62,9 @@ class ActingKeyboard : public testing::ScriptedKeyboard {
   std::vector<LocalScreen> shots;
 
  private:
-  static constexpr const char* kMarker = "\x01" "act";
+  static constexpr const char* kMarker =
+      "\x01"
+      "act";
   const LocalScreen* screen_;
   std::deque<std::function<void()>> actions_;
 };
@@ -153,7 +155,9 @@ class ProfileScreenTest : public ::testing::Test {
   int RowOf(const std::string& text) const { return RowOf(h.screen, text); }
   uint8_t Attr(int row, int column) const { return h.screen.AttributeAt(row, column); }
 
-  bool Active(int conference) const { return IsConferenceActive(Profile().ActiveFlags, conference); }
+  bool Active(int conference) const {
+    return IsConferenceActive(Profile().ActiveFlags, conference);
+  }
   void SetActive(int conference) { SetConferenceActive(Profile().ActiveFlags, conference, true); }
 
   std::string Log() const { return h.ReadFile("DOOR/LKSP1.LOG"); }

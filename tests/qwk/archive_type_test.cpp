@@ -22,9 +22,9 @@ TEST(ArchiveTypeTest, FirstBytesNameTheType) {
       {std::string("\x60\xea\x29\x00\x1e", 5), "ARJ"},
       {std::string("\x27\x00-lh5-", 7), "LZH"},
       {std::string("\x1a\x08MESS", 6), ""},  // ARC carries no recognised mark
-      {"PK-lh", "LZH"},                          // "lh" at bytes 4-5 wins over "PK"
-      {"pk\x03\x04\x14", ""},                   // letter case matters
-      {"PK\x03\x04", ""},                        // shorter than 5 bytes
+      {"PK-lh", "LZH"},                      // "lh" at bytes 4-5 wins over "PK"
+      {"pk\x03\x04\x14", ""},                // letter case matters
+      {"PK\x03\x04", ""},                    // shorter than 5 bytes
       {"\x60", ""},
       {"", ""},
       {"HELLO WORLD", ""},

@@ -32,8 +32,9 @@ TEST(ArchiverListTest, ReadsTheSampleListUpToTheEmptyName) {
 }
 
 TEST(ArchiverListTest, LineEndsAndFieldSplitting) {
-  std::vector<ArchiverEntry> entries =
-      ParseArchiverList("A,ZIP,p1,u1,extra\nB,ARJ\r;comment,X,y,z\r\nC,LZH,p3,u3\x1a" "D,ARC,p,u");
+  std::vector<ArchiverEntry> entries = ParseArchiverList(
+      "A,ZIP,p1,u1,extra\nB,ARJ\r;comment,X,y,z\r\nC,LZH,p3,u3\x1a"
+      "D,ARC,p,u");
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].UnpackCommand, "u1");
   EXPECT_EQ(entries[1].Type, "ARJ");

@@ -12,10 +12,9 @@ namespace {
 
 std::string Conference(int n, const std::string& name, const std::string& join = "Y",
                        int read_security = 1) {
-  return "\n[conference " + std::to_string(n) + "]\nName = " + name +
-         "\nUserFile = C:\\BBS\\U" + std::to_string(n) + ".DEF\nMsgFile = C:\\BBS\\M" +
-         std::to_string(n) + ".DEF\nReadSecurity = " + std::to_string(read_security) +
-         "\nJoinAllowed = " + join + "\n";
+  return "\n[conference " + std::to_string(n) + "]\nName = " + name + "\nUserFile = C:\\BBS\\U" +
+         std::to_string(n) + ".DEF\nMsgFile = C:\\BBS\\M" + std::to_string(n) +
+         ".DEF\nReadSecurity = " + std::to_string(read_security) + "\nJoinAllowed = " + join + "\n";
 }
 
 class ControlDatTest : public ExtrasTest {
@@ -54,8 +53,7 @@ class ControlDatTest : public ExtrasTest {
 TEST_F(ControlDatTest, ListsMembersAndJoinableConferencesAndRewritesTheCount) {
   ASSERT_EQ(WriteControlDat(caller), 0);
   // Six conferences: line 11 first says 5, then the two listed minus 1.
-  EXPECT_EQ(h.ReadFile("DOOR/CONTROL.DAT"),
-            Head("1    ") + "1 \r\nMAIN\r\n4 \r\nCHAT\r\n" + kTail);
+  EXPECT_EQ(h.ReadFile("DOOR/CONTROL.DAT"), Head("1    ") + "1 \r\nMAIN\r\n4 \r\nCHAT\r\n" + kTail);
   EXPECT_EQ(Selections(4), 1) << "a conference not looked up yet is selected once";
   EXPECT_EQ(Selections(2), 0) << "known standings need no selection";
 }

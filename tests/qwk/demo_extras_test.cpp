@@ -24,7 +24,8 @@ class DemoExtrasTest : public ExtrasTest {
     // The demo dates its new entries on the day it runs (here 12-23-26).
     for (const char* dir : {"RBBS/FILES/UPLOADS.DIR", "RBBS/FILES/UTILS.DIR"}) {
       std::string text = h.ReadFile(dir);
-      for (size_t at; (at = text.find("MM-DD-YY")) != std::string::npos;) text.replace(at, 8, "12-23-26");
+      for (size_t at; (at = text.find("MM-DD-YY")) != std::string::npos;)
+        text.replace(at, 8, "12-23-26");
       h.WriteFile(dir, text);
     }
     Config().DoorFilesDir = "C:\\LARK\\";
@@ -43,9 +44,9 @@ TEST_F(DemoExtrasTest, NewFilesOfBothDirectories) {
   ASSERT_TRUE(std::filesystem::exists(kDemo / "LARK" / "LKSP.FMS"));
   EXPECT_TRUE(ScanNewFiles(caller));
   std::string listed = h.ReadFile("DOOR/NEWFILES.DAT");
-  for (const char* shown : {"New uploads - games, terminals, mail", "CHESS.ZIP", "STARTREK.ZIP",
-                            "| 27 missions", "Utilities and archivers", "LHA213.EXE", "ARJ241.EXE",
-                            "| Self-extracting"}) {
+  for (const char* shown :
+       {"New uploads - games, terminals, mail", "CHESS.ZIP", "STARTREK.ZIP", "| 27 missions",
+        "Utilities and archivers", "LHA213.EXE", "ARJ241.EXE", "| Self-extracting"}) {
     EXPECT_NE(listed.find(shown), std::string::npos) << shown << "\n" << listed;
   }
   for (const char* hidden : {"NODELIST.ZIP", "TETRIS.ZIP", "PKZ204G.EXE"}) {
@@ -66,7 +67,8 @@ TEST_F(DemoExtrasTest, NewsBulletinsAndDisplayFiles) {
             "Welcome to the Test Board mail packet, John!\r\n"
             "Packet made on 12-23-2026 at 14:00:00 for John Smith.\r\n"
             "Your sysop is Jane Doe.\r\n");
-  EXPECT_NE(h.ReadFile("DOOR/EPILOG").find("Thanks for calling Test Board, John."), std::string::npos);
+  EXPECT_NE(h.ReadFile("DOOR/EPILOG").find("Thanks for calling Test Board, John."),
+            std::string::npos);
   EXPECT_TRUE(h.Exists("DOOR/CONTROL.DAT"));
 }
 

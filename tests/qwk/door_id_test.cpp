@@ -12,7 +12,8 @@ namespace {
 using DoorIdTest = ExtrasTest;
 
 TEST_F(DoorIdTest, LinesAreExact) {
-  h.WriteFile("DOOR/DOOR.ID", "an older, longer DOOR.ID from the last packet\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+  h.WriteFile("DOOR/DOOR.ID",
+              "an older, longer DOOR.ID from the last packet\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
   WriteDoorId();
   EXPECT_EQ(h.ReadFile("DOOR/DOOR.ID"),
             "DOOR = LARKSPR+\r\n"

@@ -122,7 +122,8 @@ class DownloadFlowTest : public ExtractionTest {
     while (at + kRbbsRecordSize <= bytes.size()) {
       RbbsMessageHeader header(bytes.substr(at, kRbbsRecordSize));
       if (!header.IsValidHeader()) break;
-      stamps[header.MsgNumber()] = header.IsReceived() ? header.ReceivedDate() + header.ReceivedTime() : "";
+      stamps[header.MsgNumber()] =
+          header.IsReceived() ? header.ReceivedDate() + header.ReceivedTime() : "";
       at += static_cast<size_t>(header.BlockCount()) * kRbbsRecordSize;
     }
     return stamps;
@@ -249,17 +250,23 @@ TEST_F(DownloadFlowTest, AnExportCallKeepsAReplyPacketAsideInsteadOfLeavingIt) {
   EXPECT_FALSE(h.Exists("DOOR/TESTBBS.REP"));
   ASSERT_TRUE(h.Exists("DOOR/TESTBBS.K01"));
   EXPECT_EQ(h.ReadFile("DOOR/TESTBBS.K01"), "the caller's replies");
-  EXPECT_THAT(Log(), HasSubstr("     Reply packet TESTBBS.REP kept as TESTBBS.K01: received in an export call."));
+  EXPECT_THAT(
+      Log(),
+      HasSubstr("     Reply packet TESTBBS.REP kept as TESTBBS.K01: received in an export call."));
 }
 
 TEST_F(DownloadFlowTest, PackCommandThatLeavesNoArchiveSaysUnableToPack) {
   h.WriteFile("DOOR/LKSP.ARL", "Broken,ZIP,VER [FILE] [INC],VER\r\n");
-  Download(" ");  // "Press any key to continue..." 
-  EXPECT_THAT(Sent(), HasSubstr("Unable to pack TESTBBS.QWK using: VER TESTBBS.QWK *.DAT DOOR.ID TOREADER.EXT *.NDX"));
+  Download(" ");  // "Press any key to continue..."
+  EXPECT_THAT(
+      Sent(),
+      HasSubstr(
+          "Unable to pack TESTBBS.QWK using: VER TESTBBS.QWK *.DAT DOOR.ID TOREADER.EXT *.NDX"));
   EXPECT_THAT(Sent(), HasSubstr("Press any key to continue..."));
   EXPECT_THAT(Sent(), Not(HasSubstr("Ready to send")));
   const std::string log = Log();
-  EXPECT_THAT(log, HasSubstr("     Unable to pack TESTBBS.QWK using: VER TESTBBS.QWK *.DAT DOOR.ID TOREADER.EXT *.NDX"));
+  EXPECT_THAT(log, HasSubstr("     Unable to pack TESTBBS.QWK using: VER TESTBBS.QWK *.DAT DOOR.ID "
+                             "TOREADER.EXT *.NDX"));
   EXPECT_THAT(log, HasSubstr("     TESTBBS.QWK not created.  Possible causes:\r\n"
                              "     - archive utility not in dos path\r\n"
                              "     - not enough memory for archive utility\r\n"
@@ -315,8 +322,9 @@ TEST_F(DownloadFlowTest, StoredBuiltInProtocolIsKeptThoughTheFileLacksIt) {
 }
 
 TEST_F(DownloadFlowTest, ReplyPacketBroughtByTheTransferGoesToTheUpload) {
-  h.WriteFile("DOOR/LKSP.PRO", "\"T) Test transfer\",0,E,,,,,,1,,,"
-                               "\"echo Z 1 > $DSZLOG; echo reply > TESTBBS.REP\",\"VER\"\r\n");
+  h.WriteFile("DOOR/LKSP.PRO",
+              "\"T) Test transfer\",0,E,,,,,,1,,,"
+              "\"echo Z 1 > $DSZLOG; echo reply > TESTBBS.REP\",\"VER\"\r\n");
   EXPECT_EQ(Download(""), DownloadEnd::kUploadReply);
   EXPECT_THAT(Sent(), Not(HasSubstr("Press a key to continue")));
 }
@@ -325,9 +333,9 @@ TEST_F(DownloadFlowTest, ReplyPacketBroughtByTheTransferGoesToTheUpload) {
 
 struct PackCase {
   const char* type;
-  const char* tool;     // the real program that lists the archive
-  const char* listing;  // its listing command
-  const char* detected; // what the first bytes show
+  const char* tool;      // the real program that lists the archive
+  const char* listing;   // its listing command
+  const char* detected;  // what the first bytes show
 };
 
 class PackPacketTest : public DownloadFlowTest, public ::testing::WithParamInterface<PackCase> {
@@ -382,13 +390,14 @@ TEST_P(PackPacketTest, BuiltInCommandPacksTheTextPacket) {
   EXPECT_EQ(DetectArchiveType(&Files(), archive), GetParam().detected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryType, PackPacketTest,
-    ::testing::Values(PackCase{"ZIP", "unzip", "unzip -l", "ZIP"},
-                      PackCase{"ARJ", "arj", "arj l", "ARJ"},
-                      PackCase{"LZH", "lha", "lha l", "LZH"},
-                      PackCase{"ARC", "arc", "arc l", ""}),
-    [](const ::testing::TestParamInfo<PackCase>& info) { return std::string(info.param.type); });
+INSTANTIATE_TEST_SUITE_P(EveryType, PackPacketTest,
+                         ::testing::Values(PackCase{"ZIP", "unzip", "unzip -l", "ZIP"},
+                                           PackCase{"ARJ", "arj", "arj l", "ARJ"},
+                                           PackCase{"LZH", "lha", "lha l", "LZH"},
+                                           PackCase{"ARC", "arc", "arc l", ""}),
+                         [](const ::testing::TestParamInfo<PackCase>& info) {
+                           return std::string(info.param.type);
+                         });
 
 TEST_F(DownloadFlowTest, QwkPacketWithoutAnEntryRunsTheSysopsBatchFile) {
   h.WriteFile("DOOR/LKSP.ARL", "; no entries\r\n");

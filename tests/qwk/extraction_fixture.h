@@ -102,7 +102,7 @@ struct TestConference {
 // One 128-byte packet message as found in MESSAGES.DAT.
 struct PacketMessage {
   QwkMessageHeader header;
-  std::string text;  // the text blocks
+  std::string text;   // the text blocks
   int64_t block = 0;  // number of the header block (the producer block is 1)
 };
 
@@ -149,7 +149,8 @@ class ExtractionTest : public ::testing::Test {
     record.BaseType = c.base_type;
     if (!c.alias.empty()) {
       record.AliasFile = "C:\\BBS\\" + c.name + "A.DEF";
-      h.WriteFile("BBS/" + c.name + "A.DEF", std::string(kExtractionCaller) + "," + c.alias + "\r\n");
+      h.WriteFile("BBS/" + c.name + "A.DEF",
+                  std::string(kExtractionCaller) + "," + c.alias + "\r\n");
     }
     Door().conferences.push_back(record);
     Config().ConferenceCount = static_cast<int16_t>(Door().conferences.size());
@@ -233,7 +234,8 @@ class ExtractionTest : public ::testing::Test {
 
   // The caller's record of a conference's user file as stored.
   std::string StoredUserRecord(const std::string& name) const {
-    return h.ReadFile("BBS/" + name + "U.DEF").substr(static_cast<size_t>(CallerRecord() - 1) * 128, 128);
+    return h.ReadFile("BBS/" + name + "U.DEF")
+        .substr(static_cast<size_t>(CallerRecord() - 1) * 128, 128);
   }
 
   const std::string& Sent() const { return h.line->output; }

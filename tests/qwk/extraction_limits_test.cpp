@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "session/caller_input.h"
 #include "qwk/extraction_fixture.h"
 #include "qwk/extraction_run.h"
 #include "rbbs/conference_state.h"
+#include "session/caller_input.h"
 
 namespace lark::testing {
 namespace {
@@ -25,9 +25,7 @@ const std::string kMoreWaitingText =
 
 class LimitTest : public ExtractionTest {
  public:
-  void OneConference(int new_messages) {
-    AddConference("MAIN", Msgs(1, new_messages));
-  }
+  void OneConference(int new_messages) { AddConference("MAIN", Msgs(1, new_messages)); }
 };
 
 TEST_F(LimitTest, ConferenceLimitTakesFiveOfSeven) {
@@ -188,7 +186,7 @@ TEST(CheckAbortKeyTest, TakesOneWaitingKey) {
     std::string keyboard, line;
     bool abort;
   } cases[] = {{"\x03", "", true}, {"\x18", "", true}, {"\x1b", "", true}, {"a", "", false},
-               {"", "\x1b", true}, {"", "q", false}, {"", "", false}};
+               {"", "\x1b", true}, {"", "q", false},   {"", "", false}};
   for (const Case& c : cases) {
     if (!c.keyboard.empty()) h.keyboard.Press(c.keyboard);
     if (!c.line.empty()) h.line->Feed(c.line);

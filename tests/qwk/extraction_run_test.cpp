@@ -76,8 +76,7 @@ TEST_F(ExtractionRunTest, TakesTheMessagesAfterThePointerOfEveryActiveConference
   EXPECT_EQ(packet[1].header.To(), "JOHN SMITH");
 
   // Index entries: block numbers of the headers, conference in the last byte.
-  EXPECT_EQ(h.ReadFile("DOOR/001.NDX"),
-            kMbfBlock2 + '\x01' + IndexEntryBytes(packet[1].block, 1));
+  EXPECT_EQ(h.ReadFile("DOOR/001.NDX"), kMbfBlock2 + '\x01' + IndexEntryBytes(packet[1].block, 1));
   EXPECT_EQ(h.ReadFile("DOOR/003.NDX"), IndexEntryBytes(packet[2].block, 3));
   EXPECT_FALSE(h.Exists("DOOR/002.NDX"));
   EXPECT_EQ(h.ReadFile("DOOR/PERSONAL.NDX"), IndexEntryBytes(packet[1].block, 1));
@@ -98,10 +97,11 @@ TEST_F(ExtractionRunTest, TakesTheMessagesAfterThePointerOfEveryActiveConference
   EXPECT_EQ(Conferences().Call(2).ConfPacketHigh, 0);
   EXPECT_EQ(Conferences().Call(3).ConfPacketHigh, 11);
 
-  EXPECT_THAT(Sent(), HasSubstr("Extracting new mail.  Press [Esc] to abort.\r\n\r\n"
-                                "                 Last  High\r\n"
-                                "Area  Conf Name  Read  Msg.  Messages Extracted\r\n"
-                                "----- ---------  ----  ----  --------------------------------\r\n"));
+  EXPECT_THAT(Sent(),
+              HasSubstr("Extracting new mail.  Press [Esc] to abort.\r\n\r\n"
+                        "                 Last  High\r\n"
+                        "Area  Conf Name  Read  Msg.  Messages Extracted\r\n"
+                        "----- ---------  ----  ----  --------------------------------\r\n"));
   EXPECT_THAT(Sent(), HasSubstr("    1 MAIN    :     2     4   "));
   EXPECT_THAT(Sent(), HasSubstr("\b   2 Message(s) -    1 to you.\r\n"));
   EXPECT_THAT(Sent(), HasSubstr("    3 CHAT    :    10    11   "));
@@ -111,7 +111,6 @@ TEST_F(ExtractionRunTest, TakesTheMessagesAfterThePointerOfEveryActiveConference
   EXPECT_THAT(Log(), HasSubstr("     Conf 3    CHAT   :    1 Message(s) -    0 to user\r\n"));
   EXPECT_THAT(Log(), HasSubstr("     Extracted 3 messages (1 personal)\r\n"));
 }
-
 
 // ---------------------------------------------------------------------------
 // The selection rules, one candidate message (number 1) per case, followed
@@ -133,7 +132,8 @@ void Network(ExtractionTest&, TestConference& c, uint8_t flags) {
 }
 
 const RuleCase kRuleCases[] = {
-    {"OwnMessageIncludedByDefault", [](auto& m, auto&, auto&) { m.header.from = "JOHN SMITH"; }, true},
+    {"OwnMessageIncludedByDefault", [](auto& m, auto&, auto&) { m.header.from = "JOHN SMITH"; },
+     true},
     {"OwnMessageLeftOutWithOption",
      [](auto& m, auto&, auto& t) {
        m.header.from = "John Smith";
@@ -153,7 +153,8 @@ const RuleCase kRuleCases[] = {
        m.header.to = "nightowl";
      },
      true, true, "JOHN SMITH"},
-    {"ConferenceRuleLeavesOwnOut", [](auto& m, auto& c, auto&) {
+    {"ConferenceRuleLeavesOwnOut",
+     [](auto& m, auto& c, auto&) {
        m.header.from = "JOHN SMITH";
        c.net_flags = 0x12;
      },
@@ -179,7 +180,8 @@ const RuleCase kRuleCases[] = {
        t.caller.OptionFlags = ExtractionCaller::kNoOwnMessages;
      },
      false},
-    {"SecurityAboveTheCallersLeftOut", [](auto& m, auto&, auto&) { m.header.security = 11; }, false},
+    {"SecurityAboveTheCallersLeftOut", [](auto& m, auto&, auto&) { m.header.security = 11; },
+     false},
     {"SecurityAtTheCallersTaken", [](auto& m, auto&, auto&) { m.header.security = 10; }, true},
     {"PrivateToSomebodyElseLeftOut",
      [](auto& m, auto&, auto&) {
@@ -247,19 +249,18 @@ const RuleCase kRuleCases[] = {
        m.header.to = "JOHN SMITH";
      },
      true, true},
-    {"ConferencePersonalOnlyOverridesOption", [](auto&, auto& c, auto&) { c.net_flags = 0x04; }, false},
+    {"ConferencePersonalOnlyOverridesOption", [](auto&, auto& c, auto&) { c.net_flags = 0x04; },
+     false},
     {"ConferenceRuleWithoutPersonalOnlyIgnoresOption",
      [](auto&, auto& c, auto& t) {
        c.net_flags = 0x00;
        t.caller.OptionFlags = ExtractionCaller::kPersonalOnly;
      },
      true},
-    {"PersonalOnlyNotForNetworkCallers",
-     [](auto&, auto& c, auto& t) { Network(t, c, 0x0C); },
+    {"PersonalOnlyNotForNetworkCallers", [](auto&, auto& c, auto& t) { Network(t, c, 0x0C); },
      true},
     {"AllCountsAsPersonalWithTheOption",
-     [](auto&, auto&, auto& t) { t.more_flags = kMoreAllIsPersonal; },
-     true, true, "ALL"},
+     [](auto&, auto&, auto& t) { t.more_flags = kMoreAllIsPersonal; }, true, true, "ALL"},
     {"KilledMessagePassedOver", [](auto& m, auto&, auto&) { m.header.active = 0xE2; }, false},
     {"SecondAddresseeIsTheCaller",
      [](auto& m, auto&, auto&) {
@@ -364,7 +365,8 @@ TEST_F(ExtractionRunTest, MissingMessageFileEndsOnlyItsConference) {
   ASSERT_EQ(Files().DeleteFile("C:\\BBS\\MAINM.DEF"), 0);
   Run();
   EXPECT_THAT(Sent(), HasSubstr(" Error opening MAIN message file.  Please inform SysOp.\r\n"));
-  EXPECT_THAT(Log(), HasSubstr("     Error opening MAIN message file C:\\BBS\\MAINM.DEF Error 53\r\n"));
+  EXPECT_THAT(Log(),
+              HasSubstr("     Error opening MAIN message file C:\\BBS\\MAINM.DEF Error 53\r\n"));
   EXPECT_FALSE(h.Exists("BBS/MAINM.DEF"));  // the BBS's directory is left alone
   EXPECT_THAT(PacketNumbers(), ElementsAre("1", "2"));
   EXPECT_EQ(PacketMessages()[0].header.ConferenceNumber(), 2);
@@ -375,7 +377,8 @@ TEST_F(ExtractionRunTest, UnreadableCheckpointLeavesTheEmptyIndex) {
   h.WriteFile("BBS/MAINM.DEF", std::string(50, ' '));
   AddConference("CHAT", Msgs(1, 1));  // so that the run keeps its indexes
   Run();
-  EXPECT_THAT(Sent(), HasSubstr("\r\nError retrieving CheckPoint record.\r\n  Please Inform SysOp.\r\n"));
+  EXPECT_THAT(Sent(),
+              HasSubstr("\r\nError retrieving CheckPoint record.\r\n  Please Inform SysOp.\r\n"));
   EXPECT_THAT(Log(), HasSubstr("     Conf 1: Error retrieving CheckPoint record.  Error 62\r\n"));
   EXPECT_TRUE(h.Exists("DOOR/001.NDX"));
   EXPECT_EQ(h.ReadFile("DOOR/001.NDX"), "");
@@ -416,7 +419,8 @@ TEST_F(ExtractionRunTest, HeaderReadErrorKeepsWhatWasTaken) {
   bytes.resize(bytes.size() - 128 - 78);
   h.WriteFile("BBS/MAINM.DEF", bytes);
   Run();
-  EXPECT_THAT(Sent(), HasSubstr("\b \b\bError reading msg header.\r\n\b   2 Message(s) -    0 to you."));
+  EXPECT_THAT(Sent(),
+              HasSubstr("\b \b\bError reading msg header.\r\n\b   2 Message(s) -    0 to you."));
   EXPECT_THAT(PacketNumbers(), ElementsAre("1", "2"));
 }
 
@@ -476,10 +480,10 @@ TEST_F(ExtractionRunTest, TextFormWritesTheTextMailFile) {
 }
 
 TEST_F(ExtractionRunTest, DeletesThePreviousPacket) {
-  const std::vector<std::string> gone = {"TESTBBS.QWK", "TESTBBS.RBX", "TESTBBS.ZIP", "TESTBBS.LZH",
-                                         "TESTBBS.ARJ", "TESTBBS.ARC", "007.NDX", "PERSONAL.NDX",
-                                         "MESSAGES.DAT", "CONTROL.DAT", "DOOR.ID", "NEWS",
-                                         "BLT-1.3", "PRELOG", "EPILOG"};
+  const std::vector<std::string> gone = {
+      "TESTBBS.QWK", "TESTBBS.RBX", "TESTBBS.ZIP",  "TESTBBS.LZH",  "TESTBBS.ARJ",
+      "TESTBBS.ARC", "007.NDX",     "PERSONAL.NDX", "MESSAGES.DAT", "CONTROL.DAT",
+      "DOOR.ID",     "NEWS",        "BLT-1.3",      "PRELOG",       "EPILOG"};
   for (bool local : {false, true}) {
     Session().LocalMode = local;
     for (const std::string& name : gone) h.WriteFile("DOOR/" + name, "x");
@@ -511,12 +515,13 @@ TEST_F(ExtractionRunTest, MessageThatCannotBeWrittenIsNotPassed) {
     rlimit limit{1500, 1500};  // room for the producer block and 5 messages
     setrlimit(RLIMIT_FSIZE, &limit);
     Run();
-    const bool ok = PacketNumbers() == std::vector<std::string>{"1", "2", "3", "4", "5"} &&
-                    Extraction().TotalExtracted == 5 && Extraction().List.size() == 5 &&
-                    Conferences().Call(1).ConfPacketHigh == 5 &&
-                    h.ReadFile("DOOR/MESSAGES.DAT").size() == 128 + 5 * 256 &&
-                    Sent().find("Error writing mail packet.  Please inform SysOp.\r\n") != std::string::npos &&
-                    Sent().find("   5 Message(s) -    0 to you.") != std::string::npos;
+    const bool ok =
+        PacketNumbers() == std::vector<std::string>{"1", "2", "3", "4", "5"} &&
+        Extraction().TotalExtracted == 5 && Extraction().List.size() == 5 &&
+        Conferences().Call(1).ConfPacketHigh == 5 &&
+        h.ReadFile("DOOR/MESSAGES.DAT").size() == 128 + 5 * 256 &&
+        Sent().find("Error writing mail packet.  Please inform SysOp.\r\n") != std::string::npos &&
+        Sent().find("   5 Message(s) -    0 to you.") != std::string::npos;
     std::fflush(nullptr);
     _exit(ok ? 0 : 1);
   };

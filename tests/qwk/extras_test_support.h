@@ -17,9 +17,9 @@
 #include "platform/text.h"
 #include "qwk/packet_caller.h"
 #include "rbbs/conference_fixture.h"
+#include "rbbs/conference_state.h"
 #include "rbbs/door_conf_user_file.h"
 #include "rbbs/rbbs_raw.h"
-#include "rbbs/conference_state.h"
 #include "session/config_text.h"
 #include "session/door_config.h"
 #include "session/door_context.h"
@@ -60,13 +60,14 @@ class ExtrasTest : public ::testing::Test {
   // Compiles a configuration text and takes it as the loaded configuration.
   static void LoadConfig(const std::string& text) {
     std::string bytes, error;
-    if (CompileConfigText(text, "test.cfg.txt", &bytes, &error) != 0) throw std::runtime_error(error);
+    if (CompileConfigText(text, "test.cfg.txt", &bytes, &error) != 0)
+      throw std::runtime_error(error);
     Config() = DecodeDoorConfig(FixedRecord(kDoorConfigSize, bytes.substr(0, kDoorConfigSize)));
     Door().conferences.clear();
     for (size_t at = kDoorConfigSize; at + kConferenceRecordSize <= bytes.size();
          at += kConferenceRecordSize) {
-      Door().conferences.push_back(
-          DecodeConferenceRecord(FixedRecord(kConferenceRecordSize, bytes.substr(at, kConferenceRecordSize))));
+      Door().conferences.push_back(DecodeConferenceRecord(
+          FixedRecord(kConferenceRecordSize, bytes.substr(at, kConferenceRecordSize))));
     }
   }
 
@@ -83,7 +84,8 @@ class ExtrasTest : public ::testing::Test {
 
   void Stand(int n, const Standing& standing) {
     ConferenceRecord& record = Door().conferences.at(n - 1);
-    if (TrimFieldRight(record.UserFile).empty()) record.UserFile = "C:\\BBS\\U" + std::to_string(n) + ".DEF";
+    if (TrimFieldRight(record.UserFile).empty())
+      record.UserFile = "C:\\BBS\\U" + std::to_string(n) + ".DEF";
     const std::string user_file = DriveRelative(record.UserFile);
     if (standing.rec == kNotAvailable) {
       std::filesystem::remove(h.HostPath(user_file));
@@ -138,7 +140,8 @@ class ExtrasTest : public ::testing::Test {
     bool FileExists(std::string_view path) override {
       const auto& conferences = Door().conferences;
       for (size_t i = 0; i < conferences.size(); ++i) {
-        if (!path.empty() && TrimFieldRight(conferences[i].UserFile) == path) ++test_->selections_[static_cast<int>(i) + 1];
+        if (!path.empty() && TrimFieldRight(conferences[i].UserFile) == path)
+          ++test_->selections_[static_cast<int>(i) + 1];
       }
       return EnvWrapper::FileExists(path);
     }

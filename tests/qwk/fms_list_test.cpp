@@ -14,7 +14,8 @@ TEST(SplitListItems, PlainAndQuotedItems) {
   } cases[] = {
       {"1,C:\\FILES\\A.DIR,New uploads,5,A", {"1", "C:\\FILES\\A.DIR", "New uploads", "5", "A"}},
       {"  2 , C:\\X.DIR ,  Title  ", {"2", "C:\\X.DIR", "Title"}},
-      {"3,\"C:\\X.DIR\",\"Games, puzzles and toys\",1,S", {"3", "C:\\X.DIR", "Games, puzzles and toys", "1", "S"}},
+      {"3,\"C:\\X.DIR\",\"Games, puzzles and toys\",1,S",
+       {"3", "C:\\X.DIR", "Games, puzzles and toys", "1", "S"}},
       {"\"  kept blanks \"junk,next", {"  kept blanks ", "next"}},
       {"a,,b,", {"a", "", "b"}},
       {"a, ", {"a"}},
@@ -25,7 +26,8 @@ TEST(SplitListItems, PlainAndQuotedItems) {
 }
 
 TEST(ParseFmsList, EntriesRunAcrossLines) {
-  auto entries = ParseFmsList({"1,C:\\A.DIR,", "Uploads,5,a", "", "2,C:\\B.DIR,Sysop area,10,s"}, 3);
+  auto entries =
+      ParseFmsList({"1,C:\\A.DIR,", "Uploads,5,a", "", "2,C:\\B.DIR,Sysop area,10,s"}, 3);
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].conference, 1);
   EXPECT_EQ(entries[0].path, "C:\\A.DIR");

@@ -23,14 +23,10 @@ TEST(MbfSingleTest, KnownEncodings) {
     int64_t value;
     std::string bytes;
   } cases[] = {
-      {1, std::string("\x00\x00\x00\x81", 4)},
-      {2, std::string("\x00\x00\x00\x82", 4)},
-      {3, std::string("\x00\x00\x40\x82", 4)},
-      {7, std::string("\x00\x00\x60\x83", 4)},
-      {129, std::string("\x00\x00\x01\x88", 4)},
-      {255, std::string("\x00\x00\x7F\x88", 4)},
-      {256, std::string("\x00\x00\x00\x89", 4)},
-      {65535, std::string("\x00\xFF\x7F\x90", 4)},
+      {1, std::string("\x00\x00\x00\x81", 4)},   {2, std::string("\x00\x00\x00\x82", 4)},
+      {3, std::string("\x00\x00\x40\x82", 4)},   {7, std::string("\x00\x00\x60\x83", 4)},
+      {129, std::string("\x00\x00\x01\x88", 4)}, {255, std::string("\x00\x00\x7F\x88", 4)},
+      {256, std::string("\x00\x00\x00\x89", 4)}, {65535, std::string("\x00\xFF\x7F\x90", 4)},
   };
   for (const Case& c : cases) EXPECT_EQ(EncodeMbfSingle(c.value), c.bytes) << c.value;
 }

@@ -17,10 +17,10 @@
 namespace lark::testing {
 namespace {
 
+using msgdir::Message;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using msgdir::Message;
 
 constexpr char kSep = '\xE3';
 
@@ -30,7 +30,8 @@ class MsgDirScanTest : public ExtractionTest {
   // pointer is the key of message `read` (0: none).
   int AddEchoArea(const std::string& name, const std::map<int, Message>& files, int read = 0,
                   bool netmail = false) {
-    for (const auto& [n, m] : files) h.WriteFile("FIDO/" + name + "/" + std::to_string(n) + ".msg", m.Bytes());
+    for (const auto& [n, m] : files)
+      h.WriteFile("FIDO/" + name + "/" + std::to_string(n) + ".msg", m.Bytes());
     ConferenceRecord record;
     record.Name = name;
     record.MsgFile = "C:\\FIDO\\" + name;
@@ -90,8 +91,8 @@ TEST_F(MsgDirScanTest, PutsTheMessagesAfterThePointerIntoThePacket) {
   block.conference = conf;
   block.logical = 2;
   block.net_tag = '*';
-  const std::string text = std::string("First line") + kSep + "Second" + kSep + "third" + kSep + kSep +
-                           "--- LKSP+ 4.00a" + kSep + " \xFE The Echo Origin";
+  const std::string text = std::string("First line") + kSep + "Second" + kSep + "third" + kSep +
+                           kSep + "--- LKSP+ 4.00a" + kSep + " \xFE The Echo Origin";
   block.blocks = 2;
   EXPECT_EQ(packet[1].header.bytes(), block.Bytes());
   EXPECT_EQ(packet[1].text, text + std::string(128 - text.size(), ' '));
@@ -122,8 +123,8 @@ TEST_F(MsgDirScanTest, LongNamesAndSubjectsGoAsLinesAboveTheText) {
   ASSERT_EQ(packet.size(), 1u);
   EXPECT_EQ(packet[0].header.From(), author.substr(0, 25));
   EXPECT_EQ(packet[0].header.Subject(), subject.substr(0, 25));
-  EXPECT_EQ(packet[0].text, qwkexpect::Padded("From: " + author + kSep + "Subject: " + subject + kSep + kSep +
-                                              "Text 2" + kSep));
+  EXPECT_EQ(packet[0].text, qwkexpect::Padded("From: " + author + kSep + "Subject: " + subject +
+                                              kSep + kSep + "Text 2" + kSep));
 
   Config().QwkExtensions = "N";
   ASSERT_EQ(Run(), ExtractionOutcome::kContinue);
@@ -142,7 +143,8 @@ TEST_F(MsgDirScanTest, AnEchoAreasFirstFileIsNeverAMessageButTheNetmailAreasIs) 
   for (const PacketMessage& m : PacketMessages()) subjects.push_back(m.header.Subject());
   EXPECT_THAT(subjects, ElementsAre("Subject 2", "Only file one", "Subject 2"));
   EXPECT_THAT(PacketMessages()[1].text,
-              HasSubstr(std::string("* Netmail msg from 0/0, addressed to 0/0 *") + kSep + kSep + "Text 1"));
+              HasSubstr(std::string("* Netmail msg from 0/0, addressed to 0/0 *") + kSep + kSep +
+                        "Text 1"));
 }
 
 TEST_F(MsgDirScanTest, ThePointerKeyFindsItsMessageAfterTheDirectoryIsRenumbered) {
@@ -152,8 +154,10 @@ TEST_F(MsgDirScanTest, ThePointerKeyFindsItsMessageAfterTheDirectoryIsRenumbered
 
   // Between two calls the tosser purges 2 and 3 and renumbers the rest.
   std::vector<std::string> kept;
-  for (int n = 4; n <= 6; ++n) kept.push_back(h.ReadFile("FIDO/ECHO/" + std::to_string(n) + ".msg"));
-  for (int n = 2; n <= 6; ++n) std::remove(h.HostPath("FIDO/ECHO/" + std::to_string(n) + ".msg").c_str());
+  for (int n = 4; n <= 6; ++n)
+    kept.push_back(h.ReadFile("FIDO/ECHO/" + std::to_string(n) + ".msg"));
+  for (int n = 2; n <= 6; ++n)
+    std::remove(h.HostPath("FIDO/ECHO/" + std::to_string(n) + ".msg").c_str());
   for (int n = 2; n <= 4; ++n) h.WriteFile("FIDO/ECHO/" + std::to_string(n) + ".msg", kept[n - 2]);
   h.line->output.clear();
   Run();
@@ -190,7 +194,8 @@ TEST_F(MsgDirScanTest, SelectionRules) {
       {"private to the caller at a node", kFidoPrivate, "Ann", "John Smith @ 1:2/3", 20, 0, true},
       {"private from the caller", kFidoPrivate, "JOHN SMITH", "Bob", 20, 0, true},
       {"own message, default", 0, "John Smith", "All", 20, 0, true},
-      {"own message, left out", 0, "John Smith", "All", 20, ExtractionCaller::kNoOwnMessages, false},
+      {"own message, left out", 0, "John Smith", "All", 20, ExtractionCaller::kNoOwnMessages,
+       false},
   };
   for (const SelectionCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -231,9 +236,9 @@ TEST_F(MsgDirScanTest, TextFormRecord) {
   AddEchoArea("ECHO", files);
   Run();
   const std::string rbx = h.ReadFile("DOOR/TESTBBS.RBX");
-  EXPECT_EQ(rbx, "Msg # : 2" + std::string(31, ' ') + "ECHO conference\r\n" +
-                     "  From: Ann Author" + std::string(22, ' ') + "Sent: 25 Dec 26  10:00:00 \r\n" +
-                     "    To: All\r\n" + " Topic: Hello\r\n" + "\r\n" + "Line one\r\nLine two\r\n\r\n\r\n");
+  EXPECT_EQ(rbx, "Msg # : 2" + std::string(31, ' ') + "ECHO conference\r\n" + "  From: Ann Author" +
+                     std::string(22, ' ') + "Sent: 25 Dec 26  10:00:00 \r\n" + "    To: All\r\n" +
+                     " Topic: Hello\r\n" + "\r\n" + "Line one\r\nLine two\r\n\r\n\r\n");
 }
 
 TEST(FidoMessageTextTest, LongLinesBreakAtBlanksOrAtSeventyNine) {
@@ -249,10 +254,15 @@ TEST(FidoMessageTextTest, LongLinesBreakAtBlanksOrAtSeventyNine) {
 }
 
 TEST(FidoMessageTextTest, KludgesSeenByAndTheNetworkMark) {
-  FidoMessageText text = ReadFidoMessageText(std::string("\x01" "ENI: OL\rHi\rSEEN-BY: 1/2\rafter\r\0junk", 36));
+  FidoMessageText text =
+      ReadFidoMessageText(std::string("\x01"
+                                      "ENI: OL\rHi\rSEEN-BY: 1/2\rafter\r\0junk",
+                                      36));
   EXPECT_TRUE(text.eni_outbound);
   EXPECT_THAT(text.lines, ElementsAre("Hi"));
-  EXPECT_FALSE(ReadFidoMessageText("\x01" "ENI:\rHi OL\r").eni_outbound);
+  EXPECT_FALSE(ReadFidoMessageText("\x01"
+                                   "ENI:\rHi OL\r")
+                   .eni_outbound);
   EXPECT_THAT(ReadFidoMessageText("a\r\nb\r\n\r\n").lines, ElementsAre("a", "b", ""));
   EXPECT_EQ(ShownFidoSubject("Re:  x "), "x");
   EXPECT_EQ(ShownFidoSubject("(r)y"), "y");

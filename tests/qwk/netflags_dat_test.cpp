@@ -29,7 +29,7 @@ TEST_F(NetFlagsTest, FewConferences) {
   h.WriteFile("DOOR/MESSAGES.DAT", std::string(128, 'P'));
   h.WriteFile("DOOR/NETFLAGS.DAT", std::string(300, 'x'));
   Member(1, 0x08);
-  Member(2, 0x02);        // no network access
+  Member(2, 0x02);  // no network access
   Member(3, 0x08 | 0x40);
   Stand(4, {4, 0x08});  // network access but not active
   active[5] = true;

@@ -21,8 +21,8 @@ const std::string kColumns = "  FILE NAME      SIZE    DATE    DESCRIPTION\r\n";
 std::string Entry(const std::string& name, const std::string& size, const std::string& date,
                   const std::string& description, const std::string& category = "GEN",
                   int downloads = -1) {
-  std::string line = PadRight(name, 12) + PadLeft(size, 8) + " " + "  " + date +
-                     PadRight(" " + description, 34);
+  std::string line =
+      PadRight(name, 12) + PadLeft(size, 8) + " " + "  " + date + PadRight(" " + description, 34);
   if (downloads >= 0) line += PadLeft(std::to_string(downloads), 5);
   return line + category;
 }
@@ -122,9 +122,8 @@ TEST_F(NewFilesTest, SysopSeesSysopOnlyEntriesAndTheirContinuations) {
 
 TEST_F(NewFilesTest, HiddenNewestEntryIsNotCounted) {
   List("1,C:\\FILES\\UPLOADS.DIR,New uploads,1,A\r\n");
-  Directory("FILES/UPLOADS.DIR",
-            {Entry("OLD.ZIP", "1000", "11-30-26", "Old"), More("| hidden too"),
-             Entry("SECRET.ZIP", "400", "12-16-26", "For the sysop", "***")});
+  Directory("FILES/UPLOADS.DIR", {Entry("OLD.ZIP", "1000", "11-30-26", "Old"), More("| hidden too"),
+                                  Entry("SECRET.ZIP", "400", "12-16-26", "For the sysop", "***")});
   EXPECT_FALSE(ScanNewFiles(caller));
   EXPECT_FALSE(h.Exists("DOOR/NEWFILES.DAT"));
   EXPECT_EQ(Sent(), "Checking recent uploads... 0 new file(s) found.\r\n");
@@ -143,18 +142,16 @@ TEST_F(NewFilesTest, HiddenNewestEntryIsNotCounted) {
 TEST_F(NewFilesTest, ColourSection) {
   Session().GraphicsMode = kGraphicsAnsi;
   List("1,C:\\FILES\\UPLOADS.DIR,New uploads,1,A\r\n");
-  Directory("FILES/UPLOADS.DIR",
-            {More("| more"), Entry("TWO.ZIP", "30000", "12-15-26", "Second")});
+  Directory("FILES/UPLOADS.DIR", {More("| more"), Entry("TWO.ZIP", "30000", "12-15-26", "Second")});
   EXPECT_TRUE(ScanNewFiles(caller));
   EXPECT_EQ(NewFiles(),
             "\x1b[1;37mNew uploads\r\n"
-            "\x1b[0;40;36m" + kRule +
-            "\x1b[1;33m" + kColumns +
-            "\x1b[0;40;36m" + kRule +
-            "\x1b[1;32mTWO.ZIP     \x1b[1;33m   30000 \x1b[1;35m  12-15-26\x1b[1;36m Second\r\n"
-            "\x1b[0;40;36m                                | more\r\n"
-            "\x1b[0m\r\n"
-            "\r\n");
+            "\x1b[0;40;36m" +
+                kRule + "\x1b[1;33m" + kColumns + "\x1b[0;40;36m" + kRule +
+                "\x1b[1;32mTWO.ZIP     \x1b[1;33m   30000 \x1b[1;35m  12-15-26\x1b[1;36m Second\r\n"
+                "\x1b[0;40;36m                                | more\r\n"
+                "\x1b[0m\r\n"
+                "\r\n");
 }
 
 TEST_F(NewFilesTest, DownloadCountsFollowEachEntry) {
@@ -178,11 +175,13 @@ TEST_F(NewFilesTest, DownloadCountsFollowEachEntry) {
 
 TEST_F(NewFilesTest, MaxNewFilesCapsTheListing) {
   Config().MaxNewFiles = 2;
-  List("1,C:\\FILES\\UPLOADS.DIR,New uploads,1,A\r\n"
-       "1,C:\\FILES\\MORE.DIR,More uploads,1,A\r\n");
+  List(
+      "1,C:\\FILES\\UPLOADS.DIR,New uploads,1,A\r\n"
+      "1,C:\\FILES\\MORE.DIR,More uploads,1,A\r\n");
   std::vector<std::string> five;
   for (int day = 11; day <= 15; ++day) {
-    five.push_back(Entry("F" + std::to_string(day) + ".ZIP", "10", "12-" + std::to_string(day) + "-26", "File"));
+    five.push_back(Entry("F" + std::to_string(day) + ".ZIP", "10",
+                         "12-" + std::to_string(day) + "-26", "File"));
   }
   Directory("FILES/UPLOADS.DIR", five);
   Directory("FILES/MORE.DIR", five);
@@ -214,7 +213,7 @@ TEST_F(NewFilesTest, CheckDateComesFromTheUserRecordOrTheLastLogon) {
       {"   ", "261201", 2},                           // never set (blanks)
       {std::string("\0\0\0", 3), "261202", 2},        // the same day counts
       {std::string("\0\0\0", 3), "261203", 1},
-      {std::string("\x63\x0c\x1f", 3), "", 2},        // 12-31-99 is before 2026
+      {std::string("\x63\x0c\x1f", 3), "", 2},  // 12-31-99 is before 2026
   };
   for (const Case& c : cases) {
     RawNewFilesDate(c.raw_date);
@@ -232,13 +231,15 @@ TEST_F(NewFilesTest, NewestEntryOlderThanTheCheckDateAddsNothing) {
   h.WriteFile("DOOR/NEWFILES.DAT", "left from the last packet\r\n");
   EXPECT_FALSE(ScanNewFiles(caller));
   EXPECT_FALSE(h.Exists("DOOR/NEWFILES.DAT"));
-  EXPECT_NE(Log().find("     No new files in C:\\FILES\\UPLOADS.DIR\r\n"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("     No new files in C:\\FILES\\UPLOADS.DIR\r\n"), std::string::npos)
+      << Log();
 }
 
 TEST_F(NewFilesTest, WhichEntriesAreScanned) {
   // 2 is a conference the caller is in, 3 one he is not in.
-  LoadConfig(TestConfigText("", "\n[conference 2]\nName = GAMES\nUserFile = C:\\BBS\\GAMESU\n"
-                                "\n[conference 3]\nName = ELITE\nUserFile = C:\\BBS\\ELITEU\n"));
+  LoadConfig(TestConfigText("",
+                            "\n[conference 2]\nName = GAMES\nUserFile = C:\\BBS\\GAMESU\n"
+                            "\n[conference 3]\nName = ELITE\nUserFile = C:\\BBS\\ELITEU\n"));
   UserFile("BBS/GAMESU", 26, 12, 10);
   Stand(2, {2, 2, 20});  // security 20 in GAMES
   Stand(3, {-1});
@@ -248,15 +249,16 @@ TEST_F(NewFilesTest, WhichEntriesAreScanned) {
     Directory(std::string("FILES/") + dir + ".DIR",
               {Entry(std::string(dir) + ".ZIP", "1", "12-20-26", "New")});
   }
-  List("1,C:\\FILES\\A.DIR,Level A 5,5,A\r\n"
-       "1,C:\\FILES\\T.DIR,Level A 6,6,A\r\n"
-       "1,C:\\FILES\\M.DIR,Level M 8,8,M\r\n"
-       "1,C:\\FILES\\U.DIR,Level M 9,9,M\r\n"
-       "2,C:\\FILES\\S.DIR,Level S 20,20,S\r\n"
-       "3,C:\\FILES\\V.DIR,Not a member,1,S\r\n"
-       "1,NONE,Nothing,1,A\r\n"
-       "1,C:\\FILES\\MISSING.DIR,Missing,1,A\r\n"
-       "1,C:\\FILES\\N.DIR,Bad kind,1,Q\r\n");
+  List(
+      "1,C:\\FILES\\A.DIR,Level A 5,5,A\r\n"
+      "1,C:\\FILES\\T.DIR,Level A 6,6,A\r\n"
+      "1,C:\\FILES\\M.DIR,Level M 8,8,M\r\n"
+      "1,C:\\FILES\\U.DIR,Level M 9,9,M\r\n"
+      "2,C:\\FILES\\S.DIR,Level S 20,20,S\r\n"
+      "3,C:\\FILES\\V.DIR,Not a member,1,S\r\n"
+      "1,NONE,Nothing,1,A\r\n"
+      "1,C:\\FILES\\MISSING.DIR,Missing,1,A\r\n"
+      "1,C:\\FILES\\N.DIR,Bad kind,1,Q\r\n");
   std::vector<int> marked;
   caller.mark_new_files_sent = [&](int n) { marked.push_back(n); };
 
@@ -279,8 +281,9 @@ TEST_F(NewFilesTest, UserFileThatCannotBeOpened) {
   FmsDirectoryScan scan{"C:\\FILES\\D.DIR", "T", 1, 5, 1};
   EXPECT_EQ(ScanFmsDirectory(scan, caller), 0);
   EXPECT_NE(Sent().find("     Error opening user file\r\n"), std::string::npos) << Sent();
-  EXPECT_NE(Log().find("     Error opening user file C:\\BBS\\USERS for updating file check date.\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      Log().find("     Error opening user file C:\\BBS\\USERS for updating file check date.\r\n"),
+      std::string::npos)
       << Log();
 }
 

@@ -48,7 +48,8 @@ TEST_F(PacketExtrasTest, NewsOnlyWhenChangedSinceTheLastCall) {
     Dated("NEWS.TXT", "News of {BN\r\n", 2026, c.month, c.day);
     EXPECT_EQ(CopyNews(caller), c.sent) << c.day;
     EXPECT_EQ(h.Exists("DOOR/NEWS"), c.sent) << c.day;
-    EXPECT_EQ(Shown(), c.sent ? "System News has been updated.\r\n" : "System News has not been updated.\r\n");
+    EXPECT_EQ(Shown(), c.sent ? "System News has been updated.\r\n"
+                              : "System News has not been updated.\r\n");
   }
   EXPECT_EQ(h.ReadFile("DOOR/NEWS"), "");
 }
@@ -79,7 +80,7 @@ class BulletinTest : public PacketExtrasTest {
  protected:
   BulletinTest() {
     Dated("BLT1.TXT", "first\r\n", 2026, 12, 5);
-    Dated("BLT2.TXT", "second\r\n", 2026, 11, 5);  // before the last call
+    Dated("BLT2.TXT", "second\r\n", 2026, 11, 5);     // before the last call
     Dated("BLT3.TXT", "third {FN\r\n", 2026, 12, 1);  // the same day
     h.WriteFile("DOOR/LKSP.BUL",
                 "C:\\BBS\\BLT1.TXT\r\n"

@@ -30,8 +30,8 @@ TEST(ProtocolCheckTest, EfficiencyFromTheWFfText) {
     const char* text;
     int efficiency;
   } cases[] = {
-      {"0.95", 95}, {"0.8", 80}, {"1.05", 105}, {"1", 100}, {".9", 90},  {"2.5", 250},
-      {"1.234", 123}, {" 0.75 ", 75}, {"", 87},  {"0", 87},  {"0.00", 87}, {"1.x", 100},
+      {"0.95", 95},   {"0.8", 80},    {"1.05", 105}, {"1", 100}, {".9", 90},   {"2.5", 250},
+      {"1.234", 123}, {" 0.75 ", 75}, {"", 87},      {"0", 87},  {"0.00", 87}, {"1.x", 100},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseTransferEfficiency(c.text), c.efficiency) << c.text;
 }

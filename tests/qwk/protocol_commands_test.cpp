@@ -79,7 +79,8 @@ TEST(ProtocolCommandsTest, DoorWrapperUsesTheCallsValues) {
   Session().NodeId = "4";
   ProtocolCommands commands = BuildProtocolCommands('M', "MYBBS.QWK");
   EXPECT_EQ(commands.SendCommand, "MNPXFER s MYBBS.QWK n4 M");
-  EXPECT_EQ(BuildProtocolCommands('X', "A.QWK").ReceiveCommand, "DSZ port 1 speed 9600 rx -k A.QWK");
+  EXPECT_EQ(BuildProtocolCommands('X', "A.QWK").ReceiveCommand,
+            "DSZ port 1 speed 9600 rx -k A.QWK");
 }
 
 }  // namespace

@@ -27,17 +27,17 @@ TEST(ProtocolItemReaderTest, ItemsAsInputHashReadsThem) {
     std::vector<std::string> items;
   } cases[] = {
       {"a,b,c", {"a", "b", "c"}},
-      {"  a  ,  b", {"a", "b"}},                       // blanks around unquoted items go
-      {"a,,c", {"a", "", "c"}},                        // empty item between commas
-      {"\"x, y\",z", {"x, y", "z"}},                   // commas inside quotes
-      {"\"  pad  \",z", {"  pad  ", "z"}},             // quoted blanks stay
-      {"\"q\"junk,z", {"q", "z"}},                     // text after the quote is dropped
-      {"\"two\r\nlines\",z", {"two\r\nlines", "z"}},   // a quoted item spans lines
-      {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},          // line ends separate
-      {"a,\r\n\r\nb", {"a", "b"}},                      // blank lines are skipped
-      {"\"\",\"\"", {"", ""}},                          // quoted empty items
+      {"  a  ,  b", {"a", "b"}},                      // blanks around unquoted items go
+      {"a,,c", {"a", "", "c"}},                       // empty item between commas
+      {"\"x, y\",z", {"x, y", "z"}},                  // commas inside quotes
+      {"\"  pad  \",z", {"  pad  ", "z"}},            // quoted blanks stay
+      {"\"q\"junk,z", {"q", "z"}},                    // text after the quote is dropped
+      {"\"two\r\nlines\",z", {"two\r\nlines", "z"}},  // a quoted item spans lines
+      {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},         // line ends separate
+      {"a,\r\n\r\nb", {"a", "b"}},                    // blank lines are skipped
+      {"\"\",\"\"", {"", ""}},                        // quoted empty items
       {"\"open to the end", {"open to the end"}},
-      {"a,b\x1a,c", {"a", "b"}},                       // Ctrl-Z ends the file
+      {"a,b\x1a,c", {"a", "b"}},  // Ctrl-Z ends the file
       {"", {}},
       {"  \r\n ", {}},
   };
@@ -96,7 +96,8 @@ TEST(ProtocolFileTest, ReadsTheSampleFileInThirteenItemEntries) {
 
 TEST(ProtocolFileTest, AnEntryCutShortKeepsWhatWasRead) {
   std::vector<ProtocolEntry> entries = ParseProtocolFile(
-      "\"z) lower\",0,E,,,,,,1,,,\"sz [FILE]\",\"rz\"\r\n\"Y) cut\",0,E,,,,,,1,,,\"sb [FILE]\"\r\n");
+      "\"z) lower\",0,E,,,,,,1,,,\"sz [FILE]\",\"rz\"\r\n\"Y) cut\",0,E,,,,,,1,,,\"sb "
+      "[FILE]\"\r\n");
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(ProtocolLetter(entries[0]), 'Z');
   EXPECT_EQ(entries[1].ItemCount, 12);

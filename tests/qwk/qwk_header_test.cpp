@@ -63,10 +63,10 @@ TEST(QwkHeaderTest, StatusFromPrivacyPasswordAndReceipt) {
     std::string password, received;
     char expected;
   } cases[] = {
-      {'*', "", not_received, '*'},  {'*', "", received, '+'},
-      {' ', "", not_received, ' '},  {' ', "", received, '-'},
+      {'*', "", not_received, '*'},   {'*', "", received, '+'},
+      {' ', "", not_received, ' '},   {' ', "", received, '-'},
       {'x', "", blank_received, ' '}, {' ', "!KEY", not_received, '!'},
-      {' ', "!KEY", received, '^'},  {'*', "!KEY", received, '^'},
+      {' ', "!KEY", received, '^'},   {'*', "!KEY", received, '^'},
       {' ', "KEY!", received, '-'},
   };
   for (const Case& c : cases) {
@@ -108,8 +108,12 @@ TEST(QwkHeaderTest, SubjectLosesReplyMark) {
   struct Case {
     std::string subject, expected;
   } cases[] = {
-      {"RE: lunch", " LUNCH"},   {"re:lunch", "LUNCH"},   {"(R)Lunch", "LUNCH"},
-      {"(r) lunch", " LUNCH"},   {"Re lunch", "RE LUNCH"}, {"lunch RE:", "LUNCH RE:"},
+      {"RE: lunch", " LUNCH"},
+      {"re:lunch", "LUNCH"},
+      {"(R)Lunch", "LUNCH"},
+      {"(r) lunch", " LUNCH"},
+      {"Re lunch", "RE LUNCH"},
+      {"lunch RE:", "LUNCH RE:"},
       {"RE:", ""},
   };
   for (const Case& c : cases) {

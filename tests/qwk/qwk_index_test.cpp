@@ -22,16 +22,17 @@ TEST(QwkIndexTest, EntryForHeaderOffsets) {
     int64_t offset;
     std::string bytes;
   } cases[] = {
-      {1, 128, Entry("\x00\x00\x00\x82", 1)},          // first message: block 2
+      {1, 128, Entry("\x00\x00\x00\x82", 1)},            // first message: block 2
       {1, 128 + 5 * 128, Entry("\x00\x00\x60\x83", 1)},  // after a 5-block message: block 7
-      {12, 128 * 128, Entry("\x00\x00\x01\x88", 12)},  // block 129
+      {12, 128 * 128, Entry("\x00\x00\x01\x88", 12)},    // block 129
       {3, 65534LL * 128, Entry("\x00\xFF\x7F\x90", 3)},  // block 65535, the last encoded
       {3, 65535LL * 128, Entry("\x00\x00\x00\x00", 3)},  // block 65536: zero
-      {256, 128, Entry("\x00\x00\x00\x82", 0)},        // low 8 bits of the conference
+      {256, 128, Entry("\x00\x00\x00\x82", 0)},          // low 8 bits of the conference
       {300, 128, Entry("\x00\x00\x00\x82", 44)},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(IndexEntryFor(c.conference, c.offset).bytes(), c.bytes) << c.conference << " " << c.offset;
+    EXPECT_EQ(IndexEntryFor(c.conference, c.offset).bytes(), c.bytes)
+        << c.conference << " " << c.offset;
 }
 
 TEST(QwkIndexTest, ConferenceIndexNames) {

@@ -57,8 +57,8 @@ struct Packet {
 
   // Reads the message at record 2 of a message file holding `message_bytes`
   // and writes it into the packet.
-  int Write(const std::string& message_bytes, const QwkWriteSettings& settings, QwkWriteResult* result,
-            QwkMessageHeader* written = nullptr) {
+  int Write(const std::string& message_bytes, const QwkWriteSettings& settings,
+            QwkWriteResult* result, QwkMessageHeader* written = nullptr) {
     MemoryFile source(rawfile::Checkpoint{}.Bytes() + message_bytes);
     RbbsMessage message;
     EXPECT_EQ(ReadMessage(source, 128, Mary(), &message), 0);
@@ -89,7 +89,8 @@ TEST(QwkMessageWriterTest, PlainMessageGetsTearAndTagLinesAndPadding) {
   ASSERT_EQ(packet.Write(RbbsMessageBytes(Lines({"Hello", "World"}), 1), Settings(), &result), 0);
   Block block;
   block.net_tag = '*';
-  const std::string expected = ExpectedMessage(block, Lines({"Hello", "World"}) + TearAndTag("My BBS"));
+  const std::string expected =
+      ExpectedMessage(block, Lines({"Hello", "World"}) + TearAndTag("My BBS"));
   EXPECT_EQ(packet.Messages(), expected);
   EXPECT_FALSE(result.skipped);
   EXPECT_EQ(result.header_offset, 128);
@@ -132,9 +133,11 @@ TEST(QwkMessageWriterTest, TrailingBlanksAndNulsGoAndASeparatorEnds) {
 }
 
 TEST(QwkMessageWriterTest, ControlEniAndSeenByLinesAreRemoved) {
-  const std::string raw = Lines({"\x01MSGID: 1:2/3 abcd", "\x01" "ENI: 1:2/3 OL", "Body one",
-                                 "\x01PATH: 2/3", "SEEN-BY: 1/1 2/2", "SEEN-BY: 3/3", "Body two",
-                                 "SEEN-BY: 4/4"}) +
+  const std::string raw = Lines({"\x01MSGID: 1:2/3 abcd",
+                                 "\x01"
+                                 "ENI: 1:2/3 OL",
+                                 "Body one", "\x01PATH: 2/3", "SEEN-BY: 1/1 2/2", "SEEN-BY: 3/3",
+                                 "Body two", "SEEN-BY: 4/4"}) +
                           "\x01TRAILING KLUDGE";
   const std::string body = Lines({"Body one", "Body two"});
   {
@@ -160,7 +163,10 @@ TEST(QwkMessageWriterTest, ControlEniAndSeenByLinesAreRemoved) {
 TEST(QwkMessageWriterTest, EniWithoutOutboundMarkKeepsTheTagLine) {
   Packet packet;
   QwkWriteResult result;
-  const std::string raw = Lines({"\x01" "ENI: 1:2/3", "Body"});
+  const std::string raw =
+      Lines({"\x01"
+             "ENI: 1:2/3",
+             "Body"});
   ASSERT_EQ(packet.Write(RbbsMessageBytes(raw, 1), Settings("My BBS", true, "XYZ"), &result), 0);
   Block block;
   block.net_tag = '*';
@@ -178,12 +184,16 @@ TEST(QwkMessageWriterTest, NoTagLineLeavesNetTagBlank) {
 TEST(QwkMessageWriterTest, OwnTearLineGetsTheCombinedTagLineCutTo72) {
   Packet packet;
   QwkWriteResult result;
-  const std::string tag = "The Lark's Nest BBS - Springfield - 300 to 9600 baud - open all night long";
-  ASSERT_EQ(packet.Write(RbbsMessageBytes(Lines({"Text", "--- MyEditor 2.1"}), 1), Settings(tag), &result), 0);
+  const std::string tag =
+      "The Lark's Nest BBS - Springfield - 300 to 9600 baud - open all night long";
+  ASSERT_EQ(packet.Write(RbbsMessageBytes(Lines({"Text", "--- MyEditor 2.1"}), 1), Settings(tag),
+                         &result),
+            0);
   const std::string combined = std::string(" \xFE LKSP 4.00a \xFE ") + tag.substr(0, 72 - 16);
   Block block;
   block.net_tag = '*';
-  EXPECT_EQ(packet.Messages(), ExpectedMessage(block, Lines({"Text", "--- MyEditor 2.1", combined})));
+  EXPECT_EQ(packet.Messages(),
+            ExpectedMessage(block, Lines({"Text", "--- MyEditor 2.1", combined})));
 }
 
 TEST(QwkMessageWriterTest, MessageToSeveralAddresseesReadsTextAfterTheGroup) {
@@ -265,7 +275,8 @@ TEST(QwkMessageWriterTest, TearLineCutByABoundaryIsSeen) {
     ASSERT_EQ(packet.Write(RbbsMessageBytes(text.raw, 60), Settings("T"), &result), 0);
     Block block;
     block.net_tag = '*';
-    EXPECT_EQ(packet.Messages(), ExpectedMessage(block, text.kept + " \xFE LKSP 4.00a \xFE T" + kSep))
+    EXPECT_EQ(packet.Messages(),
+              ExpectedMessage(block, text.kept + " \xFE LKSP 4.00a \xFE T" + kSep))
         << start;
   }
 }
@@ -294,7 +305,8 @@ TEST(QwkMessageWriterTest, NetworkCallersOwnMessageIsRefusedAndLeavesNothing) {
   Block second;
   second.logical = 2;
   second.net_tag = '*';
-  EXPECT_EQ(packet.dat.bytes().substr(at), ExpectedMessage(second, Lines({"Second"}) + TearAndTag("My BBS")));
+  EXPECT_EQ(packet.dat.bytes().substr(at),
+            ExpectedMessage(second, Lines({"Second"}) + TearAndTag("My BBS")));
 }
 
 TEST(QwkMessageWriterTest, SeenByRefusalAcrossAChunkBoundary) {
@@ -304,7 +316,8 @@ TEST(QwkMessageWriterTest, SeenByRefusalAcrossAChunkBoundary) {
     text.raw += std::string("SEEN-BY: LKNET") + kSep;
     Packet packet;
     QwkWriteResult result;
-    ASSERT_EQ(packet.Write(RbbsMessageBytes(text.raw, 60), Settings("", true, "LKNET"), &result), 0);
+    ASSERT_EQ(packet.Write(RbbsMessageBytes(text.raw, 60), Settings("", true, "LKNET"), &result),
+              0);
     EXPECT_TRUE(result.skipped) << start;
     EXPECT_EQ(packet.dat.bytes(), ProducerBlock()) << start;
   }
@@ -338,7 +351,8 @@ TEST(QwkMessageWriterTest, SourceShorterThanItsBlockCountEndsTheTextThere) {
 // A File whose writes fail after a number of them.
 class FailingFile : public MemoryFile {
  public:
-  FailingFile(std::string bytes, int writes_allowed) : MemoryFile(std::move(bytes)), left_(writes_allowed) {}
+  FailingFile(std::string bytes, int writes_allowed)
+      : MemoryFile(std::move(bytes)), left_(writes_allowed) {}
   int WriteAt(int64_t offset, std::string_view data) override {
     if (left_-- <= 0) return kDiskFull;
     return MemoryFile::WriteAt(offset, data);
@@ -353,14 +367,16 @@ class FailingFile : public MemoryFile {
 TEST(QwkMessageWriterTest, WriteErrorIsReturnedAndTheMessageCutBack) {
   for (int allowed : {0, 1, 2, 3}) {
     const std::string text(200000, 'a');
-    MemoryFile source(rawfile::Checkpoint{}.Bytes() + RbbsMessageBytes(text, static_cast<int>(text.size() / 128 + 1)));
+    MemoryFile source(rawfile::Checkpoint{}.Bytes() +
+                      RbbsMessageBytes(text, static_cast<int>(text.size() / 128 + 1)));
     RbbsMessage message;
     ASSERT_EQ(ReadMessage(source, 128, Mary(), &message), 0);
     QwkMessageHeader header = FillQwkHeader(message.header, QwkHeaderFill{});
     FailingFile dat(ProducerBlock(), allowed);
     int64_t at = 128;
     QwkWriteResult result;
-    EXPECT_EQ(WriteQwkMessage(dat, &at, &header, SourceOf(source, message), Settings(), &result), kDiskFull)
+    EXPECT_EQ(WriteQwkMessage(dat, &at, &header, SourceOf(source, message), Settings(), &result),
+              kDiskFull)
         << allowed;
     EXPECT_EQ(at, 128);
     EXPECT_EQ(dat.bytes(), ProducerBlock());
@@ -393,10 +409,12 @@ TEST(QwkMessageWriterTest, ConferenceIntoPacketFilesOnDisk) {
   one.to = "MARY SMITH";
   one.blocks = 1;
   std::string long_text;
-  for (int i = 0; i < 40; ++i) long_text += "Line " + std::to_string(i) + " with some words in it" + kSep;
+  for (int i = 0; i < 40; ++i)
+    long_text += "Line " + std::to_string(i) + " with some words in it" + kSep;
   rawfile::Checkpoint checkpoint;
   checkpoint.highest = 11;
-  door.WriteFile("BBS/MAIN.MSG", checkpoint.Bytes() + RbbsMessageBytes(long_text, 10, five) + one.Bytes());
+  door.WriteFile("BBS/MAIN.MSG",
+                 checkpoint.Bytes() + RbbsMessageBytes(long_text, 10, five) + one.Bytes());
 
   std::unique_ptr<File> source;
   ASSERT_EQ(Files().OpenFile("C:\\BBS\\MAIN.MSG", OpenMode::kInput, &source), 0);
@@ -410,9 +428,12 @@ TEST(QwkMessageWriterTest, ConferenceIntoPacketFilesOnDisk) {
   for (int logical = 1; logical <= 2; ++logical) {
     RbbsMessage message;
     ASSERT_EQ(ReadMessage(*source, offset, Mary(), &message), 0);
-    QwkMessageHeader header = FillQwkHeader(message.header, 1, message.header_count, message.personal, logical);
+    QwkMessageHeader header =
+        FillQwkHeader(message.header, 1, message.header_count, message.personal, logical);
     QwkWriteResult result;
-    ASSERT_EQ(WriteQwkMessage(*dat, &at, &header, SourceOf(*source, message), SessionWriteSettings(1), &result), 0);
+    ASSERT_EQ(WriteQwkMessage(*dat, &at, &header, SourceOf(*source, message),
+                              SessionWriteSettings(1), &result),
+              0);
     ASSERT_EQ(AddIndexEntry(&ndx, 1, result.header_offset, message.personal), 0);
     offset = message.next_offset;
   }
@@ -434,7 +455,8 @@ TEST(QwkMessageWriterTest, ConferenceIntoPacketFilesOnDisk) {
   EXPECT_EQ(door.ReadFile("DOOR/MESSAGES.DAT"),
             ProducerBlock() + first_message + ExpectedMessage(second, second_text));
   // Blocks 2 and 13.
-  EXPECT_EQ(door.ReadFile("DOOR/001.NDX"), std::string("\x00\x00\x00\x82\x01\x00\x00\x50\x84\x01", 10));
+  EXPECT_EQ(door.ReadFile("DOOR/001.NDX"),
+            std::string("\x00\x00\x00\x82\x01\x00\x00\x50\x84\x01", 10));
   EXPECT_EQ(door.ReadFile("DOOR/PERSONAL.NDX"), std::string("\x00\x00\x50\x84\x01", 5));
 }
 

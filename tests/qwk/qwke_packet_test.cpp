@@ -70,11 +70,11 @@ TEST_F(QwkePacketTest, TheLinesFollowTheRemovedControlLinesAndCountInTheBlocks) 
 
   const std::vector<PacketMessage> packet = PacketMessages();
   ASSERT_EQ(packet.size(), 1u);
-  const std::string head = "To: A TWENTY-TWO CHAR NAME et al" + std::string(1, kSep) + "From: " +
-                           kLongAuthor + kSep + kSep;
+  const std::string head = "To: A TWENTY-TWO CHAR NAME et al" + std::string(1, kSep) +
+                           "From: " + kLongAuthor + kSep + kSep;
   EXPECT_EQ(packet[0].header.To(), "A TWENTY-TWO CHAR NAME et");
-  EXPECT_EQ(packet[0].text, qwkexpect::Padded(head + std::string(100, 'x') + kSep +
-                                              std::string(20, 'y') + kSep));
+  EXPECT_EQ(packet[0].text,
+            qwkexpect::Padded(head + std::string(100, 'x') + kSep + std::string(20, 'y') + kSep));
   EXPECT_EQ(packet[0].header.BlockCount(), 3);
 }
 

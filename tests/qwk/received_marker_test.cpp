@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/dos_error.h"
+#include "rbbs/conference_fixture.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/rbbs_message_file.h"
-#include "rbbs/conference_fixture.h"
 #include "rbbs/rbbs_raw.h"
 #include "session/door_context.h"
 #include "support/door_harness.h"
@@ -43,9 +43,10 @@ class ReceivedMarkerTest : public conftest::ConferenceTest {
   void SetUp() override {
     ConferenceTest::SetUp();
     SetConferences({conftest::RbbsConference("MAIN", "C:\\BBS\\MAINU.DEF")});
-    h.WriteFile("BBS/MAINU.DEF", conftest::UserFile(conftest::kRecords,
-                                                    {{conftest::FirstProbe(conftest::kCaller, conftest::kRecords),
-                                                      Caller()}}));
+    h.WriteFile("BBS/MAINU.DEF",
+                conftest::UserFile(
+                    conftest::kRecords,
+                    {{conftest::FirstProbe(conftest::kCaller, conftest::kRecords), Caller()}}));
     rawfile::Checkpoint checkpoint;
     checkpoint.highest = 1;
     checkpoint.next_free = 4;
@@ -76,7 +77,8 @@ TEST_F(ReceivedMarkerTest, AFailedWriteIsLogged) {
   MarkTheMessage();
   Door().platform.env = h.env();
   EXPECT_EQ(h.ReadFile("BBS/MAINM.DEF"), before);
-  EXPECT_EQ(Log(), "     Error 61 writing msg header in MAIN file C:\\BBS\\MAINM.DEF at location 129\r\n");
+  EXPECT_EQ(Log(),
+            "     Error 61 writing msg header in MAIN file C:\\BBS\\MAINM.DEF at location 129\r\n");
 }
 
 }  // namespace

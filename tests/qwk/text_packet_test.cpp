@@ -30,14 +30,16 @@ TextMailSettings Settings(std::string tag = "My BBS") {
 }
 
 // Writes one message whose text is `text` (padded to `records` records).
-std::string WriteOne(const rawfile::Header& raw, const std::string& text, int records, int header_count,
-                     bool personal, const TextMailSettings& settings) {
+std::string WriteOne(const rawfile::Header& raw, const std::string& text, int records,
+                     int header_count, bool personal, const TextMailSettings& settings) {
   std::string padded = text;
   padded.resize(static_cast<size_t>(records) * 128, ' ');
   MemoryFile source(raw.Bytes() + padded);
   QwkMessageSource where{&source, 128, records};
   MemoryFile out("");
-  EXPECT_EQ(WriteTextMessage(out, RbbsMessageHeader(raw.Bytes()), header_count, personal, where, settings), 0);
+  EXPECT_EQ(WriteTextMessage(out, RbbsMessageHeader(raw.Bytes()), header_count, personal, where,
+                             settings),
+            0);
   return out.bytes();
 }
 
@@ -51,17 +53,14 @@ TEST(TextPacketTest, PrivateReceivedPersonalMessageToSeveral) {
   raw.time = "09:05:33";
   raw.subject = "Re: Plans";
   raw.received = std::string("\x0C\x1F\x5D\x0A\x07\x00", 6);
-  const std::string text = std::string("\x01MSGID x") + kSep + "Hello" + kSep + "SEEN-BY: 1/1" + kSep +
-                           "\x01PATH" + kSep + "Bye" + kSep;
-  const std::string expected =
-      "Msg # :*42  " + std::string(27, ' ') + "MAIN conference\r\n" +
-      "  From: " + Pad("John Doe", 31) + "Sent: 12-31-93 09:05\r\n" +
-      "    To: " + Pad("MARY SMITH et al", 31) + "Rcvd: 12-31-93 10:07\r\n" +
-      " Topic: " + Pad("Re: Plans", 25) + "\r\n" +
-      "\r\n" +
-      "Hello\r\nBye\r\n\r\n" +
-      " \xFE LKSP 4.00a \xFE My BBS\r\n" +
-      "\r\n\r\n";
+  const std::string text = std::string("\x01MSGID x") + kSep + "Hello" + kSep + "SEEN-BY: 1/1" +
+                           kSep + "\x01PATH" + kSep + "Bye" + kSep;
+  const std::string expected = "Msg # :*42  " + std::string(27, ' ') + "MAIN conference\r\n" +
+                               "  From: " + Pad("John Doe", 31) + "Sent: 12-31-93 09:05\r\n" +
+                               "    To: " + Pad("MARY SMITH et al", 31) +
+                               "Rcvd: 12-31-93 10:07\r\n" + " Topic: " + Pad("Re: Plans", 25) +
+                               "\r\n" + "\r\n" + "Hello\r\nBye\r\n\r\n" +
+                               " \xFE LKSP 4.00a \xFE My BBS\r\n" + "\r\n\r\n";
   EXPECT_EQ(WriteOne(raw, text, 1, 2, true, Settings()), expected);
 }
 
@@ -70,14 +69,11 @@ TEST(TextPacketTest, UnreceivedMessageWithoutTagLine) {
   raw.number = 7;
   raw.to = "ALL";
   const std::string text = std::string("First") + kSep + "SEEN-BY: 2/2" + kSep + "Tail  ";
-  const std::string expected =
-      "Msg # : 7   " + std::string(27, ' ') + "MAIN conference\r\n" +
-      "  From: " + Pad("JOHN DOE", 31) + "Sent: 01-02-93 12:34\r\n" +
-      "    To: " + Pad("ALL", 31) + "Rcvd: NO\r\n" +
-      " Topic: " + Pad("HELLO", 25) + "\r\n" +
-      "\r\n" +
-      "First\r\nTail\r\n" +
-      "\r\n\r\n";
+  const std::string expected = "Msg # : 7   " + std::string(27, ' ') + "MAIN conference\r\n" +
+                               "  From: " + Pad("JOHN DOE", 31) + "Sent: 01-02-93 12:34\r\n" +
+                               "    To: " + Pad("ALL", 31) + "Rcvd: NO\r\n" +
+                               " Topic: " + Pad("HELLO", 25) + "\r\n" + "\r\n" +
+                               "First\r\nTail\r\n" + "\r\n\r\n";
   EXPECT_EQ(WriteOne(raw, text, 1, 1, false, Settings("")), expected);
 }
 
@@ -92,7 +88,8 @@ TEST(TextPacketTest, AddresseeAndReceiptDetails) {
       {"SYSOP", 1, false, std::string(6, '\0'), "    To: " + Pad("SYSOP", 31) + "Rcvd: NO"},
       {"ABCDEFGHIJKLMNOPQRSTUV", 3, false, std::string("\x01\x02\x03\x04\x05\x06", 6),
        "    To: ABCDEFGHIJKLMNOPQRSTUV et al   Rcvd: 01-02-03 04:05"},
-      {"BOB", 2, false, std::string(" \x02\x03\x04\x05\x06", 6), "    To: " + Pad("BOB et al", 31) + "Rcvd: NO"},
+      {"BOB", 2, false, std::string(" \x02\x03\x04\x05\x06", 6),
+       "    To: " + Pad("BOB et al", 31) + "Rcvd: NO"},
   };
   for (const Case& c : cases) {
     rawfile::Header raw;
@@ -107,7 +104,11 @@ TEST(TextPacketTest, AddresseeAndReceiptDetails) {
 
 TEST(TextPacketTest, ControlLastPieceIsNotWritten) {
   rawfile::Header raw;
-  const std::string written = WriteOne(raw, std::string("Body") + kSep + "\x01" "END", 1, 1, false, Settings(""));
+  const std::string written = WriteOne(raw,
+                                       std::string("Body") + kSep +
+                                           "\x01"
+                                           "END",
+                                       1, 1, false, Settings(""));
   EXPECT_NE(written.find("\r\n\r\nBody\r\n\r\n\r\n"), std::string::npos);
   EXPECT_EQ(written.find("END"), std::string::npos);
 }
@@ -132,16 +133,15 @@ TEST(TextPacketTest, SessionFormsAppendToThePacketIdFile) {
   for (int i = 0; i < 2; ++i) {
     std::unique_ptr<File> out;
     ASSERT_EQ(OpenTextMailFile(&out), 0);
-    ASSERT_EQ(WriteTextMessage(*out, RbbsMessageHeader(raw.Bytes()), 1, true, QwkMessageSource{&source, 128, 1},
-                               settings),
+    ASSERT_EQ(WriteTextMessage(*out, RbbsMessageHeader(raw.Bytes()), 1, true,
+                               QwkMessageSource{&source, 128, 1}, settings),
               0);
   }
-  const std::string one =
-      "Msg # : 1   " + std::string(27, ' ') + "TECH conference\r\n" +
-      "  From: " + Pad("JOHN DOE", 31) + "Sent: 01-02-93 12:34\r\n" +
-      "    To: " + Pad("MARY SMITH", 31) + "Rcvd: NO\r\n" +
-      " Topic: " + Pad("HELLO", 25) + "\r\n\r\nHi\r\n\r\n" +
-      " \xFE LKSP 4.00a \xFE Default line\r\n\r\n\r\n";
+  const std::string one = "Msg # : 1   " + std::string(27, ' ') + "TECH conference\r\n" +
+                          "  From: " + Pad("JOHN DOE", 31) + "Sent: 01-02-93 12:34\r\n" +
+                          "    To: " + Pad("MARY SMITH", 31) + "Rcvd: NO\r\n" +
+                          " Topic: " + Pad("HELLO", 25) + "\r\n\r\nHi\r\n\r\n" +
+                          " \xFE LKSP 4.00a \xFE Default line\r\n\r\n\r\n";
   EXPECT_EQ(door.ReadFile("DOOR/LARKBBS.RBX"), one + one);
 }
 

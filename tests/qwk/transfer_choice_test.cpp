@@ -98,10 +98,10 @@ TEST_F(TransferChoiceTest, ProtocolListShowsOnlyWhatThisCallerMayUse) {
   EXPECT_THAT(sent, HasSubstr("Z) Zmodem\r\n"));
   EXPECT_THAT(sent, HasSubstr("K) Kermit, 8 bit"));
   EXPECT_THAT(sent, HasSubstr("B) Ymodem-Batch  (1K blocks)"));
-  EXPECT_THAT(sent, Not(HasSubstr("HS/Link")));        // kind "I"
-  EXPECT_THAT(sent, Not(HasSubstr("8K blocks")));      // security 100
-  EXPECT_THAT(sent, Not(HasSubstr("MNP")));            // needs error correction
-  EXPECT_THAT(sent, Not(HasSubstr("Queued")));         // after the end
+  EXPECT_THAT(sent, Not(HasSubstr("HS/Link")));    // kind "I"
+  EXPECT_THAT(sent, Not(HasSubstr("8K blocks")));  // security 100
+  EXPECT_THAT(sent, Not(HasSubstr("MNP")));        // needs error correction
+  EXPECT_THAT(sent, Not(HasSubstr("Queued")));     // after the end
   EXPECT_THAT(sent, HasSubstr("N)one - Ask on each transfer"));
   EXPECT_THAT(sent, HasSubstr("Your choice -> "));
 }
@@ -126,8 +126,9 @@ TEST_F(TransferChoiceTest, ProtocolFileOfferingNothing) {
   EXPECT_FALSE(choice.Changed);
   EXPECT_EQ(Sent(), "");
   // A file whose first entry ends the list.
-  h.WriteFile("DOOR/LKSP.PRO", "\"N) None\",0,E,,,,,,,,,\"VER\",\"VER\"\r\n"
-                               "\"Z) Zmodem\",0,E,,,,,,,,,\"sz [FILE]\",\"rz\"\r\n");
+  h.WriteFile("DOOR/LKSP.PRO",
+              "\"N) None\",0,E,,,,,,,,,\"VER\",\"VER\"\r\n"
+              "\"Z) Zmodem\",0,E,,,,,,,,,\"sz [FILE]\",\"rz\"\r\n");
   h.keyboard.Type("z\r");
   choice = ChooseProtocol();
   EXPECT_TRUE(choice.Changed);

@@ -32,9 +32,12 @@ TEST(TransferCommandsTest, BuiltInUnpackCommands) {
     const char* type;
     const char* command;
   } cases[] = {
-      {"ARC", "PKXARC -r MYBBS.REP MYBBS.MSG"},  {"ARJ", "ARJ e -y MYBBS.REP MYBBS.MSG"},
-      {"LZH", "LHA e -c -m MYBBS.REP MYBBS.MSG"}, {"ZIP", "PKUNZIP -O MYBBS.REP MYBBS.MSG"},
-      {"zip", "PKUNZIP -O MYBBS.REP MYBBS.MSG"},  {"RAR", "VER"},
+      {"ARC", "PKXARC -r MYBBS.REP MYBBS.MSG"},
+      {"ARJ", "ARJ e -y MYBBS.REP MYBBS.MSG"},
+      {"LZH", "LHA e -c -m MYBBS.REP MYBBS.MSG"},
+      {"ZIP", "PKUNZIP -O MYBBS.REP MYBBS.MSG"},
+      {"zip", "PKUNZIP -O MYBBS.REP MYBBS.MSG"},
+      {"RAR", "VER"},
       {"", "VER"},
   };
   for (const Case& c : cases) {

@@ -18,8 +18,8 @@ TEST(LogCheckTest, ParsesNEqualsCode) {
     int word;
     const char* code;
   } cases[] = {
-      {"1=E", 1, "E"},   {"2=ERROR", 2, "ERROR"}, {"3=fail", 3, "FAIL"}, {" 2 = abort ", 2, "ABORT"},
-      {"", 1, "E"},      {"E", 1, "E"},           {"=E", 1, "E"},        {"2=", 1, "E"},
+      {"1=E", 1, "E"}, {"2=ERROR", 2, "ERROR"}, {"3=fail", 3, "FAIL"}, {" 2 = abort ", 2, "ABORT"},
+      {"", 1, "E"},    {"E", 1, "E"},           {"=E", 1, "E"},        {"2=", 1, "E"},
       {"  ", 1, "E"},
   };
   for (const Case& c : cases) {
@@ -49,10 +49,10 @@ TEST(LogCheckTest, JudgesTheFirstLine) {
       {"Z  46532 2400 bps  228 cps   0 errors     0 1024 MYBBS.QWK -1", "1=E", true},
       {"E  46532 2400 bps  228 cps   3 errors     0 1024 MYBBS.QWK -1", "1=E", false},
       {"e  0 2400 bps", "", false},
-      {"L  0 2400 bps", "", false},     // DSZ's lost carrier
+      {"L  0 2400 bps", "", false},  // DSZ's lost carrier
       {"l  0 2400 bps", "1=E", false},
       {"L  0 2400 bps", "1=L", false},
-      {"x L 2400 bps", "1=E", true},      // only the first word is DSZ's letter
+      {"x L 2400 bps", "1=E", true},       // only the first word is DSZ's letter
       {"L  0 2400 bps", "2=ERROR", true},  // another protocol's test decides alone
       {"Transfer error while sending", "2=ERROR", false},
       {"Transfer ERROR", "2=error", false},
@@ -68,8 +68,9 @@ TEST(LogCheckTest, JudgesTheFirstLine) {
 
 TEST(TransferResultTest, ReadsTheFirstLineAndDeletesTheLog) {
   QwkTempDoor door;
-  door.dir.Write("NODE1/DSZLOG.TXT", "z  1234 2400 bps 228 cps 0 errors 0 1024 MYBBS.QWK -1\r\n"
-                                     "E  0 2400 bps 0 cps 1 errors 0 1024 OTHER.QWK -1\r\n");
+  door.dir.Write("NODE1/DSZLOG.TXT",
+                 "z  1234 2400 bps 228 cps 0 errors 0 1024 MYBBS.QWK -1\r\n"
+                 "E  0 2400 bps 0 cps 1 errors 0 1024 OTHER.QWK -1\r\n");
   EXPECT_TRUE(CheckTransferResult(door.env(), "C:\\NODE1\\DSZLOG.TXT", "1=E"));
   EXPECT_FALSE(door.dir.Exists("NODE1/DSZLOG.TXT"));
 

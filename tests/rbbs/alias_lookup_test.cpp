@@ -59,7 +59,9 @@ TEST_F(LookupAliasTest, MissingFileAndMissingAliasAreLogged) {
   CurrentConf().Alias = "OLD";
   LookupAlias();
   EXPECT_EQ(CurrentConf().Alias, "");
-  EXPECT_EQ(Log(), "     Can't open alias file C:\\BBS\\NOPE.TXT\r\n     No alias found for conf.MAIN\r\n");
+  EXPECT_EQ(
+      Log(),
+      "     Can't open alias file C:\\BBS\\NOPE.TXT\r\n     No alias found for conf.MAIN\r\n");
 }
 
 TEST_F(LookupAliasTest, NoAliasFileMeansNoLookupAndNoLog) {

@@ -27,7 +27,8 @@ inline int ProbeStep(const std::string& name, int records) {
 }
 
 // `records` records of other members, with `placed` put at their numbers.
-inline std::string UserFile(int records, const std::vector<std::pair<int, rawfile::UserRecord>>& placed,
+inline std::string UserFile(int records,
+                            const std::vector<std::pair<int, rawfile::UserRecord>>& placed,
                             bool others_blank = false) {
   std::vector<std::string> slots;
   for (int n = 1; n <= records; ++n) {

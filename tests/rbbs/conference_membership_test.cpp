@@ -94,8 +94,9 @@ TEST_F(JoinTest, FullBaseIsReportedAndNothingIsWritten) {
   JoinConference(2);
   EXPECT_EQ(h.ReadFile("BBS/TECHU.DEF"), before);
   EXPECT_EQ(Conferences().Call(2).ConfUserRec, kNotMember);
-  EXPECT_NE(h.screen.Text().find("  SORRY.  User base for conference 2 is FULL.  Please Notify Sysop."),
-            std::string::npos)
+  EXPECT_NE(
+      h.screen.Text().find("  SORRY.  User base for conference 2 is FULL.  Please Notify Sysop."),
+      std::string::npos)
       << h.screen.Text();
   EXPECT_EQ(Log(), "     Could not join user base 2.  Base is FULL.\r\n");
   EXPECT_EQ(CurrentConf().CurrentConference, 2);
@@ -104,7 +105,8 @@ TEST_F(JoinTest, FullBaseIsReportedAndNothingIsWritten) {
 TEST_F(JoinTest, EmptyUserFileIsAReadError) {
   h.WriteFile("BBS/TECHU.DEF", "");
   JoinConference(2);
-  EXPECT_NE(h.screen.Text().find("  SORRY.  Error reading user file for conference 2.  Please notify Sysop."),
+  EXPECT_NE(h.screen.Text().find(
+                "  SORRY.  Error reading user file for conference 2.  Please notify Sysop."),
             std::string::npos);
   // After the lookup's own report of a file without records.
   const std::string line = "     Could not join user base 2.  Error reading file.\r\n";
@@ -121,8 +123,9 @@ TEST_F(JoinTest, MissingUserFileIsReportedWithError53) {
   std::filesystem::remove(h.HostPath("BBS/TECHU.DEF"));
   SelectConference(1);
   JoinConference(2);
-  EXPECT_NE(h.screen.Text().find("Error 53 opening C:\\BBS\\TECHU.DEF user file.  Please inform sysop."),
-            std::string::npos);
+  EXPECT_NE(
+      h.screen.Text().find("Error 53 opening C:\\BBS\\TECHU.DEF user file.  Please inform sysop."),
+      std::string::npos);
   EXPECT_EQ(Log(), "     Error opening C:\\BBS\\TECHU.DEF\r\n");
   EXPECT_FALSE(h.Exists("BBS/TECHU.DEF"));
 }
@@ -135,7 +138,8 @@ TEST_F(JoinTest, ConferenceThatForbidsJoiningHereIsRefused) {
   const std::string screen = h.screen.Text();
   EXPECT_NE(screen.find("  Sorry, you must join conference 3 from the bbs before selecting it"),
             std::string::npos);
-  EXPECT_NE(screen.find("  in LARKSPR.  Sysop does not permit joining it via this door."), std::string::npos);
+  EXPECT_NE(screen.find("  in LARKSPR.  Sysop does not permit joining it via this door."),
+            std::string::npos);
   EXPECT_EQ(Conferences().Call(3).ConfUserRec, kNotMember);
 }
 
@@ -181,7 +185,8 @@ class DoorConfMemberTest : public ConferenceTest {
  protected:
   void SetUp() override {
     ConferenceTest::SetUp();
-    SetConferences({RbbsConference("MAIN", "C:\\BBS\\MAINU.DEF"), MsgDirConference("ECHO", "C:\\MSGS\\ECHO")});
+    SetConferences(
+        {RbbsConference("MAIN", "C:\\BBS\\MAINU.DEF"), MsgDirConference("ECHO", "C:\\MSGS\\ECHO")});
     h.WriteFile("BBS/MAINU.DEF", UserFile(kRecords, {{FirstProbe(kCaller, kRecords), Caller()}}));
   }
 

@@ -99,10 +99,10 @@ TEST(MessageKeyTest, CrcOfTheUpperCasedKeyTextStoredHighByteFirst) {
 
 TEST(MessageKeyTest, TakesSixteenBytesOfEachNameAndTheTrimmedDate) {
   MsgHeader h(RawHeader());
-  std::string text = std::string("JANE DOE", 8) + std::string(8, '\0') + "JOHN ROE" + std::string(8, '\0') +
-                     "HELLO THERE!" + std::string(4, '\0') + "25 DEC 26  01:02:03";
-  EXPECT_EQ(static_cast<uint16_t>(MessageKey(h)),
-            static_cast<uint16_t>(MessageKeyOfText(text)));
+  std::string text = std::string("JANE DOE", 8) + std::string(8, '\0') + "JOHN ROE" +
+                     std::string(8, '\0') + "HELLO THERE!" + std::string(4, '\0') +
+                     "25 DEC 26  01:02:03";
+  EXPECT_EQ(static_cast<uint16_t>(MessageKey(h)), static_cast<uint16_t>(MessageKeyOfText(text)));
 
   MsgHeader longer(RawHeader());
   longer.SetSubject("Hello there! and much more after byte sixteen");

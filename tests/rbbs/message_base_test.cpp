@@ -22,9 +22,9 @@ TEST(MessageBaseForTest, TheDefinitionNamesTheKind) {
     const char* netmail_area;
     BaseKind kind;
   } const cases[] = {
-      {"N", "N", BaseKind::kMessageFile},  {"", "Y", BaseKind::kMessageFile},
-      {"F", "N", BaseKind::kEchoArea},     {" f ", "", BaseKind::kEchoArea},
-      {"F", "Y", BaseKind::kNetmailArea},  {"F", " y", BaseKind::kNetmailArea},
+      {"N", "N", BaseKind::kMessageFile}, {"", "Y", BaseKind::kMessageFile},
+      {"F", "N", BaseKind::kEchoArea},    {" f ", "", BaseKind::kEchoArea},
+      {"F", "Y", BaseKind::kNetmailArea}, {"F", " y", BaseKind::kNetmailArea},
   };
   for (const Case& c : cases) {
     ConferenceRecord record;
@@ -51,7 +51,7 @@ class MessageBaseTest : public ConferenceTest {
     rawfile::UserRecord mary;
     mary.name = "MARY JONES";
     h.WriteFile("BBS/MAINU.DEF", UserFile(kRecords, {{FirstProbe(kCaller, kRecords), Caller(7, 13)},
-                                                      {FirstProbe(mary.name, kRecords), mary}}));
+                                                     {FirstProbe(mary.name, kRecords), mary}}));
     h.WriteFile("BBS/MAINU.LKS", DoorRecord(13, 11));
 
     for (int n = 1; n <= 15; ++n) {
@@ -119,7 +119,8 @@ TEST_F(MessageBaseTest, EachBaseSetsRestoresAndRaisesThePointerInItsFiles) {
     SCOPED_TRACE(c.conference);
     SelectConference(c.conference);
     const MessageBase& base = CurrentBase();
-    ASSERT_TRUE(base.SetPointer(c.conference, base.PointerFor(c.conference, 12)));  // down as well as up
+    ASSERT_TRUE(
+        base.SetPointer(c.conference, base.PointerFor(c.conference, 12)));  // down as well as up
     EXPECT_EQ(CurrentConf().CurrentLastRead, 12);
     EXPECT_EQ(StoredPointer(c.conference), 12);
     EXPECT_EQ(base.PreviousPointerNumber(c.conference), 13);
@@ -153,7 +154,8 @@ TEST_F(MessageBaseTest, EachBaseKnowsItsMembersByName) {
 // callers: a copy of his conference-1 record in the user file, or a U.LKS
 // record of his own.
 TEST_F(MessageBaseTest, ANonMemberJoinsWhereTheBaseKeepsItsCallers) {
-  SetConferences({RbbsConference("MAIN", "C:\\BBS\\MAINU.DEF"), MsgDirConference("ECHO", "C:\\MSGS\\ECHO"),
+  SetConferences({RbbsConference("MAIN", "C:\\BBS\\MAINU.DEF"),
+                  MsgDirConference("ECHO", "C:\\MSGS\\ECHO"),
                   RbbsConference("TECH", "C:\\BBS\\TECHU.DEF")});
   h.WriteFile("BBS/TECHU.DEF", UserFile(kRecords, {}, /*others_blank=*/true));
   DoorConfUser mary;
@@ -175,11 +177,13 @@ TEST_F(MessageBaseTest, ANonMemberJoinsWhereTheBaseKeepsItsCallers) {
 // is selected.  TECH (3) differs from MAIN in every
 // figure: messages 41 to 44, the pointer at 42, previously 41.
 TEST_F(MessageBaseTest, AnOperationWorksOnTheConferenceItIsGiven) {
-  SetConferences({RbbsConference("MAIN", "C:\\BBS\\MAINU.DEF"), MsgDirConference("ECHO", "C:\\MSGS\\ECHO"),
+  SetConferences({RbbsConference("MAIN", "C:\\BBS\\MAINU.DEF"),
+                  MsgDirConference("ECHO", "C:\\MSGS\\ECHO"),
                   RbbsConference("TECH", "C:\\BBS\\TECHU.DEF")});
   active = {1, 2, 3};
   h.WriteFile("BBS/TECHM.DEF", MessageFile(41, 44));
-  h.WriteFile("BBS/TECHU.DEF", UserFile(kRecords, {{FirstProbe(kCaller, kRecords), Caller(7, 42)}}));
+  h.WriteFile("BBS/TECHU.DEF",
+              UserFile(kRecords, {{FirstProbe(kCaller, kRecords), Caller(7, 42)}}));
   h.WriteFile("BBS/TECHU.LKS", DoorRecord(42, 41));
   BuildMsgDirIndex(2);  // the index that turns the echo area's keys into numbers
 
@@ -196,7 +200,8 @@ TEST_F(MessageBaseTest, AnOperationWorksOnTheConferenceItIsGiven) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.selected) + " selected, " + std::to_string(c.asked) + " asked");
     // The implementation itself, not only the dispatch, reads the asked one.
-    const MessageBase& base = c.kind == BaseKind::kMessageFile ? RbbsMessageFileBase() : MsgDirBase(c.kind);
+    const MessageBase& base =
+        c.kind == BaseKind::kMessageFile ? RbbsMessageFileBase() : MsgDirBase(c.kind);
     // An operation that needs the conference's state makes it current;
     // one that reads only its files may leave the selection alone.  Either
     // way the current state is wholly the current conference's.

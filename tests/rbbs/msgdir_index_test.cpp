@@ -67,7 +67,8 @@ TEST_F(MsgDirIndexTest, RefreshAppendsNewFilesAndRebuildsAfterRenumbering) {
   // Another program purges 2 and 3 and renumbers: 4 becomes 2.
   const std::string four = h.ReadFile("ECHO/4.msg"), five = h.ReadFile("ECHO/5.msg"),
                     six = h.ReadFile("ECHO/6.msg");
-  for (int n = 2; n <= 6; ++n) std::remove(h.HostPath("ECHO/" + std::to_string(n) + ".msg").c_str());
+  for (int n = 2; n <= 6; ++n)
+    std::remove(h.HostPath("ECHO/" + std::to_string(n) + ".msg").c_str());
   h.WriteFile("ECHO/2.msg", four);
   h.WriteFile("ECHO/3.msg", five);
   h.WriteFile("ECHO/4.msg", six);

@@ -94,7 +94,12 @@ TEST(RbbsMessageHeaderTest, ReadsEveryFieldAndWritesBackUntouchedBytes) {
 }
 
 TEST(RbbsMessageHeaderTest, RestrictionAndReceipt) {
-  struct Case { char status; std::string password; std::string received; bool restricted, received_flag; };
+  struct Case {
+    char status;
+    std::string password;
+    std::string received;
+    bool restricted, received_flag;
+  };
   const Case cases[] = {
       {' ', "", std::string(3, '\0'), false, false},
       {'*', "", std::string(3, ' '), true, false},
@@ -115,7 +120,8 @@ TEST(RbbsMessageHeaderTest, RestrictionAndReceipt) {
 // A file of single-header messages numbered from 1, each `blocks` records.
 std::string MessagesFile(const std::vector<int>& blocks) {
   std::string body;
-  for (size_t i = 0; i < blocks.size(); ++i) body += rawfile::Message(static_cast<int>(i) + 1, blocks[i]);
+  for (size_t i = 0; i < blocks.size(); ++i)
+    body += rawfile::Message(static_cast<int>(i) + 1, blocks[i]);
   Checkpoint cp;
   cp.highest = static_cast<int>(blocks.size());
   cp.next_free = 2 + static_cast<int>(body.size() / 128);
@@ -130,18 +136,22 @@ FindResult Find(MemoryFile& file, int32_t after) {
 
 TEST(FindMessageAfterTest, FindsFirstNewerMessageAndEndsWithNone) {
   MemoryFile file(MessagesFile({2, 3, 1 + 1, 5}));
-  struct Case { int after; FindOutcome outcome; int64_t offset; };
+  struct Case {
+    int after;
+    FindOutcome outcome;
+    int64_t offset;
+  };
   const Case cases[] = {
-      {0, FindOutcome::kFound, 128},
-      {1, FindOutcome::kFound, 128 * 3},
-      {3, FindOutcome::kFound, 128 * 8},   // the last message of the file
-      {4, FindOutcome::kNone, 0},
-      {-1, FindOutcome::kFound, 128},
+      {0, FindOutcome::kFound, 128},     {1, FindOutcome::kFound, 128 * 3},
+      {3, FindOutcome::kFound, 128 * 8},  // the last message of the file
+      {4, FindOutcome::kNone, 0},        {-1, FindOutcome::kFound, 128},
   };
   for (const Case& c : cases) {
     FindResult r = Find(file, c.after);
     EXPECT_EQ(r.outcome, c.outcome) << c.after;
-    if (c.outcome == FindOutcome::kFound) { EXPECT_EQ(r.offset, c.offset) << c.after; }
+    if (c.outcome == FindOutcome::kFound) {
+      EXPECT_EQ(r.offset, c.offset) << c.after;
+    }
     EXPECT_FALSE(r.aborted);
   }
 }
@@ -188,7 +198,8 @@ TEST(FindMessageAfterTest, DamagedRecordsAndKilledMessages) {
   killed.active = 0xE2;
   killed.blocks = 2;
   std::string tail_damaged = rawfile::Message(1, 2) + zero_blocks.Bytes();
-  std::string damaged_then_good = rawfile::Message(1, 2) + std::string(128, ' ') + rawfile::Message(5, 2);
+  std::string damaged_then_good =
+      rawfile::Message(1, 2) + std::string(128, ' ') + rawfile::Message(5, 2);
   std::string killed_found = rawfile::Message(1, 2) + killed.Bytes() + rawfile::Text({"x"}, 1);
 
   MemoryFile a(Checkpoint{}.Bytes() + tail_damaged);
@@ -240,8 +251,8 @@ TEST(WalkMessageHeadersTest, VisitsEveryHeaderOfMultiHeaderMessagesOnce) {
   first.blocks = 3;
   Header second = first;
   second.to = "B";
-  std::string bytes = Checkpoint{}.Bytes() + first.Bytes() + second.Bytes() + rawfile::Text({"t"}, 1) +
-                      rawfile::Message(2, 2);
+  std::string bytes = Checkpoint{}.Bytes() + first.Bytes() + second.Bytes() +
+                      rawfile::Text({"t"}, 1) + rawfile::Message(2, 2);
   MemoryFile file(bytes);
   std::vector<int64_t> offsets;
   ASSERT_EQ(WalkMessageHeaders(file, 128, static_cast<int64_t>(bytes.size()),
@@ -262,7 +273,12 @@ CallerIdentity Caller(const std::string& name) {
 }
 
 TEST(IsAddressedToCallerTest, Rules) {
-  struct Case { std::string me; bool all_personal; std::string to; bool expected; };
+  struct Case {
+    std::string me;
+    bool all_personal;
+    std::string to;
+    bool expected;
+  };
   const Case cases[] = {
       {"JANE ROE", false, "jane roe  ", true},
       {"JANE ROE", false, "JANE ROE JR", true},
@@ -308,8 +324,16 @@ TEST(ReadMessageTest, HeaderGroupChoosesTheCallersHeader) {
     std::string addressee;
   };
   const Case cases[] = {
-      {{{"AL", 0xE2}, {"BO", 0xE2}, {"JANE ROE", 0xE1}}, 2, true, MessageState::kReadable, "JANE ROE et al"},
-      {{{"AL", 0xE1}, {"BO", 0xE2}, {"JANE ROE", 0xE2}}, 0, false, MessageState::kReadable, "AL et al"},
+      {{{"AL", 0xE2}, {"BO", 0xE2}, {"JANE ROE", 0xE1}},
+       2,
+       true,
+       MessageState::kReadable,
+       "JANE ROE et al"},
+      {{{"AL", 0xE1}, {"BO", 0xE2}, {"JANE ROE", 0xE2}},
+       0,
+       false,
+       MessageState::kReadable,
+       "AL et al"},
       {{{"AL", 0xE2}, {"BO", 0xE1}, {"CY", 0xE1}}, 1, false, MessageState::kReadable, "BO et al"},
       {{{"AL", 0xE2}, {"JANE ROE", 0xE2}}, 0, false, MessageState::kKilled, ""},
       {{{"JANE ROE", 0xE1}}, 0, true, MessageState::kReadable, "JANE ROE"},
@@ -451,7 +475,8 @@ TEST(ReadMessageTest, DamagedHeaders) {
 TEST(ReadMessageTest, TextPaddingOfBlanksAndNulsIsRemoved) {
   Header h;
   h.blocks = 3;
-  std::string text = std::string("abc\xE3", 4) + std::string(130, ' ') + "def" + std::string(121, '\0');
+  std::string text =
+      std::string("abc\xE3", 4) + std::string(130, ' ') + "def" + std::string(121, '\0');
   MemoryFile file(std::string(128, 'c') + h.Bytes() + text);
   RbbsMessage m;
   ASSERT_EQ(ReadMessage(file, 128, Caller("X Y"), &m), 0);
@@ -460,17 +485,23 @@ TEST(ReadMessageTest, TextPaddingOfBlanksAndNulsIsRemoved) {
 
 TEST(VisibilityTest, SecurityRestrictionAndNetworkCallers) {
   struct Case {
-    char status; std::string password; int msg_security; std::string from, to;
-    int16_t conf_security; bool network; uint8_t net_flags; bool visible;
+    char status;
+    std::string password;
+    int msg_security;
+    std::string from, to;
+    int16_t conf_security;
+    bool network;
+    uint8_t net_flags;
+    bool visible;
   };
   const Case cases[] = {
       {' ', "", 10, "AL", "ALL", 10, false, 0, true},
       {' ', "", 11, "AL", "ALL", 10, false, 0, false},
       {'*', "", 0, "AL", "BO", 10, false, 0, false},
-      {'*', "", 0, "JANE ROE", "BO", 10, false, 0, true},   // author
+      {'*', "", 0, "JANE ROE", "BO", 10, false, 0, true},     // author
       {' ', "!PW", 0, "AL", "JANE ROE", 10, false, 0, true},  // addressee
-      {'*', "", 0, "AL", "BO", 100, false, 0, true},        // sysop level
-      {'*', "", 0, "AL", "JANE ROE", 10, true, 0, false},   // network: only NetFlags count
+      {'*', "", 0, "AL", "BO", 100, false, 0, true},          // sysop level
+      {'*', "", 0, "AL", "JANE ROE", 10, true, 0, false},     // network: only NetFlags count
       {'*', "", 0, "AL", "BO", 10, true, 0x40, true},
       {' ', "", 20, "AL", "BO", 10, true, 0x40, false},
   };

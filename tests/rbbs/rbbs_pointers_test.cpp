@@ -88,7 +88,9 @@ class PointerTest : public ::testing::Test {
     std::filesystem::remove_all(whole_directory ? host.parent_path() : host);
   }
 
-  std::string UserBytes(const std::string& file, int rec) { return h.ReadFile(file).substr((rec - 1) * 128, 128); }
+  std::string UserBytes(const std::string& file, int rec) {
+    return h.ReadFile(file).substr((rec - 1) * 128, 128);
+  }
 
   // Conference 2 becomes the *.MSG directory FIDO holding 1.MSG to
   // `messages`.MSG, each with its own key; the caller's U.LKS record points
@@ -110,7 +112,9 @@ class PointerTest : public ::testing::Test {
     door.prev_last_read = 4;
     h.WriteFile("ECHO/FIDOU.LKS", door.Bytes());
   }
-  int16_t KeyOf(int n) { return MessageKey(MsgHeader(h.ReadFile("ECHO/" + std::to_string(n) + ".MSG"))); }
+  int16_t KeyOf(int n) {
+    return MessageKey(MsgHeader(h.ReadFile("ECHO/" + std::to_string(n) + ".MSG")));
+  }
 
   testing::DoorHarness h;
   UserRecord jane;
@@ -126,9 +130,9 @@ TEST_F(PointerTest, DownloadMovesPointersUpAndStampsEveryConference) {
 
   std::string expected = jane.Bytes();
   rawfile::PutInt16(expected, 50, 20);
-  rawfile::PutInt16(expected, 56, 0x0003);   // MailWaiting cleared
+  rawfile::PutInt16(expected, 56, 0x0003);  // MailWaiting cleared
   rawfile::Put(expected, 105, 14, "12-23-26");
-  rawfile::PutInt16(expected, 126, 0);       // new day in local mode
+  rawfile::PutInt16(expected, 126, 0);  // new day in local mode
   EXPECT_EQ(UserBytes("BBS/USERS", 2), expected);
   EXPECT_EQ(CurrentConf().CurrentConference, 2);
   EXPECT_EQ(Conferences().Call(1).ConfUserRec, 2);
@@ -231,18 +235,21 @@ TEST_F(PointerTest, StampNewFilesDate) {
   UserFileGoesAfterSelection(2, "C:\\NOPE\\TECHU", "NOPE/TECHU", true);
   StampNewFilesDate(2);
   EXPECT_NE(h.screen.Text().find("     Error 76 updating user file"), std::string::npos);
-  EXPECT_EQ(h.ReadFile("DOOR/LKSP1.LOG"), "     Error 76 updating user file  File: [C:\\NOPE\\TECHU]\r\n");
+  EXPECT_EQ(h.ReadFile("DOOR/LKSP1.LOG"),
+            "     Error 76 updating user file  File: [C:\\NOPE\\TECHU]\r\n");
 }
 
 // Another node may have moved the records since the selection: a record
 // that now holds someone else is never written, whichever update runs.
 TEST_F(PointerTest, NoUpdateWritesARecordThatIsNotTheCallers) {
   const std::pair<const char*, std::function<void()>> updates[] = {
-      {"download", [] {
+      {"download",
+       [] {
          Conferences().Call(1).ConfPacketHigh = 20;
          UpdatePointersAfterDownload();
        }},
-      {"reading", [] {
+      {"reading",
+       [] {
          Conferences().HighestRead = 15;
          UpdatePointerAfterReading(1);
        }},

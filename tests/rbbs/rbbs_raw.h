@@ -129,7 +129,8 @@ class MemoryFile : public File {
     ++reads;
     bytes_read += n;
     if (offset < 0) return 75;
-    out->assign(offset < static_cast<int64_t>(bytes_.size()) ? bytes_.substr(offset, n) : std::string());
+    out->assign(offset < static_cast<int64_t>(bytes_.size()) ? bytes_.substr(offset, n)
+                                                             : std::string());
     return 0;
   }
   int WriteAt(int64_t offset, std::string_view data) override {
@@ -138,8 +139,14 @@ class MemoryFile : public File {
     return 0;
   }
   int Append(std::string_view data) override { return WriteAt(bytes_.size(), data); }
-  int Size(int64_t* size) override { *size = bytes_.size(); return 0; }
-  int Truncate(int64_t size) override { bytes_.resize(size); return 0; }
+  int Size(int64_t* size) override {
+    *size = bytes_.size();
+    return 0;
+  }
+  int Truncate(int64_t size) override {
+    bytes_.resize(size);
+    return 0;
+  }
   int Sync() override { return 0; }
   bool TryLock(int64_t, int64_t) override { return true; }
   void Unlock(int64_t, int64_t) override {}

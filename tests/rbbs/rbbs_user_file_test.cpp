@@ -19,7 +19,12 @@ using rawfile::MemoryFile;
 using rawfile::UserRecord;
 
 TEST(HashUserNameTest, PlacementRule) {
-  struct Case { std::string name; int records; bool ok; int first, step; };
+  struct Case {
+    std::string name;
+    int records;
+    bool ok;
+    int first, step;
+  };
   const Case cases[] = {
       // 100*'A' + 10*'B' + 'C' = 7227; 10*'B' + 7 = 667
       {"ABC", 10, true, 8, 7},
@@ -55,10 +60,15 @@ std::string UserFile(const std::vector<int>& occupied, int target, int records =
 
 TEST(SearchUserFileTest, ProbesWrapAndEmptyRecordRules) {
   // ABC in ten records probes 8, 15->5, 12->2, 9, 16->6, 13->3, 10, ...
-  struct Case { std::vector<int> occupied; int target; UserSearchOutcome outcome; int found; };
+  struct Case {
+    std::vector<int> occupied;
+    int target;
+    UserSearchOutcome outcome;
+    int found;
+  };
   const Case cases[] = {
       {{}, 8, UserSearchOutcome::kFound, 8},
-      {{8}, 5, UserSearchOutcome::kFound, 5},  // wrapped modulo the count
+      {{8}, 5, UserSearchOutcome::kFound, 5},     // wrapped modulo the count
       {{8}, 7, UserSearchOutcome::kNotFound, 0},  // record 5 empty: search ends
       // Record 10, the last, empty: the search goes on from the step (7).
       {{8, 5, 2, 9, 6, 3}, 7, UserSearchOutcome::kFound, 7},

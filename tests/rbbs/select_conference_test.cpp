@@ -94,7 +94,8 @@ TEST_F(SelectConferenceTest, UnusedSlotInAnyCaseIsUnavailable) {
   for (const char* name : {"{EMPTY}", "{empty}", "{Empty}"}) {
     SCOPED_TRACE(name);
     Conferences() = ConferenceState();
-    SetConferences({RbbsConference("MAIN", "C:\\BBS\\MAINU.DEF"), RbbsConference(name, "C:\\BBS\\MAINU.DEF")});
+    SetConferences(
+        {RbbsConference("MAIN", "C:\\BBS\\MAINU.DEF"), RbbsConference(name, "C:\\BBS\\MAINU.DEF")});
     SelectConference(2);
     EXPECT_EQ(Conferences().Call(2).ConfUserRec, kNotAvailable);
     EXPECT_EQ(CurrentConf().Record.Name, " ---");
@@ -233,8 +234,9 @@ TEST_F(SelectConferenceTest, TroubleshootingLogTracesSearchesAndSelection) {
   EXPECT_NE(log.find("FINDING <JOHN SMITH> in C:\\BBS\\MAINU.DEF\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("FINDING <JOHN SMITH> in C:\\BBS\\MAINU.LKS\r\nno match\r\nmatch\r\n"),
             std::string::npos);
-  EXPECT_NE(log.find("Conf:1 MAIN Rec1:" + std::to_string(first) + " Rec2:2 Active:0 LastRead:42\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      log.find("Conf:1 MAIN Rec1:" + std::to_string(first) + " Rec2:2 Active:0 LastRead:42\r\n"),
+      std::string::npos);
 }
 
 // Message-directory conferences keep the caller in U.LKS.
@@ -242,7 +244,8 @@ class MsgDirSelectTest : public ConferenceTest {
  protected:
   void SetUp() override {
     ConferenceTest::SetUp();
-    SetConferences({RbbsConference("MAIN", "C:\\BBS\\MAINU.DEF"), MsgDirConference("ECHO", "c:\\msgs\\echo", 10)});
+    SetConferences({RbbsConference("MAIN", "C:\\BBS\\MAINU.DEF"),
+                    MsgDirConference("ECHO", "c:\\msgs\\echo", 10)});
     // The directory's index: message 17 has the key 0x1234.
     h.WriteFile("MSGS/ECHO/ECHOU.NDX", std::string("\x11\x00\x34\x12", 4));
   }

@@ -48,7 +48,9 @@ class GatewayEditorTest : public EditorTest {
   std::string To(int n) const { return h.ReadFile(Path(n)).substr(36, 36); }
   std::string Text(int n) const { return h.ReadFile(Path(n)).substr(190); }
   static std::string Path(int n) { return "BBS/GATE/" + std::to_string(n) + ".MSG"; }
-  static std::string Field(const std::string& text) { return text + std::string(36 - text.size(), '\0'); }
+  static std::string Field(const std::string& text) {
+    return text + std::string(36 - text.size(), '\0');
+  }
   // The gateway's name as posted: names are proper-cased.
   static std::string GatewayTo() { return Field("Uucp"); }
 };
@@ -92,7 +94,8 @@ TEST_F(GatewayEditorTest, TheDisplayFileIsShownBeforeTheAddressIsAsked) {
   Run();
   const std::string screen = Screen();
   ASSERT_NE(screen.find("Mail leaves through the gateway."), std::string::npos);
-  EXPECT_LT(screen.find("Mail leaves through the gateway."), screen.find("To (Internet address) : "));
+  EXPECT_LT(screen.find("Mail leaves through the gateway."),
+            screen.find("To (Internet address) : "));
 }
 
 TEST_F(GatewayEditorTest, AMissingDisplayFileIsSkipped) {
@@ -146,8 +149,10 @@ TEST_F(GatewayEditorTest, AReplyAsksForTheAddressAndKeepsTheQuoteBelowTheGateway
   Line("U");
   Run(&reply, {"AA> first quoted", "AA> second quoted"});
   EXPECT_EQ(To(3), GatewayTo());
-  EXPECT_EQ(Text(3), std::string("To: \rVia: gateway ann@example.org\rAA> first quoted\rAA> second quoted\r") +
-                         '\0');
+  EXPECT_EQ(
+      Text(3),
+      std::string("To: \rVia: gateway ann@example.org\rAA> first quoted\rAA> second quoted\r") +
+          '\0');
   EXPECT_EQ(h.ReadFile(Path(3)).substr(72, 10), std::string("Re: Hello") + '\0');
 }
 

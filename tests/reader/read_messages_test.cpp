@@ -68,8 +68,9 @@ TEST_F(ReadMessagesTest, TheSysopSeesPrivateMail) {
   record.name = kCaller;
   record.security = 100;
   record.last_read = 5;
-  h.WriteFile(kUsers, profiletest::UserFile(profiletest::kRecords,
-                                            {{profiletest::FirstProbe(kCaller, profiletest::kRecords), record}}));
+  h.WriteFile(kUsers, profiletest::UserFile(
+                          profiletest::kRecords,
+                          {{profiletest::FirstProbe(kCaller, profiletest::kRecords), record}}));
   WriteMessages(MixedBase());
   EXPECT_EQ(ReadSinceLastOn(3), (std::vector<int>{6, 7, 8}));
 }
@@ -145,7 +146,8 @@ TEST_F(ReadMessagesTest, ExpertModeAsksForTheNumber) {
 
 TEST_F(ReadMessagesTest, NotAMemberOrNoSuchConference) {
   // Conference 2 has a user file without the caller and does not let him join.
-  Door().conferences.push_back(profiletest::RbbsConference("CLOSED", "C:\\BBS\\CLOSEDU.DEF", 1, "N"));
+  Door().conferences.push_back(
+      profiletest::RbbsConference("CLOSED", "C:\\BBS\\CLOSEDU.DEF", 1, "N"));
   Config().ConferenceCount = 2;
   WriteOthersFile("BBS/CLOSEDU.DEF");
   Session().ExpertMode = true;
@@ -178,8 +180,10 @@ TEST_F(ReadMessagesTest, LongMessagesPauseAtTheLineCounter) {
       ASSERT_NE(at, std::string::npos) << sent;
       from = at + here.size();
     }
-    EXPECT_EQ(testing::CountOf(sent, "More ([Y]es, N)o, R)eply)? "), static_cast<int>(c.more_after.size()));
-    EXPECT_NE(sent.find("line " + std::to_string(c.lines) + "\r\n\r\nNext message ([Y]es, N)o, R)eply)? "),
+    EXPECT_EQ(testing::CountOf(sent, "More ([Y]es, N)o, R)eply)? "),
+              static_cast<int>(c.more_after.size()));
+    EXPECT_NE(sent.find("line " + std::to_string(c.lines) +
+                        "\r\n\r\nNext message ([Y]es, N)o, R)eply)? "),
               std::string::npos);
   }
 }
@@ -200,16 +204,17 @@ TEST_F(ReadMessagesTest, RAtMoreRepliesWithTheQuoteAndReadingGoesOn) {
   long_one.header.from = "MARY ANN JONES";
   WriteMessages({long_one, Msg(7)});
   ChooseMain("");
-  Keys({"r", "y"});     // reply at the More question, quoted
-  Keys({""});           // the listing of the quote pauses after 20 lines
-  Keys({"S", "U"});     // save at once, public
-  keys.Pause(60);       // the pause after looking for the addressee
-  Keys({"n"});          // Next after message 7
+  Keys({"r", "y"});  // reply at the More question, quoted
+  Keys({""});        // the listing of the quote pauses after 20 lines
+  Keys({"S", "U"});  // save at once, public
+  keys.Pause(60);    // the pause after looking for the addressee
+  Keys({"n"});       // Next after message 7
   LeaveCommand();
   Run(ReadMessagesCommand);
   const std::string sent = Sent();
   EXPECT_EQ(sent.find("\nline 19\r\n"), std::string::npos) << "the rest of the text is skipped";
-  EXPECT_EQ(testing::CountOf(sent, "Next message"), 1) << "no Next question for the message answered";
+  EXPECT_EQ(testing::CountOf(sent, "Next message"), 1)
+      << "no Next question for the message answered";
   EXPECT_TRUE(Saw("  To: MARY ANN JONES"));
   EXPECT_TRUE(Saw("30: MA> line 30"));
   EXPECT_TRUE(Saw("NUMBER 7"));

@@ -25,13 +25,15 @@ struct StoredText {
   std::vector<std::string> lines;
 };
 
-inline StoredText Msg(int number, const std::string& to = "ALL", std::vector<std::string> lines = {}) {
+inline StoredText Msg(int number, const std::string& to = "ALL",
+                      std::vector<std::string> lines = {}) {
   StoredText m;
   m.header.number = number;
   m.header.to = to;
   m.header.from = "MARY JONES";
   m.header.subject = "NUMBER " + std::to_string(number);
-  m.lines = lines.empty() ? std::vector<std::string>{"Text of " + std::to_string(number)} : std::move(lines);
+  m.lines = lines.empty() ? std::vector<std::string>{"Text of " + std::to_string(number)}
+                          : std::move(lines);
   return m;
 }
 
@@ -88,7 +90,8 @@ class ReaderTest : public profiletest::ProfileScreenTest {
   // The caller's pointer in MAIN's user file.
   int StoredPointer() const {
     const std::string users = h.ReadFile(kUsers);
-    const size_t at = static_cast<size_t>(profiletest::FirstProbe(kCaller, profiletest::kRecords) - 1) * 128;
+    const size_t at =
+        static_cast<size_t>(profiletest::FirstProbe(kCaller, profiletest::kRecords) - 1) * 128;
     return rawfile::Int16At(users, at + 50);
   }
 

@@ -42,8 +42,8 @@ TEST_F(ReaderTest, TheConferenceListPage) {
   // 14 conferences; 3 is not active, 15 does not exist; 13 has a long name.
   std::vector<ConferenceRecord> conferences = Door().conferences;
   for (int n = 2; n <= 14; ++n) {
-    conferences.push_back(profiletest::RbbsConference(n == 13 ? "LONGNAME" : "CONF" + std::to_string(n),
-                                                      "C:\\BBS\\MAINU.DEF"));
+    conferences.push_back(profiletest::RbbsConference(
+        n == 13 ? "LONGNAME" : "CONF" + std::to_string(n), "C:\\BBS\\MAINU.DEF"));
   }
   SetConferences(conferences);
   for (int n = 2; n <= 14; ++n) {
@@ -97,9 +97,11 @@ TEST_F(ReaderTest, TheDescriptionsQuestionByModeAndKeys) {
     const char* echo;  // TurboKeys: the choice shown after the question
   };
   const Case cases[] = {
-      {false, false, "\r", true, ""},  {false, false, "x\r", true, ""}, {false, false, "n\r", false, ""},
-      {true, false, "\r", false, ""},  {true, false, "y\r", true, ""},  {false, true, "n", false, "No"},
-      {false, true, "x", true, "Yes"}, {true, true, "x", false, "No"},   {true, true, "y", true, "Yes"},
+      {false, false, "\r", true, ""},   {false, false, "x\r", true, ""},
+      {false, false, "n\r", false, ""}, {true, false, "\r", false, ""},
+      {true, false, "y\r", true, ""},   {false, true, "n", false, "No"},
+      {false, true, "x", true, "Yes"},  {true, true, "x", false, "No"},
+      {true, true, "y", true, "Yes"},
   };
   ConnectRemoteCaller();
   for (const Case& c : cases) {
@@ -112,7 +114,8 @@ TEST_F(ReaderTest, TheDescriptionsQuestionByModeAndKeys) {
     Run([] { ChooseConferenceFromList(); });
     EXPECT_EQ(Saw("The main conference"), c.described);
     if (c.turbo) {
-      EXPECT_TRUE(Saw(std::string(c.expert ? "(Y/[N])? " : "([Y]/N)? ") + c.echo + "\r\n")) << Sent();
+      EXPECT_TRUE(Saw(std::string(c.expert ? "(Y/[N])? " : "([Y]/N)? ") + c.echo + "\r\n"))
+          << Sent();
     }
   }
 }
@@ -120,7 +123,8 @@ TEST_F(ReaderTest, TheDescriptionsQuestionByModeAndKeys) {
 TEST_F(ReaderTest, TheListPagesFiftyOrFifteenAtATime) {
   std::vector<ConferenceRecord> conferences = Door().conferences;
   for (int n = 2; n <= 60; ++n) {
-    conferences.push_back(profiletest::RbbsConference("CONF" + std::to_string(n), "C:\\BBS\\MAINU.DEF"));
+    conferences.push_back(
+        profiletest::RbbsConference("CONF" + std::to_string(n), "C:\\BBS\\MAINU.DEF"));
   }
   SetConferences(conferences);
   for (int n = 2; n <= 60; ++n) SetActive(n);
@@ -136,8 +140,9 @@ TEST_F(ReaderTest, TheListPagesFiftyOrFifteenAtATime) {
     }
     return 0;
   };
-  for (const Case& c : {Case{"n", 2, " 10 - CONF10    20 - CONF20    30 - CONF30    40 - CONF40    50 - CONF50"},
-                        Case{"y", 4, " 15 - CONF15  -"}}) {
+  for (const Case& c :
+       {Case{"n", 2, " 10 - CONF10    20 - CONF20    30 - CONF30    40 - CONF40    50 - CONF50"},
+        Case{"y", 4, " 15 - CONF15  -"}}) {
     SCOPED_TRACE(c.descriptions);
     keys.shots.clear();
     Keys({c.descriptions});
@@ -155,7 +160,8 @@ TEST_F(ReaderTest, TheListPagesFiftyOrFifteenAtATime) {
     const int question = last_row_of(last, "Conference number");
     EXPECT_EQ(last_row_of(last, " 60 - CONF60"), question - 3);
     // The last page: 51..60 in one column, or 46..60 with descriptions.
-    EXPECT_EQ(last_row_of(last, c.pages == 2 ? " 51 - CONF51" : " 46 - CONF46"), question - (c.pages == 2 ? 12 : 17));
+    EXPECT_EQ(last_row_of(last, c.pages == 2 ? " 51 - CONF51" : " 46 - CONF46"),
+              question - (c.pages == 2 ? 12 : 17));
   }
 }
 
@@ -175,7 +181,8 @@ const char kMessageScreen[] =
     "Next message ([Y]es, N)o, R)eply)?\n";
 
 TEST_F(ReaderTest, ADisplayedMessageWithItsHeader) {
-  StoredText m = Msg(6, "JOHN SMITH", {"First line", "", "  indented, blanks at the end removed   ", "", " "});
+  StoredText m =
+      Msg(6, "JOHN SMITH", {"First line", "", "  indented, blanks at the end removed   ", "", " "});
   m.header.received = std::string("\x03\x04\x05\x06\x07\x08", 6);
   WriteMessages({m});
   SelectConference(1);

@@ -39,7 +39,8 @@ TEST_F(ControlMessageTest, AddInLowerCaseActivatesAndDropDeactivates) {
   ReplyRunSummary summary = Run(Door("2", "add").Bytes(""));
   EXPECT_EQ(summary.control, 1);
   EXPECT_TRUE(Active(2));
-  EXPECT_NE(Shown().find("Conf: TECH      To: " + PadRight("larkspr+", 25) + "  Re: add\r\n"), std::string::npos)
+  EXPECT_NE(Shown().find("Conf: TECH      To: " + PadRight("larkspr+", 25) + "  Re: add\r\n"),
+            std::string::npos)
       << Shown();
   EXPECT_NE(Shown().find("     Conference added\r\n"), std::string::npos);
   EXPECT_NE(Log().find("     Conference added"), std::string::npos);
@@ -86,8 +87,9 @@ TEST_F(ControlMessageTest, ResetOutsideTheBaseRepeatsTheSummaryAndChangesNothing
     h.line->output.clear();
     Run(QmailBytes(line));
     EXPECT_EQ(StoredLastRead("BBS/TECHU.DEF"), 50) << line;
-    EXPECT_NE(Shown().find("     Conf: MAIN      To: " + PadRight("QMAIL", 25) + "  Re: CONFIG\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        Shown().find("     Conf: MAIN      To: " + PadRight("QMAIL", 25) + "  Re: CONFIG\r\n"),
+        std::string::npos)
         << Shown();
   }
 }
@@ -111,7 +113,8 @@ TEST_F(ControlMessageTest, RefusalsAndUnknownRequests) {
     ReplyRunSummary summary = Run(c.bytes);
     EXPECT_EQ(summary.control, 1);
     EXPECT_NE(Shown().find(std::string("     ") + c.result + "\r\n"), std::string::npos)
-        << c.result << "\n" << Shown();
+        << c.result << "\n"
+        << Shown();
   }
   EXPECT_TRUE(Messages("BBS/MAINM.DEF").empty());
   EXPECT_TRUE(Messages("BBS/TECHM.DEF").empty());
@@ -153,8 +156,11 @@ TEST_F(ControlMessageTest, ResetInAMessageDirectoryStoresAKey) {
     const char* line;
     int16_t key;
     int shown;
-  } cases[] = {{"RESET 3 3", key_of(3), 3}, {"RESET 3 4", key_of(3), 4}, {"RESET 3 L", key_of(6), 6},
-               {"RESET 3 -2", key_of(3), 4}, {"RESET 3 0", 0, 0}};
+  } cases[] = {{"RESET 3 3", key_of(3), 3},
+               {"RESET 3 4", key_of(3), 4},
+               {"RESET 3 L", key_of(6), 6},
+               {"RESET 3 -2", key_of(3), 4},
+               {"RESET 3 0", 0, 0}};
   for (const Case& c : cases) {
     Run(QmailBytes(c.line));
     EXPECT_EQ(rawfile::Int16At(h.ReadFile("BBS/FILES/FILESU.LKS"), 31), c.key) << c.line;

@@ -53,7 +53,8 @@ class EditorTest : public ::testing::Test {
   // kept in `saved`.  The door must not leave.
   void Edit(const ReplyContext* reply = nullptr, std::vector<std::string> lines = {}) {
     try {
-      MessageEditor(1, [this](const EditedMessage& m) { saved = m; }, reply, std::move(lines));
+      MessageEditor(
+          1, [this](const EditedMessage& m) { saved = m; }, reply, std::move(lines));
     } catch (const DoorExit&) {
       ADD_FAILURE() << "the door left; the screen shows:\n" << h.screen.Text();
     }

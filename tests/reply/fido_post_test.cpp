@@ -47,7 +47,8 @@ TEST_F(FidoReplyTest, AReplyBecomesTheNextMessageFile) {
   r.status = '*';
   r.date = "12-24-26";
   r.time = "23:59";
-  ReplyRunSummary summary = Run(r.Bytes("Hello Ann," + kSep + "--- my own tear" + kSep + "Bye.   " + kSep));
+  ReplyRunSummary summary =
+      Run(r.Bytes("Hello Ann," + kSep + "--- my own tear" + kSep + "Bye.   " + kSep));
   EXPECT_EQ(summary.posted, 1);
 
   const std::string file = Posted(3);
@@ -65,7 +66,8 @@ TEST_F(FidoReplyTest, AReplyBecomesTheNextMessageFile) {
   rawfile::PutInt16(expected, 186, 0x0101);  // Local and Private
   EXPECT_EQ(file.substr(0, 190), expected);
   EXPECT_EQ(file.substr(190), std::string("Hello Ann,\r... my own tear\rBye.\r") +
-                                  "--- LKSP+ 4.00a\r * Origin: The Files Echo (1:234/56.0)\r" + '\0');
+                                  "--- LKSP+ 4.00a\r * Origin: The Files Echo (1:234/56.0)\r" +
+                                  '\0');
   EXPECT_THAT(Shown(), HasSubstr("Conf: FILES     To: ANN AUTHOR  Re: Re: Your note (PVT)"));
   EXPECT_THAT(Shown(), HasSubstr(" Message #3 posted."));
   EXPECT_EQ(h.ReadFile("FIDO/ECHOTOSS.LOG"), "FILES.ECHO\r\n");
@@ -95,7 +97,9 @@ TEST_F(FidoReplyTest, ANetworkMarkedReplyStartsWithTheKludgeAndNamesFollowTheDir
   r.net_tag = '*';
   Run(r.Bytes("Text" + kSep));
   const std::string file = Posted(2, "msg");
-  EXPECT_EQ(file.substr(190), std::string("\x01" "ENI: OL\rText\r") + '\0');
+  EXPECT_EQ(file.substr(190), std::string("\x01"
+                                          "ENI: OL\rText\r") +
+                                  '\0');
 }
 
 TEST_F(FidoReplyTest, APrivateReplyWhereNoneAreAllowedIsKilledOrMadePublic) {

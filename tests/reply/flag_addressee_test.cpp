@@ -24,7 +24,9 @@ class UserFileBuilder {
   UserFileBuilder() : records_(kRecords, UserRecord{}) {}
   int Add(UserRecord user) {
     const std::string& n = user.name;
-    auto c = [&](size_t position) { return static_cast<int>(static_cast<uint8_t>(n[position - 1])); };
+    auto c = [&](size_t position) {
+      return static_cast<int>(static_cast<uint8_t>(n[position - 1]));
+    };
     int probe = (100 * c(1) + 10 * c((n.size() + 1) / 2) + c(n.size())) % kRecords + 1;
     const int step = (10 * c(2) + 7) % kRecords;
     while (!records_[probe - 1].name.empty()) {
@@ -105,14 +107,16 @@ TEST_F(FlagAddresseeTest, TheAddresseeRulesPickWhoseFlagIsSet) {
   const auto reply = AddresseeVariant::kReply;
   const auto online = AddresseeVariant::kOnline;
   const AddresseeCase cases[] = {
-      {"BOB SMITH", reply, "NONE", 1, "      Looking for addressee ... User's RBBS mail waiting flag set."},
+      {"BOB SMITH", reply, "NONE", 1,
+       "      Looking for addressee ... User's RBBS mail waiting flag set."},
       {"SYSOP", reply, "NONE", 2, "User's RBBS mail waiting flag set."},
       {"SAM SPADE", reply, "NONE", 2, "User's RBBS mail waiting flag set."},
       {"BOB SMITH@FIDONET", reply, "NONE", 1, "User's RBBS mail waiting flag set."},
       {"@BOB SMITH", reply, "NONE", 0, "Not a local member of this conference."},
       {"BOBBY", reply, "C:\\BBS\\ALIASES  ", 1, "User's RBBS mail waiting flag set."},
       {"BOBBY", reply, "NONE", 0, "Not a local member of this conference."},
-      {"NOBODY HERE", reply, "NONE", 0, "      Looking for addressee ... Not a local member of this conference."},
+      {"NOBODY HERE", reply, "NONE", 0,
+       "      Looking for addressee ... Not a local member of this conference."},
       {"ALL", reply, "NONE", 0, "      Looking for addressee ...  Message posted"},
       {"ALL", online, "NONE", 0, "Looking for addressee...  Done."},
       {"SYSOP", online, "NONE", 2, "Looking for addressee...  User's RBBS mail waiting flag set."},
@@ -147,7 +151,8 @@ TEST_F(FlagAddresseeTest, TheRecordIsChangedUnderTheUserLock) {
   EXPECT_NE(std::find(statuses.begin(), statuses.end(), "LRU"), statuses.end());
   statuses.clear();
   FlagAddresseeMail("ALL", AddresseeVariant::kReply);
-  EXPECT_EQ(std::find(statuses.begin(), statuses.end(), "LRU"), statuses.end()) << "ALL touches no record";
+  EXPECT_EQ(std::find(statuses.begin(), statuses.end(), "LRU"), statuses.end())
+      << "ALL touches no record";
 }
 
 TEST_F(FlagAddresseeTest, AnAliasFileThatWillNotOpenIsLoggedAndTheNameUsedAsItIs) {

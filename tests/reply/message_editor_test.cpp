@@ -117,7 +117,9 @@ TEST_F(EditorTest, DeleteTakesItsNumbersFromTheLineOrAsks) {
   };
   const Case cases[] = {
       {"D 3 5, Enter confirms", {"D 3 5", ""}, {"line 1", "line 2", "line 6"}},
-      {"D 3, Enter at both questions", {"D 3", "", ""}, {"line 1", "line 2", "line 4", "line 5", "line 6"}},
+      {"D 3, Enter at both questions",
+       {"D 3", "", ""},
+       {"line 1", "line 2", "line 4", "line 5", "line 6"}},
       {"D asks for both", {"d", "2", "4", "y"}, {"line 1", "line 5", "line 6"}},
       {"the answer on the line", {"D 1 5 Y"}, {"line 6"}},
       {"N keeps them", {"D 3 5", "n"}, Numbered(6)},
@@ -176,13 +178,21 @@ TEST_F(EditorTest, EditReplacesTheFirstOccurrenceInOneLine) {
   };
   const std::string teh = "TEH cat and TEH dog";
   const Case cases[] = {
-      {"E 4, old;new at the question", {"E 4", "TEH;THE"}, "THE cat and TEH dog", " 4: THE cat and TEH dog"},
+      {"E 4, old;new at the question",
+       {"E 4", "TEH;THE"},
+       "THE cat and TEH dog",
+       " 4: THE cat and TEH dog"},
       {"old and new asked apart", {"E", "4", "cat", "lion"}, "TEH lion and TEH dog", "New string?"},
-      {"on the command line (upper-cased)", {"e 4 teh;the"}, "THE cat and TEH dog", "Line #4 reads:"},
+      {"on the command line (upper-cased)",
+       {"e 4 teh;the"},
+       "THE cat and TEH dog",
+       "Line #4 reads:"},
       {"lower case given on the line is not found", {"E 4 dog;fox"}, teh, "\"DOG\" not found."},
       {"an empty new string deletes", {"E 4", "TEH ;"}, "cat and TEH dog", " 4: cat and TEH dog"},
-      {"cut to 72", {"E 4", "cat", std::string(60, 'x')},
-       ("TEH " + std::string(60, 'x') + " and TEH dog").substr(0, 72), "Line #4 reads:"},
+      {"cut to 72",
+       {"E 4", "cat", std::string(60, 'x')},
+       ("TEH " + std::string(60, 'x') + " and TEH dog").substr(0, 72),
+       "Line #4 reads:"},
       {"not found", {"E 4", "bird;fish"}, teh, "\"bird\" not found."},
       {"no such line", {"E 5"}, teh, "No such line number."},
       {"no line 0 either", {"E", "0"}, teh, "No such line number."},
@@ -262,7 +272,8 @@ TEST_F(EditorTest, SaveChoosesPublicOrPrivate) {
       {"R makes it private", "Y", false, "r", true, "Post as p[U]blic, p(R)ivate, or A)bort?"},
       {"a private original makes private the default", "Y", true, "", true,
        "Post as p(U)blic, p[R]ivate, or A)bort?"},
-      {"U over a private original", "Y", true, " u", false, "Post as p(U)blic, p[R]ivate, or A)bort?"},
+      {"U over a private original", "Y", true, " u", false,
+       "Post as p(U)blic, p[R]ivate, or A)bort?"},
       {"R where private is not allowed", "N", true, "R", false, "Post as p[U]blic, or A)bort?"},
   };
   for (const Case& c : cases) {
@@ -315,7 +326,8 @@ TEST_F(EditorTest, AReplyListsItsQuoteCutTo72AndGoesToThePrompt) {
   ASSERT_TRUE(saved.has_value());
   EXPECT_EQ(saved->Lines, (Lines{std::string(72, 'q'), "", "JS> end"}));
   EXPECT_TRUE(Shows(" 3: JS> end"));
-  EXPECT_TRUE(Shows("   [...._....1...._....2...._....3...._....4...._....5...._....6...._....7..]"));
+  EXPECT_TRUE(
+      Shows("   [...._....1...._....2...._....3...._....4...._....5...._....6...._....7..]"));
 }
 
 TEST_F(EditorTest, ListAsksMoreAfterEachTwentyLines) {

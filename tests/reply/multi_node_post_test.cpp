@@ -231,7 +231,8 @@ TEST_P(KilledPosterTest, KillingAPosterAtRandomNeverLeavesAMisreadFile) {
       ActiveCountCache cache;
       for (int reply = 0; reply < kMostPerRound; ++reply) {
         const int lines = 1 + (reply * 37) % 200;  // up to about 45 records
-        const std::string tag = Tag("K" + std::to_string(round) + "R" + std::to_string(reply), lines);
+        const std::string tag =
+            Tag("K" + std::to_string(round) + "R" + std::to_string(reply), lines);
         if (PostOneReply(&cache, tag, lines, false) != 0) return 1;
       }
       return 0;
@@ -259,7 +260,8 @@ TEST_P(KilledPosterTest, KillingAPosterAtRandomNeverLeavesAMisreadFile) {
   EXPECT_EQ(ExitStatus(last), 0);
   postcheck::Readings final_reading = postcheck::ReadBack(h.ReadFile("BBS/MESSAGES"), preformatted);
   ASSERT_EQ(final_reading.by_checkpoint.size(), seen_before.size() + 1);
-  EXPECT_TRUE(std::equal(seen_before.begin(), seen_before.end(), final_reading.by_checkpoint.begin()));
+  EXPECT_TRUE(
+      std::equal(seen_before.begin(), seen_before.end(), final_reading.by_checkpoint.begin()));
   EXPECT_EQ(final_reading.by_checkpoint.back().second, Tag("LAST", 3));
   EXPECT_GT(seen_before.size(), static_cast<size_t>(kRounds)) << "the posters did post";
   EXPECT_GE(killed, kRounds / 3) << "posters were killed while posting";

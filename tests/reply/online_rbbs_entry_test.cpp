@@ -24,7 +24,9 @@ class OnlineEntryTest : public EditorTest {
     checkpoint.next_free = 7;
     checkpoint.last_record = 6;
   }
-  void WriteBase() { h.WriteFile("BBS/MESSAGES", checkpoint.Bytes() + Message(9, 2) + Message(10, 3)); }
+  void WriteBase() {
+    h.WriteFile("BBS/MESSAGES", checkpoint.Bytes() + Message(9, 2) + Message(10, 3));
+  }
   std::string Base() const { return h.ReadFile("BBS/MESSAGES"); }
   void WriteAndSave(const std::vector<std::string>& lines) {
     Line("bob smith");
@@ -44,7 +46,8 @@ TEST_F(OnlineEntryTest, SavedLinesArePostedThroughTheConferenceFilters) {
   WriteBase();
   WriteAndSave({"Hello \xFE Bob \x9B,", "--- see you"});
   std::string problem;
-  const std::vector<postcheck::StoredMessage> stored = postcheck::WalkByCheckpoint(Base(), &problem);
+  const std::vector<postcheck::StoredMessage> stored =
+      postcheck::WalkByCheckpoint(Base(), &problem);
   ASSERT_EQ(problem, "");
   ASSERT_EQ(stored.size(), 3u);
   const postcheck::StoredMessage& posted = stored.back();
@@ -67,7 +70,8 @@ TEST_F(OnlineEntryTest, AFullBaseEndsTheEditorAndPostsNothing) {
   EXPECT_EQ(Base(), before);
   EXPECT_TRUE(Shows("     Message base is full!"));
   EXPECT_TRUE(Shows("Unable to post message:  Please notify SysOp!"));
-  EXPECT_NE(h.ReadFile("DOOR/LKSP1.LOG").find("     *** MAIN message base FULL.  Online message not posted."),
+  EXPECT_NE(h.ReadFile("DOOR/LKSP1.LOG")
+                .find("     *** MAIN message base FULL.  Online message not posted."),
             std::string::npos);
 }
 

@@ -64,7 +64,8 @@ class RecordingEnv : public testing::EnvWrapper {
   using EnvWrapper::EnvWrapper;
   int OpenFile(std::string_view path, OpenMode mode, std::unique_ptr<File>* file) override {
     int err = EnvWrapper::OpenFile(path, mode, file);
-    if (err == kOk && path == kMessagePath) *file = std::make_unique<RecordingFile>(std::move(*file), &ops);
+    if (err == kOk && path == kMessagePath)
+      *file = std::make_unique<RecordingFile>(std::move(*file), &ops);
     return err;
   }
 
@@ -163,14 +164,18 @@ TEST_P(PostCrashTest, EveryCutOffStateReadsCorrectlyAndTakesTheNextPost) {
   const std::string final_state = h.ReadFile("BBS/MESSAGES");
   ASSERT_GE(ops.size(), 12u);
 
-  const Listing all = {{1, Tag("first", 0)}, {2, Tag("part0", 3)}, {3, Tag("part1", 200)},
-                       {4, Tag("part2", 1)}, {5, Tag("online", 12)}};
+  const Listing all = {{1, Tag("first", 0)},
+                       {2, Tag("part0", 3)},
+                       {3, Tag("part1", 200)},
+                       {4, Tag("part2", 1)},
+                       {5, Tag("online", 12)}};
   EXPECT_EQ(ReadBack(final_state, preformatted()).by_checkpoint, all);
 
   std::string before = initial;
   for (size_t i = 0; i < ops.size(); ++i) {
     for (size_t cut : CutPoints(ops[i])) {
-      SCOPED_TRACE("killed in write " + std::to_string(i) + " after " + std::to_string(cut) + " bytes");
+      SCOPED_TRACE("killed in write " + std::to_string(i) + " after " + std::to_string(cut) +
+                   " bytes");
       const std::string state = Apply(before, ops[i], cut);
       Readings seen = ReadBack(state, preformatted());
       ASSERT_LE(seen.walked.size(), all.size());
@@ -182,7 +187,8 @@ TEST_P(PostCrashTest, EveryCutOffStateReadsCorrectlyAndTakesTheNextPost) {
       Door().platform.env = h.env();
       std::vector<std::string> lines = {Tag("later", 2), Tag("later", 2) + " line 0 of the text",
                                         Tag("later", 2) + " line 1 of the text"};
-      ASSERT_EQ(PostOnlineRbbsMessage(OnlinePostHeader("ALL", "S", false), lines, {}), PostResult::kPosted);
+      ASSERT_EQ(PostOnlineRbbsMessage(OnlinePostHeader("ALL", "S", false), lines, {}),
+                PostResult::kPosted);
       Readings after = ReadBack(h.ReadFile("BBS/MESSAGES"), preformatted());
       Listing expected = seen.walked;
       expected.emplace_back(expected.back().first + 1, Tag("later", 2));

@@ -107,7 +107,8 @@ inline constexpr char kSep = '\xE3';
 // lines whose content follows from the tag.
 inline std::string PostText(const std::string& tag, int lines) {
   std::string text = tag + kSep;
-  for (int i = 0; i < lines; ++i) text += tag + " line " + std::to_string(i) + " of the text" + kSep;
+  for (int i = 0; i < lines; ++i)
+    text += tag + " line " + std::to_string(i) + " of the text" + kSep;
   return text;
 }
 
@@ -149,17 +150,19 @@ inline Readings ReadBack(const std::string& bytes, bool preformatted) {
   rawfile::MemoryFile file(bytes);
   RbbsCheckpoint checkpoint(bytes.substr(0, 128));
   const int64_t end = MessageDataEnd(static_cast<int64_t>(bytes.size()), checkpoint, preformatted);
-  WalkMessageHeaders(file, RecordOffset(checkpoint.FirstHeaderRecord()), end, [&](const HeaderWalkStep& step) {
-    EXPECT_TRUE(step.valid) << "the walk meets a record that is no header at " << step.offset;
-    if (!step.valid || !step.header->IsActive()) return true;
-    RbbsMessage message;
-    EXPECT_EQ(ReadMessage(file, step.offset, CallerIdentity{}, &message), kOk);
-    std::string tag = message.text.substr(0, message.text.find(kSep));
-    int lines = std::atoi(tag.substr(tag.rfind(' ') + 1).c_str());
-    EXPECT_EQ(message.text, PostText(tag, lines)) << "walked text of " << step.header->MsgNumber();
-    r.walked.emplace_back(step.header->MsgNumber(), tag);
-    return true;
-  });
+  WalkMessageHeaders(
+      file, RecordOffset(checkpoint.FirstHeaderRecord()), end, [&](const HeaderWalkStep& step) {
+        EXPECT_TRUE(step.valid) << "the walk meets a record that is no header at " << step.offset;
+        if (!step.valid || !step.header->IsActive()) return true;
+        RbbsMessage message;
+        EXPECT_EQ(ReadMessage(file, step.offset, CallerIdentity{}, &message), kOk);
+        std::string tag = message.text.substr(0, message.text.find(kSep));
+        int lines = std::atoi(tag.substr(tag.rfind(' ') + 1).c_str());
+        EXPECT_EQ(message.text, PostText(tag, lines))
+            << "walked text of " << step.header->MsgNumber();
+        r.walked.emplace_back(step.header->MsgNumber(), tag);
+        return true;
+      });
   // The walk sees what the checkpoint holds; past it at most the one
   // message whose checkpoint was not yet written, with the next number.
   const size_t held = r.by_checkpoint.size();
@@ -172,6 +175,8 @@ inline Readings ReadBack(const std::string& bytes, bool preformatted) {
 }
 
 // Tags are "<name> <lines>".
-inline std::string Tag(const std::string& name, int lines) { return name + " " + std::to_string(lines); }
+inline std::string Tag(const std::string& name, int lines) {
+  return name + " " + std::to_string(lines);
+}
 
 }  // namespace lark::postcheck

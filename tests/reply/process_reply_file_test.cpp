@@ -30,8 +30,7 @@ TEST(RepFileStampTest, CountsThirtyOneDayMonthsAndThreeHundredSeventyTwoDayYears
       {Stamp(1980, 1, 31, 0, 0, 0), 30 * 86400},
       {Stamp(1980, 2, 1, 0, 0, 0), 2678400},
       {Stamp(1981, 1, 1, 0, 0, 0), 32140800},
-      {Stamp(2026, 12, 1, 9, 15, 30),
-       30 + 15 * 60 + 9 * 3600 + 11 * 2678400 + 46 * 32140800},
+      {Stamp(2026, 12, 1, 9, 15, 30), 30 + 15 * 60 + 9 * 3600 + 11 * 2678400 + 46 * 32140800},
       // 1980 + 66 is the last year below 2^31; later ones wrap as 32 bits.
       {Stamp(2047, 1, 1, 0, 0, 0), static_cast<int32_t>(67u * 32140800u)},
   };

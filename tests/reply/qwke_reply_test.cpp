@@ -29,8 +29,9 @@ TEST_F(QwkeReplyTest, TheLinesGoIntoTheHeaderCutToTheBaseAndOutOfTheText) {
   r.to = "Maximilian Abercrombie-Whi";
   r.subject = kSubject50;
   ASSERT_EQ(kSubject50.size(), 50u);
-  const std::string text = Joined({"To: Maximilian Abercrombie-Whitfield", "From: Bartholomew Fitzgerald-Johnson",
-                                   "Subject: " + kSubject50, "", "The body.", "To: not a header line"});
+  const std::string text =
+      Joined({"To: Maximilian Abercrombie-Whitfield", "From: Bartholomew Fitzgerald-Johnson",
+              "Subject: " + kSubject50, "", "The body.", "To: not a header line"});
   ReplyRunSummary summary = Run(r.Bytes(text));
   EXPECT_EQ(summary.posted, 1);
   EXPECT_EQ(summary.notices, 0);
@@ -58,7 +59,7 @@ struct HostileCase {
   const char* name;
   std::string from;  // the header's From
   std::string text;
-  bool as_plain;     // posted as without the conventions
+  bool as_plain;            // posted as without the conventions
   std::string posted_from;  // empty: returned as a notice
   std::string posted_subject;
   std::string posted_text;  // checked where the lines were taken
@@ -96,20 +97,22 @@ const std::string kLong(10000, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileLinesTest,
-    ::testing::Values(
-        HostileCase{"AFromLineNamingAnotherCallerStaysText", "JOHN SMITH",
-                    Joined({"From: Jane Doe", "", "Hi"}), true, "JOHN SMITH", "HEADER SUBJECT", ""},
-        HostileCase{"ItCannotMakeAForeignHeaderTheCallers", "JANE DOE", Joined({"From: Jane Doe", "Hi"}),
-                    true, "", "", ""},
-        HostileCase{"TheCallersOwnNameInALineIsHisToUse", "JANE DOE", Joined({"From: John Smith", "Hi"}),
-                    false, "JOHN SMITH", "HEADER SUBJECT", Joined({"Hi"})},
-        HostileCase{"ATenThousandCharacterLineIsNoHeaderLine", "JOHN SMITH",
-                    Joined({"Subject: " + kLong, "Hi"}), true, "JOHN SMITH", "HEADER SUBJECT", ""},
-        HostileCase{"ALongButWholeLineIsCutToTheField", "JOHN SMITH",
-                    Joined({"Subject: " + std::string(3000, 's'), "Hi"}), false, "JOHN SMITH",
-                    std::string(25, 'S'), Joined({"Hi"})},
-        HostileCase{"ALineWithoutItsEndStaysText", "JOHN SMITH", "Subject: no end", true, "JOHN SMITH",
-                    "HEADER SUBJECT", ""}),
+    ::testing::Values(HostileCase{"AFromLineNamingAnotherCallerStaysText", "JOHN SMITH",
+                                  Joined({"From: Jane Doe", "", "Hi"}), true, "JOHN SMITH",
+                                  "HEADER SUBJECT", ""},
+                      HostileCase{"ItCannotMakeAForeignHeaderTheCallers", "JANE DOE",
+                                  Joined({"From: Jane Doe", "Hi"}), true, "", "", ""},
+                      HostileCase{"TheCallersOwnNameInALineIsHisToUse", "JANE DOE",
+                                  Joined({"From: John Smith", "Hi"}), false, "JOHN SMITH",
+                                  "HEADER SUBJECT", Joined({"Hi"})},
+                      HostileCase{"ATenThousandCharacterLineIsNoHeaderLine", "JOHN SMITH",
+                                  Joined({"Subject: " + kLong, "Hi"}), true, "JOHN SMITH",
+                                  "HEADER SUBJECT", ""},
+                      HostileCase{"ALongButWholeLineIsCutToTheField", "JOHN SMITH",
+                                  Joined({"Subject: " + std::string(3000, 's'), "Hi"}), false,
+                                  "JOHN SMITH", std::string(25, 'S'), Joined({"Hi"})},
+                      HostileCase{"ALineWithoutItsEndStaysText", "JOHN SMITH", "Subject: no end",
+                                  true, "JOHN SMITH", "HEADER SUBJECT", ""}),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
 // A *.MSG conference holds 36-character names and 72-character subjects:
@@ -122,8 +125,9 @@ TEST_F(QwkeReplyTest, AMessageDirectoryReplyTakesTheFullSubjectAndNames) {
   r.from = "Bartholomew Fitzgerald-Johnson";
   r.to = "Maximiliana Wilhelmina Abercrombie";
   r.subject = kSubject50;
-  Run(r.Bytes(Joined({"To: Maximiliana Wilhelmina Abercrombie", "From: Bartholomew Fitzgerald-Johnson",
-                      "Subject: " + kSubject50, "", "The body."})));
+  Run(r.Bytes(
+      Joined({"To: Maximiliana Wilhelmina Abercrombie", "From: Bartholomew Fitzgerald-Johnson",
+              "Subject: " + kSubject50, "", "The body."})));
   const std::string file = h.ReadFile("BBS/FILES/1.MSG");
   ASSERT_GT(file.size(), 190u);
   EXPECT_EQ(TrimFieldRight(file.substr(0, 36)), "Bartholomew Fitzgerald-Johnson");

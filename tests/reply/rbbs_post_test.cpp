@@ -368,8 +368,8 @@ TEST_F(PostTest, CountingTakesAHeaderGroupOnceAndKilledMessagesToo) {
   killed.number = 10;
   killed.active = 0xE2;
   killed.blocks = 2;
-  std::string messages = first.Bytes() + second.Bytes() + rawfile::Text({"x"}, 1) +
-                         killed.Bytes() + rawfile::Text({"y"}, 1);
+  std::string messages = first.Bytes() + second.Bytes() + rawfile::Text({"x"}, 1) + killed.Bytes() +
+                         rawfile::Text({"y"}, 1);
   checkpoint.next_free = 7;
   WriteBase(messages);
   std::unique_ptr<File> file;
@@ -406,7 +406,8 @@ TEST_F(PostTest, AMissingOrDamagedBaseIsReportedAndLeftAlone) {
     EXPECT_EQ(PostReply(ReplyPostHeader(Reply()), 2, {}, "x"), PostResult::kFailed);
     EXPECT_EQ(Base(), before) << "nothing written, nothing grown";
     EXPECT_NE(h.screen.Text().find("Message base error!  Message not posted."), std::string::npos);
-    EXPECT_NE(h.ReadFile("DOOR/LKSP.LOG").find("     *** Damaged checkpoint record in C:\\BBS\\MESSAGES."),
+    EXPECT_NE(h.ReadFile("DOOR/LKSP.LOG")
+                  .find("     *** Damaged checkpoint record in C:\\BBS\\MESSAGES."),
               std::string::npos);
   }
 }
@@ -461,7 +462,8 @@ TEST_F(PostTest, WhatAnInterruptedWriterLeftIsTakenInOrCleared) {
     EXPECT_EQ(stored.back().number, c.new_number);
     EXPECT_EQ(postcheck::Unpadded(stored.back().text), "fresh" + kSep);
     const int64_t next_free = CheckpointOf(Base()).next_free;
-    EXPECT_EQ(Base().size(), static_cast<size_t>(next_free - 1) * 128) << "nothing after the new message";
+    EXPECT_EQ(Base().size(), static_cast<size_t>(next_free - 1) * 128)
+        << "nothing after the new message";
     if (c.new_number == 12) {
       EXPECT_EQ(Base().substr(6 * 128, 4 * 128), c.left);
     }
@@ -551,7 +553,8 @@ TEST_F(OnlinePostTest, AFullBaseIsReportedAndNothingWritten) {
     }
   }
   EXPECT_NE(h.screen.Text().find("Message base is full!"), std::string::npos);
-  EXPECT_NE(h.ReadFile("DOOR/LKSP.LOG").find("     *** MAIN message base FULL.  Online message not posted."),
+  EXPECT_NE(h.ReadFile("DOOR/LKSP.LOG")
+                .find("     *** MAIN message base FULL.  Online message not posted."),
             std::string::npos);
 }
 

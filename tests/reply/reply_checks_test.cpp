@@ -31,7 +31,8 @@ TEST(ReasonForTest, EachRuleAndWhoMayPassIt) {
   };
   const Case cases[] = {
       {"a member under his own name", [](ReplyStanding&) {}, R::kNone},
-      {"his name as the reader wrote it", [](ReplyStanding& s) { s.from = "jane roe   "; }, R::kNone},
+      {"his name as the reader wrote it", [](ReplyStanding& s) { s.from = "jane roe   "; },
+       R::kNone},
       {"another name", [](ReplyStanding& s) { s.from = "JOHN DOE"; }, R::kWrongName},
       {"another name, with an alias here",
        [](ReplyStanding& s) {
@@ -51,10 +52,7 @@ TEST(ReasonForTest, EachRuleAndWhoMayPassIt) {
          s.caller_security = 100;
        },
        R::kNone},
-      {"below the posting level",
-       [](ReplyStanding& s) {
-         s.conference_security = 4;
-       },
+      {"below the posting level", [](ReplyStanding& s) { s.conference_security = 4; },
        R::kSecurity},
       {"below the posting level, at the sysop's level",
        [](ReplyStanding& s) {

@@ -23,10 +23,10 @@ TEST(FoldToSevenBit, EachByteByTheTable) {
     unsigned char in;
     char out;
   } cases[] = {
-      {0xE3, '\xE3'}, {0x0D, '\x0D'}, {0x04, '*'}, {0xFE, '*'}, {0xB3, '|'}, {0xBA, '|'},
-      {0xDD, '|'},    {0xDE, '|'},    {0xDB, '>'}, {0xDC, '>'}, {0xDF, '>'}, {0x00, ' '},
-      {0x1B, ' '},    {0x0A, ' '},    {0x7F, ' '}, {0x80, ' '}, {0xFF, ' '}, {0x20, ' '},
-      {'A', 'A'},     {0x7E, '~'},
+      {0xE3, '\xE3'}, {0x0D, '\x0D'}, {0x04, '*'}, {0xFE, '*'}, {0xB3, '|'},
+      {0xBA, '|'},    {0xDD, '|'},    {0xDE, '|'}, {0xDB, '>'}, {0xDC, '>'},
+      {0xDF, '>'},    {0x00, ' '},    {0x1B, ' '}, {0x0A, ' '}, {0x7F, ' '},
+      {0x80, ' '},    {0xFF, ' '},    {0x20, ' '}, {'A', 'A'},  {0x7E, '~'},
   };
   for (const Case& c : cases) {
     std::string text(1, static_cast<char>(c.in));
@@ -61,7 +61,8 @@ TEST(NeutraliseTearLines, KeepsTheNamedOneAndUsesTheGivenBreak) {
 // The filtered stream must not depend on where the chunks are cut.
 TEST(ReplyTextFilter, ChunkCutsDoNotChangeTheResult) {
   std::string text;
-  for (int i = 0; i < 40; ++i) text += "line " + std::to_string(i) + kSep + "---" + kSep + "\x1B\xB3";
+  for (int i = 0; i < 40; ++i)
+    text += "line " + std::to_string(i) + kSep + "---" + kSep + "\x1B\xB3";
   text += "--- kept" + kSep;
   const size_t keep = LastTearLine(text);
 

@@ -27,7 +27,8 @@ class ReplyFuzzTest : public ReplyRunTest {
   std::string Text() {
     const size_t length = Below(4) == 0 ? Below(100 * 128 + 1) : Below(2000);
     const bool no_separators = Below(5) == 0;
-    const char alphabet[] = {'\xE3', '\xE3', '\0', '\x1B', '-', '-', '-', ' ', 'a', '\x01', '\xB3', '\r', 'T', 'O', ':'};
+    const char alphabet[] = {'\xE3', '\xE3', '\0',   '\x1B', '-', '-', '-', ' ',
+                             'a',    '\x01', '\xB3', '\r',   'T', 'O', ':'};
     std::string text;
     for (size_t i = 0; i < length; ++i) {
       char c = Below(3) == 0 ? alphabet[Below(sizeof alphabet)] : static_cast<char>(Below(256));
@@ -39,16 +40,19 @@ class ReplyFuzzTest : public ReplyRunTest {
 
   std::string Reply() {
     ReplyBlock r;
-    r.conference = Pick({"1", "2", "  1", "3", "4", "5", "0", "6", "9999999", "-1", "x", "", "+2", "65537"});
+    r.conference =
+        Pick({"1", "2", "  1", "3", "4", "5", "0", "6", "9999999", "-1", "x", "", "+2", "65537"});
     r.blocks = Pick({"", "", "", "0", "1", "2", "999999", "-3", "abc", "  5", "50", "101"});
     r.status = Pick({" ", "*", "+", "-"})[0];
-    r.to = Pick({"ALL", "JANE DOE", "SYSOP", "BOB@ELSEWHERE", "QMAIL", "larkspr+", std::string(25, 'Z').c_str()});
+    r.to = Pick({"ALL", "JANE DOE", "SYSOP", "BOB@ELSEWHERE", "QMAIL", "larkspr+",
+                 std::string(25, 'Z').c_str()});
     r.from = Pick({"JOHN SMITH", "john smith", "SOMEONE ELSE", ""});
     r.subject = Pick({"HELLO", "CONFIG", "add", "RESET 2 L-5", "DROP", "(R) x"});
     r.net_tag = Pick({" ", "*"})[0];
     std::string text = Text();
     if (r.to == "QMAIL" && Below(2) == 0) {
-      text = Pick({"ADD 1", "RESET 2 +9", "DROP 2", "RESET 1 L-3", "ADD 99"}) + std::string("\xE3") + text;
+      text = Pick({"ADD 1", "RESET 2 +9", "DROP 2", "RESET 1 L-3", "ADD 99"}) +
+             std::string("\xE3") + text;
     }
     return r.Bytes(text);
   }
@@ -72,7 +76,8 @@ class ReplyFuzzTest : public ReplyRunTest {
     auto messages = postcheck::WalkByCheckpoint(bytes, &problem);
     ASSERT_EQ(problem, "") << base << " round " << round;
     postcheck::StoredCheckpoint c = postcheck::CheckpointOf(bytes);
-    ASSERT_EQ(bytes.size(), static_cast<size_t>(c.next_free - 1) * 128) << base << " round " << round;
+    ASSERT_EQ(bytes.size(), static_cast<size_t>(c.next_free - 1) * 128)
+        << base << " round " << round;
     for (size_t i = 0; i < messages.size(); ++i) {
       ASSERT_EQ(messages[i].number, static_cast<int64_t>(i) + 1) << base << " round " << round;
     }
@@ -106,7 +111,7 @@ TEST_F(ReplyFuzzTest, SeededHostileReplyFilesNeverDamageABase) {
     ++netmail;
     return ReplyPostOutcome::kAborted;
   });
-  Door().conferences[4].PrivateAllowed = "Y";  // no private question before the poster
+  Door().conferences[4].PrivateAllowed = "Y";    // no private question before the poster
   Door().conferences[0].MaxLinesCode = 32 + 12;  // short parts: many splits
   Door().conferences[1].StripAnsi = "Y";
   Door().conferences[1].SevenBitText = "Y";

@@ -20,7 +20,8 @@ using replytest::ReplyBlock;
 class ReplyReaderTest : public ::testing::Test {
  protected:
   // The entries a reader finds in `bytes`, with the text of each.
-  std::vector<ReplyEntry> Read(const std::string& bytes, std::vector<std::string>* texts = nullptr) {
+  std::vector<ReplyEntry> Read(const std::string& bytes,
+                               std::vector<std::string>* texts = nullptr) {
     h.WriteFile("DOOR/TESTBBS.MSG", bytes);
     std::unique_ptr<File> file;
     EXPECT_EQ(Files().OpenFile("TESTBBS.MSG", OpenMode::kInput, &file), 0);
@@ -97,12 +98,20 @@ TEST_F(ReplyReaderTest, ConferenceNumbersOfEverySize) {
   struct Case {
     const char* field;
     int64_t value;
-  } cases[] = {{"0", 0}, {"1", 1}, {"  65535", 65535}, {"9999999", 9999999}, {"-999999", -999999},
-               {"x12", 0}, {"12abc", 12}, {"", 0}, {"+7", 7}};
+  } cases[] = {{"0", 0},
+               {"1", 1},
+               {"  65535", 65535},
+               {"9999999", 9999999},
+               {"-999999", -999999},
+               {"x12", 0},
+               {"12abc", 12},
+               {"", 0},
+               {"+7", 7}};
   for (const Case& c : cases) {
     ReplyBlock r;
     r.conference = c.field;
-    EXPECT_EQ(ReplyConferenceNumber(QwkMessageHeader(r.Bytes("").substr(0, 128))), c.value) << c.field;
+    EXPECT_EQ(ReplyConferenceNumber(QwkMessageHeader(r.Bytes("").substr(0, 128))), c.value)
+        << c.field;
   }
 }
 
@@ -110,8 +119,8 @@ TEST_F(ReplyReaderTest, TrailerIsTheLastTearLineToTheEnd) {
   const std::string sep = "\xE3";
   ReplyBlock r;
   r.net_tag = '*';
-  std::string text = "Hi" + sep + "---" + sep + std::string(300, 'x') + sep + "--- Reader 1.0" + sep +
-                     " * Origin: Far (1:2/3)" + sep;
+  std::string text = "Hi" + sep + "---" + sep + std::string(300, 'x') + sep + "--- Reader 1.0" +
+                     sep + " * Origin: Far (1:2/3)" + sep;
   auto entries = Read(PacketBlock() + r.Bytes(text));
   ASSERT_EQ(entries.size(), 1u);
   std::unique_ptr<File> file;

@@ -54,7 +54,9 @@ TEST_F(ReplyRunTest, ALongReplyEndsWithItsOwnLastLine) {
       ASSERT_EQ(messages.size(), 1u);
       const std::string stored = Text(messages[0]);
       EXPECT_EQ(stored.size(), text.size());
-      EXPECT_TRUE(stored == text) << "ends with: " << stored.substr(stored.size() - std::min<size_t>(stored.size(), 80));
+      EXPECT_TRUE(stored == text) << "ends with: "
+                                  << stored.substr(stored.size() -
+                                                   std::min<size_t>(stored.size(), 80));
     }
   }
 }
@@ -71,7 +73,8 @@ TEST_F(ReplyRunTest, ALongReplyEndingInBlanksPastTheFirstChunkEndsWithItsLastLin
       for (bool separator : {true, false}) {
         for (int blanks : {1, 3, 128, 6400}) {
           SCOPED_TRACE(std::string(fix) + ", text of " + std::to_string(end) + " bytes, " +
-                       (separator ? "separator" : "no separator") + ", " + std::to_string(blanks) + " blanks");
+                       (separator ? "separator" : "no separator") + ", " + std::to_string(blanks) +
+                       " blanks");
           Door().conferences[0].FixTearLines = fix;
           h.WriteFile("BBS/MAINM.DEF", EmptyBase());
           std::string text;
@@ -79,12 +82,14 @@ TEST_F(ReplyRunTest, ALongReplyEndingInBlanksPastTheFirstChunkEndsWithItsLastLin
           const size_t last_line = end - text.size() - (separator ? 1 : 0);
           text += std::string(last_line, 'x');
           ReplyBlock r;
-          ASSERT_EQ(Run(r.Bytes(text + (separator ? kSep : "") + std::string(blanks, ' '))).posted, 1);
+          ASSERT_EQ(Run(r.Bytes(text + (separator ? kSep : "") + std::string(blanks, ' '))).posted,
+                    1);
           auto messages = Messages("BBS/MAINM.DEF");
           ASSERT_EQ(messages.size(), 1u);
           const std::string stored = Text(messages[0]);
           EXPECT_TRUE(stored == text + kSep)
-              << "ends with: " << stored.substr(stored.size() - std::min<size_t>(stored.size(), 80));
+              << "ends with: "
+              << stored.substr(stored.size() - std::min<size_t>(stored.size(), 80));
         }
       }
     }
@@ -127,13 +132,13 @@ TEST_F(ReplyRunTest, AForeignFromIsReturnedAsANoticeQuotingIt) {
   EXPECT_EQ(Field(header, 5, 31), "LARKSPUR");
   EXPECT_EQ(Field(header, 36, 22), "JOHN SMITH");
   EXPECT_EQ(Field(header, 75, 25), "UNDELIVERED MESSAGE");
-  std::string expected = "Sorry, John, I cannot deliver the following message of yours:" + kSep + kSep +
-                         "  Date:       12-01-26" + kSep + "  Time:       09:15" + kSep +
+  std::string expected = "Sorry, John, I cannot deliver the following message of yours:" + kSep +
+                         kSep + "  Date:       12-01-26" + kSep + "  Time:       09:15" + kSep +
                          "  Conference: 2 - TECH   " + kSep + "  To:         ALL" + kSep +
                          "  From:       SOMEONE ELSE" + kSep + "  Subject:    SPOOF" + kSep + kSep +
-                         "because your name on this board/conference is not \"SOMEONE ELSE\". " + kSep +
-                         kSep + "Your original text follows:" + kSep + std::string(27, '-') + kSep + kSep +
-                         text;
+                         "because your name on this board/conference is not \"SOMEONE ELSE\". " +
+                         kSep + kSep + "Your original text follows:" + kSep + std::string(27, '-') +
+                         kSep + kSep + text;
   EXPECT_EQ(Text(notices[0]), expected);
 }
 
@@ -168,8 +173,10 @@ TEST_F(ReplyRunTest, UnusableConferencesGetReasonFourWhateverTheFrom) {
     auto notices = Messages("BBS/MAINM.DEF");
     ASSERT_EQ(notices.size(), 1u);
     const std::string text = Text(notices[0]);
-    EXPECT_NE(text.find("Conference " + Trim(number) + " is not available.  Most likely cause is "
-                        "uploading a REP packet" + kSep + "derived from a QWK packet"),
+    EXPECT_NE(text.find("Conference " + Trim(number) +
+                        " is not available.  Most likely cause is "
+                        "uploading a REP packet" +
+                        kSep + "derived from a QWK packet"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find(kSep + " - did sysop renumber conferences in LARKSPR configuration?"),
@@ -195,8 +202,10 @@ TEST_F(ReplyRunTest, NoticesOfOneUploadAreCappedAndTheLastCountsTheRest) {
   auto notices = Messages("BBS/MAINM.DEF");
   ASSERT_EQ(notices.size(), static_cast<size_t>(kMostNoticesPerUpload));
   EXPECT_NE(Text(notices[18]).find("lost 18"), std::string::npos);
-  EXPECT_EQ(Text(notices.back()).find("Sorry, John, 11 more of the messages in your upload could not "
-                                      "be delivered either." + kSep),
+  EXPECT_EQ(Text(notices.back())
+                .find("Sorry, John, 11 more of the messages in your upload could not "
+                      "be delivered either." +
+                      kSep),
             0u)
       << Text(notices.back());
   EXPECT_EQ(notices.back().header.substr(75, 19), "UNDELIVERED MESSAGE");
@@ -219,7 +228,8 @@ TEST_F(ReplyRunTest, NetmailRepliesWithoutItsPosterComeBackWithTheirReason) {
   EXPECT_EQ(summary.notices, 1);
   auto notices = Messages("BBS/MAINM.DEF");
   ASSERT_EQ(notices.size(), 1u);
-  EXPECT_NE(Text(notices[0]).find("because netmail cannot be sent from a reply packet"), std::string::npos);
+  EXPECT_NE(Text(notices[0]).find("because netmail cannot be sent from a reply packet"),
+            std::string::npos);
 }
 
 TEST_F(ReplyRunTest, NetmailRepliesGoToTheNetmailPosterWithTheirPrivateCheck) {
@@ -229,8 +239,9 @@ TEST_F(ReplyRunTest, NetmailRepliesGoToTheNetmailPosterWithTheirPrivateCheck) {
     int64_t blocks;
   };
   std::vector<Seen> seen;
-  RegisterNetmailReplyPoster([&seen](ReplyReader&, const ReplyEntry& entry, const QwkMessageHeader& reply,
-                                     const FullHeaderFields&, const ReplyHeadLines&, bool is_private) {
+  RegisterNetmailReplyPoster([&seen](ReplyReader&, const ReplyEntry& entry,
+                                     const QwkMessageHeader& reply, const FullHeaderFields&,
+                                     const ReplyHeadLines&, bool is_private) {
     seen.push_back({reply.Subject(), is_private, entry.text_blocks});
     return seen.size() == 1 ? ReplyPostOutcome::kPosted : ReplyPostOutcome::kAborted;
   });
@@ -276,8 +287,10 @@ TEST_F(ReplyRunTest, LowPostSecurityIsRefused) {
   Run(r.Bytes("x"));
   auto notices = Messages("BBS/MAINM.DEF");
   ASSERT_EQ(notices.size(), 1u);
-  EXPECT_NE(Text(notices[0]).find("because your security level does not permit you to post in this conference. "),
-            std::string::npos);
+  EXPECT_NE(
+      Text(notices[0])
+          .find("because your security level does not permit you to post in this conference. "),
+      std::string::npos);
 }
 
 TEST_F(ReplyRunTest, ALongReplyIsSplitIntoNumberedConsecutiveParts) {
@@ -365,8 +378,9 @@ TEST_F(ReplyRunTest, AFullBaseRefusesTheReplyAndTheNextIsStillRead) {
   EXPECT_EQ(summary.full, 1);
   EXPECT_EQ(summary.posted, 1);
   EXPECT_EQ(h.ReadFile("BBS/MAINM.DEF"), before);
-  EXPECT_NE(Shown().find("     MAIN message base is full!  Message not posted!  PLEASE notify Sysop!"),
-            std::string::npos);
+  EXPECT_NE(
+      Shown().find("     MAIN message base is full!  Message not posted!  PLEASE notify Sysop!"),
+      std::string::npos);
   EXPECT_NE(h.ReadFile("DOOR/LKSP1.LOG").find("     *** MAIN full!  Above msg not posted ***"),
             std::string::npos);
   EXPECT_EQ(Messages("BBS/TECHM.DEF").size(), 1u);
@@ -381,7 +395,8 @@ TEST_F(ReplyRunTest, ANetworkNodesTrailerEndsEveryPart) {
   node.net_flags = 0x08 | 0x02;
   h.WriteFile("BBS/MAINU.LKS", node.Bytes());
   std::string text;
-  for (int i = 1; i <= 12; ++i) text += "L" + std::to_string(i) + kSep + (i == 3 ? "---" + kSep : "");
+  for (int i = 1; i <= 12; ++i)
+    text += "L" + std::to_string(i) + kSep + (i == 3 ? "---" + kSep : "");
   const std::string trailer = "--- Node 1.0" + kSep + " * Origin: There" + kSep;
   ReplyBlock r;
   r.net_tag = '*';
@@ -391,11 +406,12 @@ TEST_F(ReplyRunTest, ANetworkNodesTrailerEndsEveryPart) {
   const std::string kludge = kEniKludgeLine;
   // 10 - 2 trailer lines = 8 lines: the kludge, L1..L3, the neutralised
   // tear line and L4..L6.
-  EXPECT_EQ(Text(parts[0]), kludge + "L1" + kSep + "L2" + kSep + "L3" + kSep + "..." + kSep + "L4" + kSep +
-                                "L5" + kSep + "L6" + kSep + kContinuedNext + kSep + trailer +
+  EXPECT_EQ(Text(parts[0]), kludge + "L1" + kSep + "L2" + kSep + "L3" + kSep + "..." + kSep + "L4" +
+                                kSep + "L5" + kSep + "L6" + kSep + kContinuedNext + kSep + trailer +
                                 "SEEN-BY: NODEX" + kSep);
   EXPECT_EQ(Text(parts[1]).rfind(kludge + kContinuedFrom + kSep + "L7" + kSep, 0), 0u);
-  EXPECT_NE(Text(parts[1]).find("L12" + kSep + trailer + "SEEN-BY: NODEX" + kSep), std::string::npos);
+  EXPECT_NE(Text(parts[1]).find("L12" + kSep + trailer + "SEEN-BY: NODEX" + kSep),
+            std::string::npos);
 
   // A conference not open to the node drops the reply silently.
   node.net_flags = 0x02;
@@ -422,7 +438,9 @@ TEST_F(ReplyRunTest, RepliesMovingBetweenConferencesCountEachFileOnce) {
   ReplyBlock main;
   ReplyBlock tech;
   tech.conference = "2";
-  auto backspaces = [this] { return std::count(h.line->output.begin(), h.line->output.end(), '\b'); };
+  auto backspaces = [this] {
+    return std::count(h.line->output.begin(), h.line->output.end(), '\b');
+  };
 
   // Both files get a message first, so that every count below walks one
   // chunk of them.

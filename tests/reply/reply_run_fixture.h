@@ -18,11 +18,11 @@
 #include "rbbs/rbbs_raw.h"
 #include "reply/reply_routing.h"
 #include "reply_test_support.h"
-#include "support/test_caller.h"
 #include "session/caller_input.h"
 #include "session/door_context.h"
 #include "session/session_test_support.h"
 #include "support/door_harness.h"
+#include "support/test_caller.h"
 
 namespace lark::replytest {
 
@@ -78,7 +78,8 @@ class ReplyRunTest : public ::testing::Test {
     caller.name = "JOHN SMITH";
     caller.security = 20;
     caller.last_read = last_read;
-    return conftest::UserFile(kUserRecords, {{conftest::FirstProbe("JOHN SMITH", kUserRecords), caller}});
+    return conftest::UserFile(kUserRecords,
+                              {{conftest::FirstProbe("JOHN SMITH", kUserRecords), caller}});
   }
 
   // A TECH message file whose highest message is `highest`.

@@ -16,8 +16,8 @@ TEST(LineLimitOf, CodesForOrdinaryAndNetworkCallers) {
     bool network;
     int limit;
   } cases[] = {
-      {0, false, 0}, {0, true, 0},    {32, false, 91}, {32, true, 99}, {40, false, 1},
-      {40, true, 8}, {33, false, 1},  {131, false, 91}, {132, false, 91}, {255, true, 99},
+      {0, false, 0},   {0, true, 0},    {32, false, 91},  {32, true, 99},   {40, false, 1},
+      {40, true, 8},   {33, false, 1},  {131, false, 91}, {132, false, 91}, {255, true, 99},
       {20, false, 91}, {82, false, 42}, {82, true, 50},
   };
   for (const Case& c : cases) {
@@ -27,7 +27,8 @@ TEST(LineLimitOf, CodesForOrdinaryAndNetworkCallers) {
 }
 
 TEST(CollectAddresseeLines, LeadingToAndArrowLinesEndedInTheChunk) {
-  EXPECT_EQ(CollectAddresseeLines("To: Bob" + kSep + "->Ann" + kSep + "TO:x" + kSep + "Hi" + kSep + "To: no" + kSep),
+  EXPECT_EQ(CollectAddresseeLines("To: Bob" + kSep + "->Ann" + kSep + "TO:x" + kSep + "Hi" + kSep +
+                                  "To: no" + kSep),
             "To: Bob" + kSep + "->Ann" + kSep + "TO:x" + kSep);
   EXPECT_EQ(CollectAddresseeLines("Hello" + kSep + "To: Bob" + kSep), "");
   EXPECT_EQ(CollectAddresseeLines("to: bob" + kSep + "to: cut"), "to: bob" + kSep);
@@ -69,7 +70,8 @@ std::vector<RecordingSink::Part> Split(const SplitSettings& settings, const std:
                                        size_t step = 6400) {
   RecordingSink sink;
   ReplySplitter splitter(settings, &sink);
-  for (size_t at = 0; at < text.size(); at += step) splitter.Feed(std::string_view(text).substr(at, step));
+  for (size_t at = 0; at < text.size(); at += step)
+    splitter.Feed(std::string_view(text).substr(at, step));
   splitter.Finish();
   EXPECT_EQ(sink.begun.size() + 1, sink.parts.size());
   for (size_t i = 0; i < sink.begun.size(); ++i) EXPECT_EQ(sink.begun[i], static_cast<int>(i) + 2);

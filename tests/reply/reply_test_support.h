@@ -18,7 +18,7 @@ struct ReplyBlock {
   std::string conference = "1";  // the MessageNumber field, as written
   std::string date = "12-01-26", time = "09:15";
   std::string to = "ALL", from = "JOHN SMITH", subject = "HELLO";
-  std::string blocks;            // empty: counted from the text
+  std::string blocks;  // empty: counted from the text
   char net_tag = ' ';
 
   // The header block followed by the text padded to whole blocks.

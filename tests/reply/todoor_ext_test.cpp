@@ -17,21 +17,26 @@ TEST(ParseToDoorExt, TakesAreaAndResetLinesAndPassesOverTheRest) {
       "area 12 awX\n"
       "RESET 3\r\n"
       "RESET   4  20  \r\n"
-      "ATTACH 1 FILE.ZIP\r\n"   // a feature the door does not offer
-      "AREA x a\r\n"             // no conference number
-      "AREA 5\r\n"               // no flags
-      "RESET 6 L-3\r\n"          // no plain count
+      "ATTACH 1 FILE.ZIP\r\n"  // a feature the door does not offer
+      "AREA x a\r\n"           // no conference number
+      "AREA 5\r\n"             // no flags
+      "RESET 6 L-3\r\n"        // no plain count
       "AREA -7 a\r\n"
       "\x01\xFF garbage \r\n";
-  const std::vector<ToDoorChange> changes =
-      ParseToDoorExt(text + std::string(1, '\0') + "\r\nAREA 8 p");  // the last line without its end
+  const std::vector<ToDoorChange> changes = ParseToDoorExt(
+      text + std::string(1, '\0') + "\r\nAREA 8 p");  // the last line without its end
   ASSERT_EQ(changes.size(), 5u);
   using Kind = ToDoorChange::Kind;
-  EXPECT_TRUE(changes[0].kind == Kind::kArea && changes[0].conference == 2 && changes[0].flags == "D");
-  EXPECT_TRUE(changes[1].kind == Kind::kArea && changes[1].conference == 12 && changes[1].flags == "awX");
-  EXPECT_TRUE(changes[2].kind == Kind::kReset && changes[2].conference == 3 && changes[2].count == -1);
-  EXPECT_TRUE(changes[3].kind == Kind::kReset && changes[3].conference == 4 && changes[3].count == 20);
-  EXPECT_TRUE(changes[4].kind == Kind::kArea && changes[4].conference == 8 && changes[4].flags == "p");
+  EXPECT_TRUE(changes[0].kind == Kind::kArea && changes[0].conference == 2 &&
+              changes[0].flags == "D");
+  EXPECT_TRUE(changes[1].kind == Kind::kArea && changes[1].conference == 12 &&
+              changes[1].flags == "awX");
+  EXPECT_TRUE(changes[2].kind == Kind::kReset && changes[2].conference == 3 &&
+              changes[2].count == -1);
+  EXPECT_TRUE(changes[3].kind == Kind::kReset && changes[3].conference == 4 &&
+              changes[3].count == 20);
+  EXPECT_TRUE(changes[4].kind == Kind::kArea && changes[4].conference == 8 &&
+              changes[4].flags == "p");
 }
 
 class ToDoorExtTest : public ReplyRunTest {
@@ -39,13 +44,16 @@ class ToDoorExtTest : public ReplyRunTest {
   bool Active(int n) { return IsConferenceActive(Profile().ActiveFlags, n); }
   std::string Log() { return h.ReadFile("DOOR/LKSP1.LOG"); }
   bool ShownAndLogged(const std::string& line) {
-    return Shown().find(line + "\r\n") != std::string::npos && Log().find(line) != std::string::npos;
+    return Shown().find(line + "\r\n") != std::string::npos &&
+           Log().find(line) != std::string::npos;
   }
   void Apply(const std::string& text) {
     h.WriteFile("DOOR/TODOOR.EXT", text);
     ApplyToDoorExt();
   }
-  uint8_t StoredNetFlags(const std::string& lks) { return static_cast<uint8_t>(h.ReadFile(lks)[38]); }
+  uint8_t StoredNetFlags(const std::string& lks) {
+    return static_cast<uint8_t>(h.ReadFile(lks)[38]);
+  }
 };
 
 TEST_F(ToDoorExtTest, AddAndDropWithTheTextsOfTheControlMessages) {

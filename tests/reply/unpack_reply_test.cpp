@@ -39,12 +39,14 @@ TEST_F(UnpackReplyTest, TheTypeComesFromTheFirstBytesThenTheCallerThenTheDefault
   struct Case {
     std::string bytes, caller_archiver, expected;
   } cases[] = {
-      {"PK\x03\x04rest", "ARJ", "ZIP"},         // whatever the caller's setting
+      {"PK\x03\x04rest", "ARJ", "ZIP"},  // whatever the caller's setting
       {"\x60\xEA\x01\x02\x03", "", "ARJ"},
-      {"ab\x2d" "lh5-", "ZIP", "LZH"},           // bytes 4-5 "lh"
-      {"\x1A\x08xxxx", "ARC", "ARC"},            // ARC carries no mark
-      {"\x1A\x08xxxx", "", "ZIP"},               // blank setting: the default
-      {"PK\x03\x04", "LZH", "LZH"},              // under 5 bytes: no type
+      {"ab\x2d"
+       "lh5-",
+       "ZIP", "LZH"},                  // bytes 4-5 "lh"
+      {"\x1A\x08xxxx", "ARC", "ARC"},  // ARC carries no mark
+      {"\x1A\x08xxxx", "", "ZIP"},     // blank setting: the default
+      {"PK\x03\x04", "LZH", "LZH"},    // under 5 bytes: no type
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
@@ -60,7 +62,9 @@ TEST_F(UnpackReplyTest, TheUnpackCommandComesFromTheArchiverListOrIsBuiltIn) {
   EXPECT_EQ(ReplyUnpackCommand("ARJ"), "ARJ e -y TESTBBS.REP TESTBBS.MSG");
   EXPECT_EQ(ReplyUnpackCommand("LZH"), "LHA e -c -m TESTBBS.REP TESTBBS.MSG");
   EXPECT_EQ(ReplyUnpackCommand("RAR"), "VER");
-  h.WriteFile("DOOR/LKSP.ARL", "; sysop's archivers\r\nZip it,ZIP,zip [FILE] [INC],unzip -o [FILE] [REPLY] -d [NODE]\r\n");
+  h.WriteFile(
+      "DOOR/LKSP.ARL",
+      "; sysop's archivers\r\nZip it,ZIP,zip [FILE] [INC],unzip -o [FILE] [REPLY] -d [NODE]\r\n");
   Session().ArlFilePath = "C:\\DOOR\\LKSP.ARL";
   EXPECT_EQ(ReplyUnpackCommand("zip"), "unzip -o TESTBBS.REP TESTBBS.MSG -d 1");
   EXPECT_EQ(ReplyUnpackCommand("ARC"), "PKXARC -r TESTBBS.REP TESTBBS.MSG");
@@ -73,7 +77,8 @@ TEST_F(UnpackReplyTest, AZipPacketIsUnpackedPostedAndCleanedUp) {
   EXPECT_TRUE(Unpack());
   ASSERT_EQ(Posted(), 1u) << Shown();
   EXPECT_EQ(Subject(Messages("BBS/MAINM.DEF")[0]), PadRight("FROM THE PACKET", 25));
-  EXPECT_NE(Shown().find("Upload successful (ZIP reply packet).\r\n"), std::string::npos) << Shown();
+  EXPECT_NE(Shown().find("Upload successful (ZIP reply packet).\r\n"), std::string::npos)
+      << Shown();
   EXPECT_NE(Log().find("     Uploaded ZIP reply packet at "), std::string::npos) << Log();
   // The member's own date and time are the reply file's.
   EXPECT_NE(StoredRecord().LastRepStamp(), 0);
@@ -161,15 +166,17 @@ TEST_F(UnpackReplyTest, ADamagedOrEndlessArchiveIsKeptAndNothingPosted) {
     std::filesystem::remove(h.HostPath("CALLER/TESTBBS.MSG"));
   }
   int kept = 0;
-  for (const auto& [name, packet] : {std::pair{"CRC error", damaged}, std::pair{"endless", endless}}) {
+  for (const auto& [name, packet] :
+       {std::pair{"CRC error", damaged}, std::pair{"endless", endless}}) {
     SCOPED_TRACE(name);
     h.line->output.clear();
     PutPacket(packet);
     EXPECT_TRUE(Unpack());
     EXPECT_EQ(Posted(), 0u);
-    EXPECT_NE(Shown().find("Your reply packet could not be unpacked.  Nothing was posted from it.\r\n"
-                           "It is kept for the sysop.\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        Shown().find("Your reply packet could not be unpacked.  Nothing was posted from it.\r\n"
+                     "It is kept for the sysop.\r\n"),
+        std::string::npos)
         << Shown();
     char kept_name[32];
     std::snprintf(kept_name, sizeof kept_name, "TESTBBS.K%02d", ++kept);
@@ -179,10 +186,13 @@ TEST_F(UnpackReplyTest, ADamagedOrEndlessArchiveIsKeptAndNothingPosted) {
                          ": damaged or oversized archive."),
               std::string::npos)
         << Log();
-    for (const char* gone : {"TESTBBS.REP", "TESTBBS.MSG", kReplyUnpackDir}) EXPECT_FALSE(InWork(gone)) << gone;
+    for (const char* gone : {"TESTBBS.REP", "TESTBBS.MSG", kReplyUnpackDir})
+      EXPECT_FALSE(InWork(gone)) << gone;
     EXPECT_EQ(StoredRecord().LastRepStamp(), 0) << "the caller may send it again";
   }
-  EXPECT_NE(Log().find("     Unpacking TESTBBS.REP failed (status 2).  Nothing posted."), std::string::npos) << Log();
+  EXPECT_NE(Log().find("     Unpacking TESTBBS.REP failed (status 2).  Nothing posted."),
+            std::string::npos)
+      << Log();
 }
 
 // A sysop's unpack template that extracts everything, paths and all, still

@@ -45,7 +45,8 @@ TEST_F(UploadFlowTest, APacketReceivedWithTheCallersProtocolIsPosted) {
   const std::string shown = Shown();
   EXPECT_NE(shown.find("Upload is expected to be in .REP format only!\r\n\r\n"), std::string::npos)
       << shown;
-  EXPECT_NE(shown.find("Ready to receive TESTBBS.REP\r\nvia Q) Quick copy...\r\n"), std::string::npos)
+  EXPECT_NE(shown.find("Ready to receive TESTBBS.REP\r\nvia Q) Quick copy...\r\n"),
+            std::string::npos)
       << shown;
   EXPECT_NE(shown.find("Upload successful (ZIP reply packet).\r\n"), std::string::npos) << shown;
   ASSERT_EQ(Posted(), 1u);

@@ -61,8 +61,8 @@ class UploadTest : public ReplyRunTest {
   }
 };
 
-#define SKIP_WITHOUT_UNZIP()                                                              \
-  if (!HaveUnzip())                                                                       \
+#define SKIP_WITHOUT_UNZIP() \
+  if (!HaveUnzip())          \
   GTEST_SKIP() << "needs unzip (package unzip) and the doscmds build target (PKUNZIP)"
 
 }  // namespace lark::replytest

@@ -62,14 +62,15 @@ TEST_F(CallerInputTest, SilentCallerIsWarnedThenLoggedOff) {
   EXPECT_EQ(seen, 3u) << WithoutEscapes(out);
   for (int left : {90, 60, 30}) {
     EXPECT_NE(out.find("\a\r\nAre you still with us, John?\r\nAutomatic logoff in " +
-                           std::to_string(left) + " seconds..."),
+                       std::to_string(left) + " seconds..."),
               std::string::npos)
         << left;
   }
   EXPECT_NE(out.find("Keyboard idle for 180 seconds.\r\n"), std::string::npos);
   EXPECT_NEAR(SecondsSince(start), 180, 1);
   std::string log = door.ReadFile("DOOR/LKSP1.LOG");
-  EXPECT_NE(log.find("     Keyboard idle for 180 seconds.  Door exiting.\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("     Keyboard idle for 180 seconds.  Door exiting.\r\n"), std::string::npos)
+      << log;
   EXPECT_NE(log.find("     Logged off "), std::string::npos);  // through LeaveDoor
   EXPECT_NE(out.find("Returning to "), std::string::npos);
 }
@@ -121,7 +122,8 @@ TEST_F(CallerInputTest, DeadlineAfterMidnightExpiresAtTheRightMoment) {
   door.line->Feed("k");
   EXPECT_EQ(RunUntilExit([] { GetKey(); }), 0);
   EXPECT_NE(door.line->output.find("\r\n\r\nTime expired!\r\n"), std::string::npos);
-  EXPECT_NE(door.ReadFile("DOOR/LKSP1.LOG").find("     Time expired at 00:20:05\r\n"), std::string::npos);
+  EXPECT_NE(door.ReadFile("DOOR/LKSP1.LOG").find("     Time expired at 00:20:05\r\n"),
+            std::string::npos);
 }
 
 TEST_F(CallerInputTest, CarrierLossEndsTheCall) {
@@ -224,7 +226,8 @@ TEST_F(CallerInputTest, WaitSecondsEndsOnALocalKey) {
 // change inside a tick; whatever waits for the caller shows it first.
 TEST_F(CallerInputTest, WaitsShowTheScreenAsItIs) {
   std::string shown;
-  TerminalRenderer renderer([&](std::string_view bytes) { shown += bytes; }, true, [] { return int64_t{0}; });
+  TerminalRenderer renderer([&](std::string_view bytes) { shown += bytes; }, true,
+                            [] { return int64_t{0}; });
   door.screen.SetRenderer(&renderer);
   for (int i = 1; i < TerminalRenderer::kBurstFrames; ++i) PrintText(".");  // the burst is spent
   PrintText("Packing the mail");

@@ -22,8 +22,8 @@ class CallerOutputTest : public ::testing::Test {
     Session().IdleLimit = 180;
     Session().TimeLeft = "60";
     StartTimeLimitForTest();
-    ASSERT_EQ(OpenOwnDriver(std::make_unique<FakeTransport>(door.line), "COM1:2400,N,8,1,rb1024,XON",
-                            &Door().line),
+    ASSERT_EQ(OpenOwnDriver(std::make_unique<FakeTransport>(door.line),
+                            "COM1:2400,N,8,1,rb1024,XON", &Door().line),
               0);
   }
   void StartTimeLimitForTest() {
@@ -113,9 +113,9 @@ TEST(MbfToText, StoredCounts) {
   EXPECT_EQ(mbf(0, 0, 0, 0), "0");
   EXPECT_EQ(mbf(0, 0, 0x00, 0x81), "1");
   EXPECT_EQ(mbf(0, 0, 0x20, 0x87), "80");       // 80 = 1.25 * 2^6
-  EXPECT_EQ(mbf(0, 0x80, 0x1C, 0x8B), "1252");   // 1252 = 0x4E4 = 1.0011100100b * 2^10
+  EXPECT_EQ(mbf(0, 0x80, 0x1C, 0x8B), "1252");  // 1252 = 0x4E4 = 1.0011100100b * 2^10
   EXPECT_EQ(mbf(0x00, 0x24, 0x74, 0x94), "1000000");
-  EXPECT_EQ(mbf(0, 0, 0, 0x98), "8388608");          // 2^23
+  EXPECT_EQ(mbf(0, 0, 0, 0x98), "8388608");         // 2^23
   EXPECT_EQ(mbf(0, 0, 0, 0x99), "> 33.5 Million");  // 2^24
   EXPECT_EQ(mbf(0, 0, 0, 0x80), "1");               // below 1 counts as 1
 }
@@ -136,7 +136,8 @@ TEST_F(DisplayCodesTest, TextCodes) {
   Config().SysopLastName = "DOE";
   Session().City = "SPRINGFIELD";
   Session().Security = 7;
-  EXPECT_EQ(ExpandDisplayCodes("Hi {FN {LN of {CT, on {BN!"), "Hi John Smith of SPRINGFIELD, on Test Board!");
+  EXPECT_EQ(ExpandDisplayCodes("Hi {FN {LN of {CT, on {BN!"),
+            "Hi John Smith of SPRINGFIELD, on Test Board!");
   EXPECT_EQ(ExpandDisplayCodes("{FS {LS sl={SL nd={ND"), "Jane Doe sl=7 nd=1");
   EXPECT_EQ(ExpandDisplayCodes("{DT {TM"), "12-23-2026 14:00:00");
   // The deadline is set at 1092 ticks a minute, the minutes left counted at
@@ -146,8 +147,8 @@ TEST_F(DisplayCodesTest, TextCodes) {
 }
 
 TEST_F(DisplayCodesTest, EdgeCases) {
-  EXPECT_EQ(ExpandDisplayCodes("{C"), "{C");        // two characters: unchanged
-  EXPECT_EQ(ExpandDisplayCodes("ab{"), "ab{");      // no code after the lead-in
+  EXPECT_EQ(ExpandDisplayCodes("{C"), "{C");    // two characters: unchanged
+  EXPECT_EQ(ExpandDisplayCodes("ab{"), "ab{");  // no code after the lead-in
   EXPECT_EQ(ExpandDisplayCodes("ab{C"), "ab{C");
   Session().FirstName = "{FN{FN";  // an inserted value is never examined again
   EXPECT_EQ(ExpandDisplayCodes("<{FN>"), "<{FN{FN>");
@@ -159,10 +160,10 @@ TEST_F(DisplayCodesTest, EdgeCases) {
 
 TEST_F(DisplayCodesTest, UserRecordCounters) {
   std::string record(128, '\0');
-  record[122] = 3;  // downloads
+  record[122] = 3;                        // downloads
   record[124] = static_cast<char>(0xFF);  // uploads: -1
   record[125] = static_cast<char>(0xFF);
-  record[92] = static_cast<char>(0x87);   // DD = 80
+  record[92] = static_cast<char>(0x87);  // DD = 80
   record[91] = 0x20;
   Door().hooks.current_rbbs_user_record = [record] { return record; };
   EXPECT_EQ(ExpandDisplayCodes("{DL/{UL/{DD/{BD"), "3/-1/80/0");
@@ -200,7 +201,8 @@ TEST_F(DisplayFileTest, GraphicsVariantOfOneFile) {
 
 std::string NumberedLines(int count, const std::string& first_prefix = "") {
   std::string text;
-  for (int i = 1; i <= count; ++i) text += (i == 1 ? first_prefix : "") + "line " + std::to_string(i) + "\r\n";
+  for (int i = 1; i <= count; ++i)
+    text += (i == 1 ? first_prefix : "") + "line " + std::to_string(i) + "\r\n";
   return text;
 }
 

@@ -51,8 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"7 /W \\TMP\\Q", "7", false, false, false, false, "\\TMP\\Q", "", 1, 0},
         CommandLineCase{"2 /V 3 /TS", "2", false, false, false, true, "", "", 3, 0},
         CommandLineCase{"/V5 9", "9", false, false, false, false, "", "", 5, 0},
-        CommandLineCase{"12 /A /W C:\\Q /V 2 /CBAUD 9600", "12", true, false, false, false,
-                        "C:\\Q", "C", 2, 9600}));
+        CommandLineCase{"12 /A /W C:\\Q /V 2 /CBAUD 9600", "12", true, false, false, false, "C:\\Q",
+                        "C", 2, 9600}));
 
 }  // namespace
 }  // namespace lark

@@ -44,8 +44,7 @@ void ExpectWellFormed(const std::vector<FieldLayout>& layout, size_t size) {
     }
     if (i > 0) {
       const FieldLayout& before = layout[i - 1];
-      EXPECT_GE(f.offset, before.offset + before.width)
-          << before.name << " overlaps " << f.name;
+      EXPECT_GE(f.offset, before.offset + before.width) << before.name << " overlaps " << f.name;
     }
   }
 }

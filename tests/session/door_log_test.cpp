@@ -46,7 +46,9 @@ TEST_F(DoorLogTest, LinesAreAppendedAsGivenWithCrLf) {
 }
 
 TEST_F(DoorLogTest, ControlBytesAreWrittenAsVisibleEscapes) {
-  WriteLog("     Conf: MAIN  To: \x1B[2J\x1B]0;owned\x07" "EVIL\rFAKE\nLINE\x7F\x01 Caf\x82");
+  WriteLog(
+      "     Conf: MAIN  To: \x1B[2J\x1B]0;owned\x07"
+      "EVIL\rFAKE\nLINE\x7F\x01 Caf\x82");
   EXPECT_EQ(h.ReadFile("LOGS/LKSP3.LOG"),
             "     Conf: MAIN  To: ^[[2J^[]0;owned^GEVIL^MFAKE^JLINE^?^A Caf\x82\r\n");
 }
@@ -90,12 +92,11 @@ TEST_F(DoorLogTest, TroubleshootLogStartsWithItsHeaderAndStaysOpen) {
   std::filesystem::rename(h.HostPath("LOGS/TSHT3.LOG"), h.HostPath("LOGS/MOVED.LOG"));
   WriteTroubleshootLine("match");
   EXPECT_FALSE(h.Exists("LOGS/TSHT3.LOG"));
-  EXPECT_EQ(h.ReadFile("LOGS/MOVED.LOG"),
-            "previous call\r\n" + std::string(79, '=') +
-                "\r\n"
-                "TSHT3.LOG   LARKSPR 4.00a - 12-23-2026  09:05:07\r\n"
-                "FINDING <JOHN SMITH> in C:\\BBS\\USERS\r\n"
-                "match\r\n");
+  EXPECT_EQ(h.ReadFile("LOGS/MOVED.LOG"), "previous call\r\n" + std::string(79, '=') +
+                                              "\r\n"
+                                              "TSHT3.LOG   LARKSPR 4.00a - 12-23-2026  09:05:07\r\n"
+                                              "FINDING <JOHN SMITH> in C:\\BBS\\USERS\r\n"
+                                              "match\r\n");
 }
 
 TEST_F(DoorLogTest, TroubleshootLogReopenedAfterAShellHasNoNewHeader) {
@@ -106,12 +107,11 @@ TEST_F(DoorLogTest, TroubleshootLogReopenedAfterAShellHasNoNewHeader) {
   WriteTroubleshootLine("while closed");
   OpenTroubleshootLog(false);
   WriteTroubleshootLine("after the shell");
-  EXPECT_EQ(h.ReadFile("LOGS/TSHT3.LOG"),
-            std::string(79, '=') +
-                "\r\n"
-                "TSHT3.LOG   LARKSPR 4.00a - 12-23-2026  14:00:00\r\n"
-                "before the shell\r\n"
-                "after the shell\r\n");
+  EXPECT_EQ(h.ReadFile("LOGS/TSHT3.LOG"), std::string(79, '=') +
+                                              "\r\n"
+                                              "TSHT3.LOG   LARKSPR 4.00a - 12-23-2026  14:00:00\r\n"
+                                              "before the shell\r\n"
+                                              "after the shell\r\n");
 }
 
 TEST_F(DoorLogTest, TroubleshootLinesNeedTheSwitch) {

@@ -69,8 +69,8 @@ TEST_F(OpenByModeTest, BadArgumentsReturnMinusOneAndTouchNothing) {
   struct Case {
     std::string_view path, mode;
   };
-  for (Case c : {Case{"DATA.TXT", "x"}, Case{"DATA.TXT", "Z"}, Case{"DATA.TXT", ""},
-                 Case{"", "O"}, Case{"", ""}}) {
+  for (Case c : {Case{"DATA.TXT", "x"}, Case{"DATA.TXT", "Z"}, Case{"DATA.TXT", ""}, Case{"", "O"},
+                 Case{"", ""}}) {
     std::unique_ptr<File> file;
     ASSERT_EQ(OpenByMode("OTHER.TXT", "O", &file), 0);
     File* before = file.get();

@@ -19,8 +19,8 @@ class LeaveDoorTest : public ::testing::Test {
     Session().FirstName = "John";
     Session().Security = 5;
     Session().TimeLeft = "60";
-    ASSERT_EQ(OpenOwnDriver(std::make_unique<FakeTransport>(door.line), "COM1:2400,N,8,1,rb1024,XON",
-                            &Door().line),
+    ASSERT_EQ(OpenOwnDriver(std::make_unique<FakeTransport>(door.line),
+                            "COM1:2400,N,8,1,rb1024,XON", &Door().line),
               0);
   }
   int Leave(bool hang_up) {
@@ -41,7 +41,8 @@ class LeaveDoorTest : public ::testing::Test {
 TEST_F(LeaveDoorTest, ReturnsToTheBbsWithoutHangingUpWhenNotAllowed) {
   Config().HangupAllowed = "N";
   EXPECT_EQ(Leave(true), 0);
-  EXPECT_NE(door.line->output.find("\r\nThank you for using Larkspur!\r\n\r\nReturning to Test Board...\r\n"),
+  EXPECT_NE(door.line->output.find(
+                "\r\nThank you for using Larkspur!\r\n\r\nReturning to Test Board...\r\n"),
             std::string::npos);
   EXPECT_TRUE(door.line->dtr_changes.empty());
   EXPECT_EQ(door.ReadFile("DOOR/LKSP1.LOG").find("DTR dropped"), std::string::npos);
@@ -54,8 +55,10 @@ TEST_F(LeaveDoorTest, HangsUpByDroppingDtr) {
   EXPECT_NE(door.line->output.find("Logging off Test Board..."), std::string::npos);
   EXPECT_EQ(door.line->dtr_changes, (std::vector<bool>{false, true}));
   std::string log = door.ReadFile("DOOR/LKSP1.LOG");
-  EXPECT_NE(log.find("     DTR dropped by door ('G' or 'E' option chosen)\r\n     Logged off 12-23-2026 - "),
-            std::string::npos)
+  EXPECT_NE(
+      log.find(
+          "     DTR dropped by door ('G' or 'E' option chosen)\r\n     Logged off 12-23-2026 - "),
+      std::string::npos)
       << log;
 }
 

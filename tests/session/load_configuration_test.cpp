@@ -20,12 +20,15 @@ TEST(LoadConfigurationFailures, MissingConfigurationFile) {
   DoorHarness door;
   EXPECT_NE(door.RunCall(""), 0);
   std::string screen = door.screen.Text();
-  EXPECT_TRUE(Contains(screen, "Configuration file C:\\DOOR\\LKSP.CFG not found in current directory."))
+  EXPECT_TRUE(
+      Contains(screen, "Configuration file C:\\DOOR\\LKSP.CFG not found in current directory."))
       << screen;
   EXPECT_TRUE(Contains(screen, "Run LarkCFG.EXE to create C:\\DOOR\\LKSP.CFG."));
   std::string log = door.ReadFile("DOOR/LKSP.LOG");
-  EXPECT_TRUE(Contains(log, "** Error: Configuration file 'C:\\DOOR\\LKSP.CFG' does not exist in current\r\n"
-                            "          DOS subdirectory: 'C:\\DOOR'.\r\n"))
+  EXPECT_TRUE(
+      Contains(log,
+               "** Error: Configuration file 'C:\\DOOR\\LKSP.CFG' does not exist in current\r\n"
+               "          DOS subdirectory: 'C:\\DOOR'.\r\n"))
       << log;
   EXPECT_EQ(Config().BbsName, "RBBS-PC");
 }
@@ -58,13 +61,15 @@ TEST(LoadConfigurationFailures, UnreadableConfigurationFile) {
   ASSERT_NE(status, 97) << "could not give up root";
   EXPECT_EQ(status, 1);
   std::string screen = door.ReadFile("DOOR/SCREEN.TXT");
-  EXPECT_TRUE(Contains(screen, "Unable to open configuration file C:\\DOOR\\LKSP.CFG with network type 'NB '."))
+  EXPECT_TRUE(Contains(
+      screen, "Unable to open configuration file C:\\DOOR\\LKSP.CFG with network type 'NB '."))
       << screen;
   EXPECT_TRUE(Contains(screen, "DOS SHARE *WAS* detected."));
   std::string log = door.ReadFile("DOOR/LKSP.LOG");
-  EXPECT_TRUE(Contains(log, "** Error: Unable to open configuration file 'C:\\DOOR\\LKSP.CFG'.\r\n"
-                            "          Error 75\r\n"
-                            "          Current DOS subdirectory: 'C:\\DOOR'.\r\n"))
+  EXPECT_TRUE(Contains(log,
+                       "** Error: Unable to open configuration file 'C:\\DOOR\\LKSP.CFG'.\r\n"
+                       "          Error 75\r\n"
+                       "          Current DOS subdirectory: 'C:\\DOOR'.\r\n"))
       << log;
 }
 
@@ -82,9 +87,10 @@ TEST(LoadConfigurationFailures, BadDefaultArchiver) {
   door.WriteConfig(TestConfigText("DefaultArchiver = RAR\n"));
   EXPECT_NE(door.RunCall(""), 0);
   // The text is longer than a screen row: it wraps on the 80-column screen.
-  EXPECT_TRUE(Contains(door.screen.Text(),
-                       "Invalid compressed file extension <RAR> in configuration file.  Please notify sy\n"
-                       "sop."))
+  EXPECT_TRUE(
+      Contains(door.screen.Text(),
+               "Invalid compressed file extension <RAR> in configuration file.  Please notify sy\n"
+               "sop."))
       << door.screen.Text();
   EXPECT_TRUE(Contains(door.ReadFile("DOOR/LKSP.LOG"),
                        "** Error: Default file compression (RAR) is not supported.\r\n"));
@@ -95,7 +101,8 @@ TEST(LoadConfigurationFailures, MissingDoorInformationFile) {
   door.WriteConfig(TestConfigText());
   EXPECT_NE(door.RunCall("4"), 0);
   EXPECT_TRUE(Contains(door.screen.Text(), "Unable to open DINF4.DEF... exiting."));
-  EXPECT_TRUE(Contains(door.ReadFile("DOOR/LKSP4.LOG"), "Unable to open DINF4.DEF... exiting.\r\n"));
+  EXPECT_TRUE(
+      Contains(door.ReadFile("DOOR/LKSP4.LOG"), "Unable to open DINF4.DEF... exiting.\r\n"));
 }
 
 TEST(LoadConfigurationFailures, PortThatCannotBeOpened) {
@@ -112,13 +119,15 @@ TEST(LoadConfigurationFailures, PortThatCannotBeOpened) {
 TEST(LoadConfigurationFailures, NetBiosWithoutShare) {
   DoorHarness door;
   door.WriteConfig(TestConfigText());
-  door.WriteFile("DOOR/DORINFO1.DEF", DoorInfoText("COM1", "2400 BAUD,N,8,1", "JOHN", "SMITH", 2,
-                                                   5, 60, /*network=*/6));
+  door.WriteFile("DOOR/DORINFO1.DEF",
+                 DoorInfoText("COM1", "2400 BAUD,N,8,1", "JOHN", "SMITH", 2, 5, 60, /*network=*/6));
   Door().platform.system.share_loaded = false;
   EXPECT_NE(door.RunCall("1"), 0);
-  EXPECT_TRUE(Contains(door.line->output,
-                       "\r\nERROR!!  NetBIOS specified, but SHARE not detected!  PROGRAM TERMINATED!\r\n"));
-  EXPECT_TRUE(Contains(door.ReadFile("DOOR/LKSP1.LOG"), "     SHARE not loaded.  Program terminated.\r\n"));
+  EXPECT_TRUE(
+      Contains(door.line->output,
+               "\r\nERROR!!  NetBIOS specified, but SHARE not detected!  PROGRAM TERMINATED!\r\n"));
+  EXPECT_TRUE(
+      Contains(door.ReadFile("DOOR/LKSP1.LOG"), "     SHARE not loaded.  Program terminated.\r\n"));
 }
 
 class LoadConfigurationTest : public ::testing::Test {
@@ -246,8 +255,7 @@ TEST(LoadConfigurationNetwork, TypeFromTheDoorInformationFileUnderDosAndOs2) {
       {622, 0, 0, "DOS", "", "DOS version 6.22"},
       {2030, 0, 6, "NB ", "", "OS/2 version 2.30"},
       {622, 6, 6, "NB ", "", "DOS version 6.22"},
-      {622, 4, 0, "DOS", "     DESQView not found.  Switching to DOS\r\n",
-       "DOS version 6.22"},
+      {622, 4, 0, "DOS", "     DESQView not found.  Switching to DOS\r\n", "DOS version 6.22"},
       {2030, 4, 6, "NB ", "     DESQView not found.  Switching to NetBIOS under OS/2\r\n",
        "OS/2 version 2.30"},
   };
@@ -256,8 +264,8 @@ TEST(LoadConfigurationNetwork, TypeFromTheDoorInformationFileUnderDosAndOs2) {
     DoorHarness door;
     Door().platform.system.dos_version = c.dos_version;
     door.WriteConfig(TestConfigText());
-    door.WriteFile("DOOR/DORINFO1.DEF", DoorInfoText("COM1", "2400 BAUD,N,8,1", "JOHN", "SMITH",
-                                                     2, 5, 60, c.stored_type));
+    door.WriteFile("DOOR/DORINFO1.DEF", DoorInfoText("COM1", "2400 BAUD,N,8,1", "JOHN", "SMITH", 2,
+                                                     5, 60, c.stored_type));
     door.keyboard.Type(" Q\r");
     ASSERT_EQ(door.RunCall("1"), 0);
     EXPECT_EQ(Session().NetworkType, c.network_type);
@@ -315,7 +323,8 @@ TEST_F(LoadConfigurationTest, WorkPathIsLoggedAndNodeDirectoryMadeThere) {
   door.WriteFile("WORK/.keep", "");
   ASSERT_EQ(Run("1 /W C:\\WORK"), 0);
   EXPECT_TRUE(door.Exists("WORK/NODE1"));
-  EXPECT_TRUE(Contains(door.ReadFile("DOOR/LKSP1.LOG"), "     Work path specified: 'C:\\WORK'\r\n"));
+  EXPECT_TRUE(
+      Contains(door.ReadFile("DOOR/LKSP1.LOG"), "     Work path specified: 'C:\\WORK'\r\n"));
 }
 
 TEST(LoadConfigurationFailures, APacketIdNamingAPathIsRefused) {
@@ -339,8 +348,8 @@ TEST(DoorInfoFile, SecurityOutsideSixteenBitsIsClamped) {
   struct Case {
     const char* text;
     int16_t security;
-  } cases[] = {{"5", 5},          {"-32768", -32768}, {"-32769", -32768}, {"-99999", -32768},
-               {"32767", 32767},  {"32768", 32767},   {"99999", 32767},   {"65541", 32767}};
+  } cases[] = {{"5", 5},         {"-32768", -32768}, {"-32769", -32768}, {"-99999", -32768},
+               {"32767", 32767}, {"32768", 32767},   {"99999", 32767},   {"65541", 32767}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     DoorHarness door;

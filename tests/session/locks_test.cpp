@@ -139,7 +139,10 @@ TEST_F(LocksTest, AScopedLockIsHeldUntilItsScopeEnds) {
   early.Release();
   EXPECT_EQ(LockedBytes(h.env()), "rbbs:...... door:...");
   LockResource("LKFILES");  // held by someone else now: the scope's end leaves it alone
-  { ScopedLock released("MESSAGE"); released.Release(); }
+  {
+    ScopedLock released("MESSAGE");
+    released.Release();
+  }
   EXPECT_EQ(LockedBytes(h.env()), "rbbs:...... door:L..");
 }
 
@@ -257,7 +260,8 @@ TEST_F(LocksTest, SysopEscEndsTheWaitAndTheCall) {
             std::string::npos);
   EXPECT_TRUE(h.line->dtr_changes.empty()) << "no hang-up";
   std::string log = h.ReadFile("DOOR/LKSP.LOG");
-  EXPECT_EQ(log.rfind("     Sysop abort in file locking routine.\r\n     Logged off ", 0), 0u) << log;
+  EXPECT_EQ(log.rfind("     Sysop abort in file locking routine.\r\n     Logged off ", 0), 0u)
+      << log;
   EXPECT_GE(clock.idle_calls(), 3);
 }
 

@@ -22,9 +22,10 @@ inline int RunUntilExit(const std::function<void()>& part) {
 // A door information file as RBBS-PC writes it.
 inline std::string DoorInfoText(const std::string& com_port = "COM1",
                                 const std::string& speed = "2400 BAUD,N,8,1",
-                                const std::string& first = "JOHN", const std::string& last = "SMITH",
-                                int graphics = 2, int security = 5, int minutes = 60,
-                                int network = 0, int fossil = 0) {
+                                const std::string& first = "JOHN",
+                                const std::string& last = "SMITH", int graphics = 2,
+                                int security = 5, int minutes = 60, int network = 0,
+                                int fossil = 0) {
   return "TEST BOARD\r\nJANE\r\nDOE\r\n" + com_port + "\r\n" + speed + "\r\n" +
          std::to_string(network) + "\r\n" + first + "\r\n" + last + "\r\nSPRINGFIELD   \r\n" +
          std::to_string(graphics) + "\r\n" + std::to_string(security) + "\r\n" +
@@ -43,7 +44,9 @@ inline std::string WithoutEscapes(const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == 27 && i + 1 < text.size() && text[i + 1] == '[') {
       size_t j = i + 2;
-      while (j < text.size() && !((text[j] >= 'A' && text[j] <= 'Z') || (text[j] >= 'a' && text[j] <= 'z'))) ++j;
+      while (j < text.size() &&
+             !((text[j] >= 'A' && text[j] <= 'Z') || (text[j] >= 'a' && text[j] <= 'z')))
+        ++j;
       i = j;
       continue;
     }

@@ -68,7 +68,9 @@ TEST_F(SysopChatTest, TheCallersEscClearsTheLineButOnlyTheSysopEndsTheChat) {
   call.keys.Press(kKeyF10);
   call.keys.Pause(20);
   call.keys.Press(kKeyF10);
-  call.door.line->Feed("oops\x1b" "fine");
+  call.door.line->Feed(
+      "oops\x1b"
+      "fine");
 
   EXPECT_EQ(GetKey(), kKeyF10);
   EXPECT_TRUE(ScreenHasRow("fine"));

@@ -72,8 +72,7 @@ class SysopInformationTest : public ::testing::Test {
 };
 
 bool IsPositiveNumber(const std::string& text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos &&
-         text != "0";
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos && text != "0";
 }
 
 TEST_F(SysopInformationTest, EveryLineInOrderWithConferenceOnesNumbers) {

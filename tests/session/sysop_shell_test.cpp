@@ -47,8 +47,7 @@ class SysopShellTest : public ::testing::Test {
   }
 
   void TypeOnTerminal(const std::string& text) {
-    ASSERT_EQ(write(terminal_in_[1], text.data(), text.size()),
-              static_cast<ssize_t>(text.size()));
+    ASSERT_EQ(write(terminal_in_[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
   }
 
   MemoryCall call;

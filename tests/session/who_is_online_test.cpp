@@ -24,15 +24,15 @@ TEST(NodeSpeedTextTest, CodesBecomeSixCharacterSpeeds) {
     const char* stored;
     const char* shown;
   };
-  for (Case c : {Case{"1 ", "   300"}, Case{"-1", "   300"}, Case{"-2", "   450"},
-                 Case{" 3", "  1200"}, Case{"-5", "  4800"}, Case{"6 ", "  7200"},
-                 Case{"7 ", "  9600"}, Case{"-6", "  9600"}, Case{"10", " 16800"},
-                 Case{"-7", " 19200"}, Case{"12", " 38400"}, Case{"16", " 38400"},
-                 Case{"-8", " 38400"}, Case{"13", " 24000"}, Case{"15", " 28800"},
-                 Case{"17", " 57600"}, Case{"18", "115200"},
-                 // Codes outside the table show the stored characters.
-                 Case{"0 ", "    0 "}, Case{"19", "    19"}, Case{"-9", "    -9"},
-                 Case{"  ", "      "}, Case{"XY", "    XY"}}) {
+  for (Case c :
+       {Case{"1 ", "   300"}, Case{"-1", "   300"}, Case{"-2", "   450"}, Case{" 3", "  1200"},
+        Case{"-5", "  4800"}, Case{"6 ", "  7200"}, Case{"7 ", "  9600"}, Case{"-6", "  9600"},
+        Case{"10", " 16800"}, Case{"-7", " 19200"}, Case{"12", " 38400"}, Case{"16", " 38400"},
+        Case{"-8", " 38400"}, Case{"13", " 24000"}, Case{"15", " 28800"}, Case{"17", " 57600"},
+        Case{"18", "115200"},
+        // Codes outside the table show the stored characters.
+        Case{"0 ", "    0 "}, Case{"19", "    19"}, Case{"-9", "    -9"}, Case{"  ", "      "},
+        Case{"XY", "    XY"}}) {
     EXPECT_EQ(NodeSpeedText(c.stored), c.shown) << "'" << c.stored << "'";
   }
 }
@@ -123,13 +123,12 @@ TEST_F(WhoIsOnlineTest, ASysopSeesLastCallersAndCities) {
   WriteNodes("4 ", kBoard);
   h.keyboard.Press(" ");
   WhoIsOnline();
-  EXPECT_EQ(NodeRows(),
-            (std::vector<std::string>{
-                "Node 1 :  ONLINE at  38400 BPS: John Smith          Springfield, Il",
-                "Node 2 :  Last call   2400 BPS: Mary Jones          Dallas, Tx",
-                "Node 3 :  ONLINE at     0  BPS: Bob Lee             (In a Door)",
-                "Node 4 :  Last call 115200 BPS: Ann O'neil          (Was in a door)",
-            }));
+  EXPECT_EQ(NodeRows(), (std::vector<std::string>{
+                            "Node 1 :  ONLINE at  38400 BPS: John Smith          Springfield, Il",
+                            "Node 2 :  Last call   2400 BPS: Mary Jones          Dallas, Tx",
+                            "Node 3 :  ONLINE at     0  BPS: Bob Lee             (In a Door)",
+                            "Node 4 :  Last call 115200 BPS: Ann O'neil          (Was in a door)",
+                        }));
 }
 
 TEST_F(WhoIsOnlineTest, ColoursFollowTheNodesState) {
@@ -157,8 +156,8 @@ TEST_F(WhoIsOnlineTest, LongNamesAreCutToTwentyCharacters) {
   WriteNodes("1", {{"BARTHOLOMEW FITZGERALD-SMYTHE", "9 ", true, "YORK"}});
   h.keyboard.Press(" ");
   WhoIsOnline();
-  EXPECT_EQ(NodeRows(), (std::vector<std::string>{
-                            "Node 1 :  ONLINE at  14400 BPS: Bartholomew FitzgeraYork"}));
+  EXPECT_EQ(NodeRows(),
+            (std::vector<std::string>{"Node 1 :  ONLINE at  14400 BPS: Bartholomew FitzgeraYork"}));
 }
 
 TEST_F(WhoIsOnlineTest, ThePromptIsRepeatedWhileTheScreenMustBeRedrawn) {

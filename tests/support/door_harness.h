@@ -47,7 +47,7 @@ class DoorHarness {
   ScriptedKeyboard keyboard;
   LocalScreen screen;
   std::shared_ptr<FakeLine> line = std::make_shared<FakeLine>();
-  int line_open_error = 0;  // what opening a COM port answers
+  int line_open_error = 0;            // what opening a COM port answers
   CallSteps steps = DoorCallSteps();  // what RunCall runs after the greeting
 
  private:

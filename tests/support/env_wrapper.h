@@ -15,8 +15,12 @@ namespace lark::testing {
 class FileWrapper : public File {
  public:
   explicit FileWrapper(std::unique_ptr<File> target) : target_(std::move(target)) {}
-  int ReadAt(int64_t offset, size_t n, std::string* out) override { return target_->ReadAt(offset, n, out); }
-  int WriteAt(int64_t offset, std::string_view data) override { return target_->WriteAt(offset, data); }
+  int ReadAt(int64_t offset, size_t n, std::string* out) override {
+    return target_->ReadAt(offset, n, out);
+  }
+  int WriteAt(int64_t offset, std::string_view data) override {
+    return target_->WriteAt(offset, data);
+  }
   int Append(std::string_view data) override { return target_->Append(data); }
   int Size(int64_t* size) override { return target_->Size(size); }
   int Truncate(int64_t size) override { return target_->Truncate(size); }
@@ -36,10 +40,16 @@ class EnvWrapper : public Env {
     return target_->OpenFile(p, mode, file);
   }
   bool FileExists(std::string_view p) override { return target_->FileExists(p); }
-  int GetFileInfo(std::string_view p, FileInfo* info) override { return target_->GetFileInfo(p, info); }
-  int SetFileStamp(std::string_view p, DosStamp stamp) override { return target_->SetFileStamp(p, stamp); }
+  int GetFileInfo(std::string_view p, FileInfo* info) override {
+    return target_->GetFileInfo(p, info);
+  }
+  int SetFileStamp(std::string_view p, DosStamp stamp) override {
+    return target_->SetFileStamp(p, stamp);
+  }
   int DeleteFile(std::string_view p) override { return target_->DeleteFile(p); }
-  int RenameFile(std::string_view from, std::string_view to) override { return target_->RenameFile(from, to); }
+  int RenameFile(std::string_view from, std::string_view to) override {
+    return target_->RenameFile(from, to);
+  }
   int ListMatching(std::string_view pattern, std::vector<std::string>* names) override {
     return target_->ListMatching(pattern, names);
   }
@@ -50,7 +60,9 @@ class EnvWrapper : public Env {
   char CurrentDrive() override { return target_->CurrentDrive(); }
   std::string CurrentDirectory() override { return target_->CurrentDirectory(); }
   int FreeSpace(char drive, int64_t* bytes) override { return target_->FreeSpace(drive, bytes); }
-  int HostPath(std::string_view p, std::string* host) override { return target_->HostPath(p, host); }
+  int HostPath(std::string_view p, std::string* host) override {
+    return target_->HostPath(p, host);
+  }
   std::string GetEnvVar(std::string_view name) override { return target_->GetEnvVar(name); }
 
  private:

@@ -47,8 +47,9 @@ TEST(DszCallerLineTest, ADeviceIsSetToTheSpeedOfTheTransfer) {
   for (const Case& c : cases) {
     CallerLine line;
     std::string error;
-    ASSERT_EQ(OpenCallerLine(1, c.speed, Settings({{"LARKSPUR_COM1", " " + path + " "}}), &line, &error),
-              0)
+    ASSERT_EQ(
+        OpenCallerLine(1, c.speed, Settings({{"LARKSPUR_COM1", " " + path + " "}}), &line, &error),
+        0)
         << error;
     ASSERT_GE(line.device, 0);
     EXPECT_EQ(line.input, line.device);
@@ -64,8 +65,9 @@ TEST(DszCallerLineTest, ADeviceIsSetToTheSpeedOfTheTransfer) {
 TEST(DszCallerLineTest, AMissingDeviceIsRefusedWithItsSetting) {
   CallerLine line;
   std::string error;
-  EXPECT_NE(OpenCallerLine(3, 2400, Settings({{"LARKSPUR_COM3", "/nonexistent/ttyS9"}}), &line, &error),
-            0);
+  EXPECT_NE(
+      OpenCallerLine(3, 2400, Settings({{"LARKSPUR_COM3", "/nonexistent/ttyS9"}}), &line, &error),
+      0);
   EXPECT_NE(error.find("/nonexistent/ttyS9"), std::string::npos) << error;
   EXPECT_NE(error.find("LARKSPUR_COM3"), std::string::npos) << error;
   EXPECT_EQ(line.device, -1);

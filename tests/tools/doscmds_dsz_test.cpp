@@ -85,8 +85,8 @@ TEST_P(DszProtocolTest, BuiltInSendAndReceiveLines) {
   ASSERT_TRUE(BuiltInProtocol(p.letter, "COM1", 2400, "MYBBS.QWK", &send));
   ASSERT_TRUE(BuiltInProtocol(p.letter, "COM1", 2400, "MYBBS.QWK", &receive));
 
-  auto [door, caller] = Transfer(send.SendCommand, "C:\\NODE1\\DSZLOG.TXT",
-                                 receive.ReceiveCommand, "CALLER", "C:\\CALLER\\DSZLOG.TXT");
+  auto [door, caller] = Transfer(send.SendCommand, "C:\\NODE1\\DSZLOG.TXT", receive.ReceiveCommand,
+                                 "CALLER", "C:\\CALLER\\DSZLOG.TXT");
   EXPECT_EQ(door, 0);
   EXPECT_EQ(caller, 0);
   std::string got = dir_.Read("CALLER/MYBBS.QWK");
@@ -102,7 +102,6 @@ TEST_P(DszProtocolTest, BuiltInSendAndReceiveLines) {
   EXPECT_EQ(NthWord(door_log, 2), "40000") << door_log;
   EXPECT_NE(door_log.find(" MYBBS.QWK -1\r\n"), std::string::npos) << door_log;
   EXPECT_EQ(NthWord(dir_.Read("CALLER/DSZLOG.TXT"), 1), p.received_word);
-
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLetter, DszProtocolTest,
@@ -112,9 +111,8 @@ INSTANTIATE_TEST_SUITE_P(EachLetter, DszProtocolTest,
 
 TEST_F(DszTransferTest, ZmodemToTheCallersOwnRz) {
   dir_.Write("NODE1/MYBBS.QWK", RandomBytes(70000));
-  auto [door, caller] =
-      Transfer("DSZ handshake slow port 1 speed 38400 sz MYBBS.QWK", "C:\\NODE1\\DSZLOG.TXT",
-               "rz -q 2>/dev/null", "CALLER", "unused");
+  auto [door, caller] = Transfer("DSZ handshake slow port 1 speed 38400 sz MYBBS.QWK",
+                                 "C:\\NODE1\\DSZLOG.TXT", "rz -q 2>/dev/null", "CALLER", "unused");
   EXPECT_EQ(door, 0);
   EXPECT_EQ(caller, 0);
   EXPECT_EQ(dir_.Read("CALLER/MYBBS.QWK"), dir_.Read("NODE1/MYBBS.QWK"));
@@ -135,9 +133,9 @@ TEST_F(DszTransferTest, TheLineSettingIsReadAsTheDoorReadsIt) {
 
 TEST_F(DszTransferTest, UploadArrivesUnderItsOwnNameInTheDoorsDirectory) {
   dir_.Write("CALLER/MYBBS.REP", RandomBytes(5000));
-  auto [door, caller] = Transfer("DSZ handshake slow port 1 speed 2400 rz MYBBS.REP",
-                                 "C:\\NODE1\\DSZLOG.TXT", "sz -q MYBBS.REP 2>/dev/null",
-                                 "CALLER", "unused");
+  auto [door, caller] =
+      Transfer("DSZ handshake slow port 1 speed 2400 rz MYBBS.REP", "C:\\NODE1\\DSZLOG.TXT",
+               "sz -q MYBBS.REP 2>/dev/null", "CALLER", "unused");
   EXPECT_EQ(door, 0);
   EXPECT_EQ(caller, 0);
   EXPECT_EQ(dir_.Read("NODE1/MYBBS.REP"), dir_.Read("CALLER/MYBBS.REP"));
@@ -149,9 +147,9 @@ TEST_F(DszTransferTest, UploadArrivesUnderItsOwnNameInTheDoorsDirectory) {
 TEST_F(DszTransferTest, ACallerWhoHangsUpLeavesALostCarrierLine) {
   dir_.Write("NODE1/MYBBS.QWK", RandomBytes(200000));
   // The caller's side reads the start of the offer and hangs up.
-  auto [door, caller] = Transfer("DSZ handshake slow port 1 speed 2400 sz MYBBS.QWK",
-                                 "C:\\NODE1\\DSZLOG.TXT", "head -c 10 >/dev/null", "CALLER",
-                                 "unused");
+  auto [door, caller] =
+      Transfer("DSZ handshake slow port 1 speed 2400 sz MYBBS.QWK", "C:\\NODE1\\DSZLOG.TXT",
+               "head -c 10 >/dev/null", "CALLER", "unused");
   EXPECT_NE(door, 0);
   std::string log = dir_.Read("NODE1/DSZLOG.TXT");
   EXPECT_EQ(NthWord(log, 1), "L") << log;

@@ -18,9 +18,9 @@ using testing::RunDoorChild;
 
 struct Archiver {
   const char* type;
-  const char* tool;          // the real program behind the DOS command
-  const char* check;         // the real tool's own test of the archive
-  const char* detected;      // what the door sees in its first bytes
+  const char* tool;      // the real program behind the DOS command
+  const char* check;     // the real tool's own test of the archive
+  const char* detected;  // what the door sees in its first bytes
 };
 
 const Archiver kArchivers[] = {
@@ -104,11 +104,12 @@ TEST(ArchiverCommandTest, AnUnknownOptionFailsAndTouchesNothing) {
   TempDir dir;
   dir.Write("DOOR.ID", "x");
   const std::vector<std::string> vars = {"LARKSPUR_DRIVES=C=" + dir.path()};
-  for (const char* line : {"PKZIP -z X.ZIP DOOR.ID", "PKUNZIP -t X.ZIP", "ARJ a -r X DOOR.ID",
-                           "LHA a -r X DOOR.ID", "PKARC -b a X DOOR.ID", "PKXARC -v X",
-                           "DSZ port 1 ymodem X", "VER /R"}) {
+  for (const char* line :
+       {"PKZIP -z X.ZIP DOOR.ID", "PKUNZIP -t X.ZIP", "ARJ a -r X DOOR.ID", "LHA a -r X DOOR.ID",
+        "PKARC -b a X DOOR.ID", "PKXARC -v X", "DSZ port 1 ymodem X", "VER /R"}) {
     EXPECT_NE(RunDoorChild(std::string(line) + " 2>ERR", dir.path(), vars), 0) << line;
-    EXPECT_NE(dir.Read("ERR").find("unknown"), std::string::npos) << line << ": " << dir.Read("ERR");
+    EXPECT_NE(dir.Read("ERR").find("unknown"), std::string::npos)
+        << line << ": " << dir.Read("ERR");
   }
   EXPECT_EQ(dir.Read("DOOR.ID"), "x");
   EXPECT_EQ(RunDoorChild("VER 2>ERR", dir.path(), vars), 0);

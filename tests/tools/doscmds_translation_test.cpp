@@ -85,12 +85,15 @@ TEST_F(DosCommandsTest, ArchiverCommandLines) {
        "arc a {C}/WORK/MYBBS.ARC MYBBS.RBX CONTROL.DAT MESSAGES.DAT"},
       {TranslatePkxarc, "-r MYBBS.REP MYBBS.MSG", "arc xo {C}/WORK/MYBBS.REP MYBBS.MSG"},
       // DOS names: any letter case, drive paths, default extensions.
-      {TranslatePkzip, "-m mybbs *.dat", "zip -j -D -m {C}/WORK/mybbs.ZIP CONTROL.DAT MESSAGES.DAT"},
+      {TranslatePkzip, "-m mybbs *.dat",
+       "zip -j -D -m {C}/WORK/mybbs.ZIP CONTROL.DAT MESSAGES.DAT"},
       {TranslatePkzip, "-m C:\\WORK\\X.QWK C:\\work\\*.ndx",
        "zip -j -D -m {C}/WORK/X.QWK {C}/WORK/001.NDX"},
       {TranslateArj, "A ..\\PACK door.id", "arj a -y {C}/PACK.ARJ DOOR.ID"},
-      {TranslatePkunzip, "mybbs.rep OUT\\ *.*", "unzip -C -n -j {C}/WORK/MYBBS.REP * -d {C}/WORK/OUT"},
-      {TranslateLha, "e MYBBS.REP OUT\\ MYBBS.MSG", "jlha eiw={C}/WORK/OUT {C}/WORK/MYBBS.REP MYBBS.MSG"},
+      {TranslatePkunzip, "mybbs.rep OUT\\ *.*",
+       "unzip -C -n -j {C}/WORK/MYBBS.REP * -d {C}/WORK/OUT"},
+      {TranslateLha, "e MYBBS.REP OUT\\ MYBBS.MSG",
+       "jlha eiw={C}/WORK/OUT {C}/WORK/MYBBS.REP MYBBS.MSG"},
       {TranslatePkxarc, "MYBBS.REP C:\\WORK\\OUT\\ MYBBS.MSG",
        "arc x {C}/WORK/MYBBS.REP MYBBS.MSG (in {C}/WORK/OUT)"},
       {TranslateArj, "x MYBBS.REP OUT\\", "arj x -y {C}/WORK/MYBBS.REP {C}/WORK/OUT/"},
@@ -223,8 +226,8 @@ TEST(DszLogLineTest, TheDoorJudgesTheLinesAsMeant) {
   std::string sent = FormatDszLogLine('z', 46532, 19200, 1892, 0, 1024, "MYBBS.QWK");
   EXPECT_EQ(sent, "z  46532 19200 bps 1892 cps   0 errors     0 1024 MYBBS.QWK -1");
   EXPECT_TRUE(TransferLogSaysSuccess(sent, ParseLogCheck("1=E")));
-  EXPECT_FALSE(TransferLogSaysSuccess(FormatDszLogLine('E', 0, 2400, 0, 0, 128, "X"),
-                                      ParseLogCheck("")));
+  EXPECT_FALSE(
+      TransferLogSaysSuccess(FormatDszLogLine('E', 0, 2400, 0, 0, 128, "X"), ParseLogCheck("")));
   EXPECT_FALSE(TransferLogSaysSuccess(FormatDszLogLine('L', 100, 2400, 0, 0, 128, "X"),
                                       ParseLogCheck("1=L")));
 }

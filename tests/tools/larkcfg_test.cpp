@@ -33,15 +33,12 @@ std::string ReadFile(const std::string& path) {
   return out.str();
 }
 
-std::string SampleText() {
-  return ReadFile(LARK_SOURCE_DIR "/tools/larkcfg/sample.cfg.txt");
-}
+std::string SampleText() { return ReadFile(LARK_SOURCE_DIR "/tools/larkcfg/sample.cfg.txt"); }
 
 // Independent readings of the stored bytes, straight from the offsets of the
 // file layout.
 int LittleEndian16(const std::string& bytes, size_t offset) {
-  return static_cast<uint8_t>(bytes[offset]) |
-         (static_cast<uint8_t>(bytes[offset + 1]) << 8);
+  return static_cast<uint8_t>(bytes[offset]) | (static_cast<uint8_t>(bytes[offset + 1]) << 8);
 }
 
 std::string Padded(std::string text, size_t width) {
@@ -69,39 +66,39 @@ TEST(LarkcfgCompile, SampleFieldsLandAtTheirOffsets) {
 
   EXPECT_EQ(cfg.substr(0, 35), Padded("Larkspur Demo BBS", 35));
   EXPECT_EQ(cfg.substr(35, 31), Padded("JANE DOE", 31));
-  EXPECT_EQ(LittleEndian16(cfg, 96), 10);           // SysopSecurity
-  EXPECT_EQ(LittleEndian16(cfg, 163), 3);           // ConferenceCount
-  EXPECT_EQ(cfg.substr(165, 8), "LARKDEMO");        // PacketId
+  EXPECT_EQ(LittleEndian16(cfg, 96), 10);     // SysopSecurity
+  EXPECT_EQ(LittleEndian16(cfg, 163), 3);     // ConferenceCount
+  EXPECT_EQ(cfg.substr(165, 8), "LARKDEMO");  // PacketId
   EXPECT_EQ(cfg.substr(173, 3), "ZIP");
-  EXPECT_EQ(cfg[216], ' ');                         // NetworkKind left empty
+  EXPECT_EQ(cfg[216], ' ');  // NetworkKind left empty
   EXPECT_EQ(cfg.substr(300, 40), Padded("C:\\LARK\\", 40));
   EXPECT_EQ(cfg.substr(387, 12), "555-555-0123");  // BbsPhone, full width
   EXPECT_EQ(cfg[399], '{');
-  EXPECT_EQ(cfg.substr(480, 10), "03:0003:30");    // TimeLockStart, End
-  EXPECT_EQ(LittleEndian16(cfg, 492), 500);         // MaxMessages
-  EXPECT_EQ(LittleEndian16(cfg, 497), 200);         // MaxNewFiles
+  EXPECT_EQ(cfg.substr(480, 10), "03:0003:30");  // TimeLockStart, End
+  EXPECT_EQ(LittleEndian16(cfg, 492), 500);      // MaxMessages
+  EXPECT_EQ(LittleEndian16(cfg, 497), 200);      // MaxNewFiles
   EXPECT_EQ(cfg[499], 'Y');
 
   const size_t conf1 = kHead, conf2 = kHead + kRecord, conf3 = kHead + 2 * kRecord;
   EXPECT_EQ(cfg.substr(conf1, 7), "MAIN   ");
   EXPECT_EQ(static_cast<uint8_t>(cfg[conf1 + 7]), 131);  // MaxLinesCode
   EXPECT_EQ(cfg.substr(conf2 + 72, 60), Padded("C:\\RBBS\\SYSOPM.DEF", 60));
-  EXPECT_EQ(LittleEndian16(cfg, conf2 + 134), 10);  // ReadSecurity
-  EXPECT_EQ(cfg[conf2 + 201], 'N');                 // JoinAllowed
-  EXPECT_EQ(LittleEndian16(cfg, conf2 + 262), 0);   // NetZone left out: 0
-  EXPECT_EQ(cfg[conf3 + 200], 'F');                 // BaseType
-  EXPECT_EQ(LittleEndian16(cfg, conf3 + 264), 343); // NetNet
+  EXPECT_EQ(LittleEndian16(cfg, conf2 + 134), 10);   // ReadSecurity
+  EXPECT_EQ(cfg[conf2 + 201], 'N');                  // JoinAllowed
+  EXPECT_EQ(LittleEndian16(cfg, conf2 + 262), 0);    // NetZone left out: 0
+  EXPECT_EQ(cfg[conf3 + 200], 'F');                  // BaseType
+  EXPECT_EQ(LittleEndian16(cfg, conf3 + 264), 343);  // NetNet
   EXPECT_EQ(cfg.substr(conf3 + 296, 60), Padded("FidoNet netmail", 60));
 }
 
 TEST(LarkcfgCompile, BytesTheDoorDoesNotReadAreBlankInANewFile) {
   std::string cfg = Compile(SampleText());
-  struct Range { size_t offset, width; };
-  for (Range r : {Range{218, 2}, Range{221, 39}, Range{400, 40},
-                  Range{500, 138}, Range{kHead + 356, 12},
-                  Range{kHead + 2 * kRecord + 356, 12}}) {
-    EXPECT_EQ(cfg.substr(r.offset, r.width), std::string(r.width, ' '))
-        << "at offset " << r.offset;
+  struct Range {
+    size_t offset, width;
+  };
+  for (Range r : {Range{218, 2}, Range{221, 39}, Range{400, 40}, Range{500, 138},
+                  Range{kHead + 356, 12}, Range{kHead + 2 * kRecord + 356, 12}}) {
+    EXPECT_EQ(cfg.substr(r.offset, r.width), std::string(r.width, ' ')) << "at offset " << r.offset;
   }
 }
 
@@ -121,25 +118,25 @@ TEST(LarkcfgCompile, ConferenceCountFollowsTheSections) {
   std::string without = Compile("[door]\n[conference 2]\n[conference 1]\n");
   EXPECT_EQ(LittleEndian16(without, 163), 2);
   EXPECT_EQ(without.size(), kHead + 2 * kRecord);
-  std::string matching =
-      Compile("[door]\nConferenceCount = 0\n");
+  std::string matching = Compile("[door]\nConferenceCount = 0\n");
   EXPECT_EQ(LittleEndian16(matching, 163), 0);
   EXPECT_EQ(matching.size(), kHead);
 }
 
 TEST(LarkcfgCompile, SectionsInAnyOrderKeepTheirNumbers) {
-  std::string cfg = Compile(
-      "[conference 2]\nName = TWO\n[door]\n[conference 1]\nName = ONE\n");
+  std::string cfg = Compile("[conference 2]\nName = TWO\n[door]\n[conference 1]\nName = ONE\n");
   EXPECT_EQ(cfg.substr(kHead, 7), "ONE    ");
   EXPECT_EQ(cfg.substr(kHead + kRecord, 7), "TWO    ");
 }
 
 TEST(LarkcfgCompile, MaxMessagesAsNumberOrBlank) {
-  struct Case { const char* value; int stored; };
-  for (Case c : {Case{"blank", 0x2020}, Case{"1000", 1000}, Case{"0", 0},
-                 Case{"-1", 0xFFFF}, Case{"9999", 9999}, Case{"+7", 7}}) {
-    std::string cfg =
-        Compile(std::string("[door]\nMaxMessages = ") + c.value + "\n");
+  struct Case {
+    const char* value;
+    int stored;
+  };
+  for (Case c : {Case{"blank", 0x2020}, Case{"1000", 1000}, Case{"0", 0}, Case{"-1", 0xFFFF},
+                 Case{"9999", 9999}, Case{"+7", 7}}) {
+    std::string cfg = Compile(std::string("[door]\nMaxMessages = ") + c.value + "\n");
     EXPECT_EQ(LittleEndian16(cfg, 492), c.stored) << c.value;
   }
   EXPECT_THAT(Dump(Compile("[door]\nMaxMessages = blank\n")),
@@ -156,7 +153,9 @@ TEST(LarkcfgCompile, TextValuesQuotedEscapedAndCp437) {
       "NewsFile = \"\"\n"
       "LogDir = C:\\LOGS\\\n");
   EXPECT_EQ(cfg.substr(0, 35), Padded("  Two blanks first", 35));
-  EXPECT_EQ(cfg.substr(35, 31), Padded(std::string("a\x01" "b\\c\"d"), 31));
+  EXPECT_EQ(cfg.substr(35, 31), Padded(std::string("a\x01"
+                                                   "b\\c\"d"),
+                                       31));
   EXPECT_EQ(cfg.substr(66, 15), Padded("\xB0\xB1\xDB caf\x82", 15));
   EXPECT_EQ(cfg.substr(102, 61), Padded("Tag ; not a comment # either", 61));
   EXPECT_EQ(cfg.substr(176, 40), std::string(40, ' '));
@@ -164,9 +163,8 @@ TEST(LarkcfgCompile, TextValuesQuotedEscapedAndCp437) {
 }
 
 TEST(LarkcfgCompile, AcceptsCrLfLinesTabsAndValuesOfExactWidth) {
-  std::string cfg = Compile(
-      "; dos text\r\n[door]\r\n\tBbsName\t=\t" + std::string(35, 'x') +
-      "\t\r\n# done\r\n");
+  std::string cfg =
+      Compile("; dos text\r\n[door]\r\n\tBbsName\t=\t" + std::string(35, 'x') + "\t\r\n# done\r\n");
   EXPECT_EQ(cfg.substr(0, 35), std::string(35, 'x'));
   EXPECT_EQ(cfg[35], ' ');
 }
@@ -201,60 +199,46 @@ TEST(LarkcfgCompile, RefusesBadInputWithFileLineAndReason) {
       {"door key in a conference", kDoor + "[conference 1]\nBbsName = x\n", 3,
        "unknown key \"BbsName\" in [conference N]"},
       {"no such reserved range", kDoor + "Reserved219 = 20\n", 2, "unknown key"},
-      {"trailer in a conference",
-       kDoor + "[conference 1]\nTrailingBytes = 00\n", 3, "unknown key"},
+      {"trailer in a conference", kDoor + "[conference 1]\nTrailingBytes = 00\n", 3, "unknown key"},
       {"text too long", kDoor + "BbsName = " + std::string(36, 'x') + "\n", 2,
        "BbsName: value is 36 bytes long; the field holds 35"},
-      {"quoted text too long", kDoor + "CodeLeadIn = \"{ \"\n", 2,
-       "field holds 1"},
+      {"quoted text too long", kDoor + "CodeLeadIn = \"{ \"\n", 2, "field holds 1"},
       {"name not a number", kDoor + "SysopSecurity = ten\n", 2,
        "SysopSecurity: bad number \"ten\""},
       {"number with junk", kDoor + "LocalSecurity = 10x\n", 2, "bad number"},
       {"empty number", kDoor + "LocalSecurity =\n", 2, "bad number"},
-      {"above int16", kDoor + "MaxNewFiles = 32768\n", 2,
-       "expected -32768 to 32767"},
+      {"above int16", kDoor + "MaxNewFiles = 32768\n", 2, "expected -32768 to 32767"},
       {"below int16", kDoor + "MaxNewFiles = -32769\n", 2, "bad number"},
-      {"huge number", kDoor + "MaxNewFiles = 99999999999999999999\n", 2,
-       "bad number"},
+      {"huge number", kDoor + "MaxNewFiles = 99999999999999999999\n", 2, "bad number"},
       {"byte above 255", kDoor + "[conference 1]\nMaxLinesCode = 256\n", 3,
        "MaxLinesCode: bad number \"256\" (expected 0 to 255)"},
-      {"negative byte", kDoor + "[conference 1]\nMaxLinesCode = -1\n", 3,
-       "bad number"},
+      {"negative byte", kDoor + "[conference 1]\nMaxLinesCode = -1\n", 3, "bad number"},
       {"MaxMessages 8224", kDoor + "MaxMessages = 8224\n", 2, "write \"blank\""},
       {"MaxMessages word", kDoor + "MaxMessages = BLANK\n", 2, "bad number"},
-      {"bad ConferenceCount", kDoor + "ConferenceCount = many\n", 2,
-       "bad number"},
+      {"bad ConferenceCount", kDoor + "ConferenceCount = many\n", 2, "bad number"},
       {"duplicate key", kDoor + "BbsName = a\n\nBbsName = b\n", 4,
        "duplicate key BbsName (first at line 2)"},
       {"duplicate door", kDoor + "[conference 1]\n[door]\n", 3,
        "duplicate section [door] (first at line 1)"},
       {"duplicate conference", kDoor + "[conference 1]\n[conference 1]\n", 3,
        "duplicate section [conference 1] (first at line 2)"},
-      {"gap in conferences",
-       kDoor + "[conference 1]\n[conference 3]\nName = C\n", 3,
+      {"gap in conferences", kDoor + "[conference 1]\n[conference 3]\nName = C\n", 3,
        "[conference 2] is missing"},
-      {"no conference 1", kDoor + "[conference 2]\n", 2,
-       "[conference 1] is missing"},
-      {"no door section", "; nothing\n[conference 1]\nName = A\n", 3,
-       "no [door] section"},
+      {"no conference 1", kDoor + "[conference 2]\n", 2, "[conference 1] is missing"},
+      {"no door section", "; nothing\n[conference 1]\nName = A\n", 3, "no [door] section"},
       {"empty file", "", 1, "no [door] section"},
-      {"count larger than sections",
-       kDoor + "ConferenceCount = 2\n[conference 1]\n", 2,
+      {"count larger than sections", kDoor + "ConferenceCount = 2\n[conference 1]\n", 2,
        "ConferenceCount is 2 but the file has 1 conference sections"},
       {"count given without sections", kDoor + "ConferenceCount = 1\n", 2,
        "ConferenceCount is 1 but the file has 0"},
-      {"key before any section", "BbsName = x\n[door]\n", 1,
-       "comes before any section"},
+      {"key before any section", "BbsName = x\n[door]\n", 1, "comes before any section"},
       {"line without =", kDoor + "BbsName x\n", 2, "expected \"Key = value\""},
       {"nothing before =", kDoor + "= x\n", 2, "no key before"},
       {"unknown section", kDoor + "[conf 1]\n", 2, "unknown section [conf 1]"},
       {"conference 0", kDoor + "[conference 0]\n", 2, "unknown section"},
-      {"conference above int16", kDoor + "[conference 32768]\n", 2,
-       "unknown section"},
-      {"conference without number", kDoor + "[conference]\n", 2,
-       "unknown section"},
-      {"signed conference number", kDoor + "[conference +1]\n", 2,
-       "unknown section"},
+      {"conference above int16", kDoor + "[conference 32768]\n", 2, "unknown section"},
+      {"conference without number", kDoor + "[conference]\n", 2, "unknown section"},
+      {"signed conference number", kDoor + "[conference +1]\n", 2, "unknown section"},
       {"open section header", "[door\n", 1, "no closing ]"},
       {"PacketId with a separator", kDoor + "PacketId = ..\\X\n", 2,
        "PacketId \"..\\X\" names a path"},
@@ -264,33 +248,25 @@ TEST(LarkcfgCompile, RefusesBadInputWithFileLineAndReason) {
       {"control byte", kDoor + "BbsName = a\x01z\n", 2,
        "BbsName: control byte 0x01 in value; write it as \\x01"},
       {"tab inside a value", kDoor + "BbsName = a\tz\n", 2, "control byte 0x09"},
-      {"NUL inside a value", kDoor + std::string("BbsName = a\0z\n", 14), 2,
-       "control byte 0x00"},
-      {"lone CR inside a value", kDoor + "BbsName = a\rz\n", 2,
-       "control byte 0x0D"},
-      {"control byte in quotes", kDoor + "BbsName = \"a\x1B\"\n", 2,
-       "control byte 0x1B"},
+      {"NUL inside a value", kDoor + std::string("BbsName = a\0z\n", 14), 2, "control byte 0x00"},
+      {"lone CR inside a value", kDoor + "BbsName = a\rz\n", 2, "control byte 0x0D"},
+      {"control byte in quotes", kDoor + "BbsName = \"a\x1B\"\n", 2, "control byte 0x1B"},
       {"bad escape", kDoor + "BbsName = \"C:\\RBBS\"\n", 2, "bad escape \\R"},
       {"short hex escape", kDoor + "BbsName = \"a\\x4\"\n", 2, "bad escape \\x"},
       {"backslash at the end", kDoor + "BbsName = \"a\\\"\n", 2,
        "backslash at the end of a quoted value"},
-      {"unescaped quote", kDoor + "BbsName = \"a\"b\"\n", 2,
-       "quote inside a quoted value"},
+      {"unescaped quote", kDoor + "BbsName = \"a\"b\"\n", 2, "quote inside a quoted value"},
       {"unterminated quote", kDoor + "BbsName = \"abc\n", 2, "no closing quote"},
       {"lone quote", kDoor + "BbsName = \"\n", 2, "no closing quote"},
       {"reserved too short", kDoor + "Reserved218 = 20\n", 2,
        "Reserved218 needs 2 bytes, the value has 1"},
       {"reserved bad hex", kDoor + "Reserved218 = 2G20\n", 2, "bad hex digit 'G'"},
-      {"trailer odd digits", kDoor + "TrailingBytes = 012\n", 2,
-       "odd number of hex digits"},
+      {"trailer odd digits", kDoor + "TrailingBytes = 012\n", 2, "odd number of hex digits"},
   };
   for (const Refusal& c : cases) {
     std::string bytes = "untouched", error;
-    EXPECT_EQ(CompileConfigText(c.text, "cfg.txt", &bytes, &error),
-              kConfigRefused)
-        << c.what;
-    EXPECT_THAT(error, StartsWith("cfg.txt:" + std::to_string(c.line) + ": "))
-        << c.what;
+    EXPECT_EQ(CompileConfigText(c.text, "cfg.txt", &bytes, &error), kConfigRefused) << c.what;
+    EXPECT_THAT(error, StartsWith("cfg.txt:" + std::to_string(c.line) + ": ")) << c.what;
     EXPECT_THAT(error, HasSubstr(c.reason)) << c.what;
     EXPECT_EQ(bytes, "untouched") << c.what;
   }
@@ -313,14 +289,16 @@ std::string RandomConfig(std::mt19937* rng, int conferences, size_t trailer) {
 
 TEST(LarkcfgRoundTrip, DumpThenCompileGivesTheSameBytes) {
   std::mt19937 rng(20240611);
-  struct Shape { int conferences; size_t trailer; };
+  struct Shape {
+    int conferences;
+    size_t trailer;
+  };
   for (Shape s : {Shape{0, 0}, Shape{1, 0}, Shape{3, 1}, Shape{5, 100}}) {
     for (int round = 0; round < 20; ++round) {
       std::string cfg = RandomConfig(&rng, s.conferences, s.trailer);
       std::string text = Dump(cfg);
       std::string again, error;
-      ASSERT_EQ(CompileConfigText(text, "dump.txt", &again, &error), 0)
-          << error << "\n" << text;
+      ASSERT_EQ(CompileConfigText(text, "dump.txt", &again, &error), 0) << error << "\n" << text;
       ASSERT_EQ(again, cfg) << text;
     }
   }
@@ -330,8 +308,8 @@ TEST(LarkcfgRoundTrip, MaxMessagesBlankAndStoredTwoBlanksInTextFields) {
   std::string cfg = Compile(SampleText());
   cfg[492] = ' ';
   cfg[493] = ' ';
-  cfg.replace(0, 3, "\0\0 ", 3);          // NULs ahead of the padding
-  cfg.replace(35, 4, "  \" ");            // leading blanks and a quote
+  cfg.replace(0, 3, "\0\0 ", 3);  // NULs ahead of the padding
+  cfg.replace(35, 4, "  \" ");    // leading blanks and a quote
   std::string text = Dump(cfg);
   EXPECT_THAT(text, HasSubstr("MaxMessages          = blank\n"));
   EXPECT_EQ(Compile(text), cfg);
@@ -369,16 +347,19 @@ TEST(LarkcfgRoundTrip, SampleDumpsToKeysThatCompileBack) {
 }
 
 TEST(LarkcfgDump, RefusesDamagedFiles) {
-  struct Case { const char* what; std::string cfg; int code; const char* reason; };
+  struct Case {
+    const char* what;
+    std::string cfg;
+    int code;
+    const char* reason;
+  };
   std::string one_record = Compile("[door]\n[conference 1]\n");
   std::string negative = Compile("[door]\n");
   negative[164] = '\xFF';
   const std::vector<Case> cases = {
       {"empty", "", kReadPastEnd, "is 0 bytes long"},
-      {"short head", std::string(639, ' '), kReadPastEnd,
-       "shorter than the 640-byte head"},
-      {"record cut short", one_record.substr(0, kHead + kRecord - 1),
-       kReadPastEnd,
+      {"short head", std::string(639, ' '), kReadPastEnd, "shorter than the 640-byte head"},
+      {"record cut short", one_record.substr(0, kHead + kRecord - 1), kReadPastEnd,
        "ConferenceCount is 1 but the file holds only 0 whole"},
       {"negative count", negative, kConfigRefused, "ConferenceCount is -"},
   };
@@ -415,11 +396,11 @@ class LarkcfgProgram : public ::testing::Test {
   }
 
   RunResult Run(const std::string& args) const {
-    std::string command = std::string(LARK_BINARY_DIR "/tools/larkcfg/larkcfg ") +
-                          args + " >" + Path("out") + " 2>" + Path("err");
+    std::string command = std::string(LARK_BINARY_DIR "/tools/larkcfg/larkcfg ") + args + " >" +
+                          Path("out") + " 2>" + Path("err");
     int raw = std::system(command.c_str());
-    RunResult result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1,
-                     ReadFile(Path("out")), ReadFile(Path("err"))};
+    RunResult result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(Path("out")),
+                     ReadFile(Path("err"))};
     std::filesystem::remove(Path("out"));
     std::filesystem::remove(Path("err"));
     return result;
@@ -483,11 +464,10 @@ TEST_F(LarkcfgProgram, UnreadableOrDamagedInputIsRefused) {
 
 TEST_F(LarkcfgProgram, BadArgumentsGiveUsage) {
   Write("CONFIG.TXT", SampleText());
-  for (std::string args : {std::string(""), std::string("compile"),
-                           "compile " + Path("CONFIG.TXT"),
-                           std::string("dump"), std::string("dump a b"),
-                           "frob " + Path("CONFIG.TXT"),
-                           "compile " + Path("CONFIG.TXT") + " a b"}) {
+  for (std::string args :
+       {std::string(""), std::string("compile"), "compile " + Path("CONFIG.TXT"),
+        std::string("dump"), std::string("dump a b"), "frob " + Path("CONFIG.TXT"),
+        "compile " + Path("CONFIG.TXT") + " a b"}) {
     RunResult r = Run(args);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_THAT(r.err, HasSubstr("usage: larkcfg compile")) << args;

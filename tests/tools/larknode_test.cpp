@@ -38,25 +38,33 @@ fidotest::NodelistFiles Expected() {
   return Build({
       {'Z', 1, {{"Zone Coord", 1, 1, 0, "1-555-0100"}, {"Node Five", 1, 1, 5, "1-555-0105"}}},
       {'R', 10, {{"Reg Coord", 1, 10, 0, "1-555-1000"}}},
-      {'N', 234, {{"Host Two", 1, 234, 0, "1-555-2340"}, {"Hub Sysop", 1, 234, 10, "1-555-2310"},
-                  {"Bob Node", 1, 234, 56, "1-555-2356"}, {"Pat Private", 1, 234, 57, "-Unpublished-"},
-                  {"Hal Hold", 1, 234, 58, "1-555-2358"}, {"Dan Down", 1, 234, 59, "1-555-2359"}}},
+      {'N',
+       234,
+       {{"Host Two", 1, 234, 0, "1-555-2340"},
+        {"Hub Sysop", 1, 234, 10, "1-555-2310"},
+        {"Bob Node", 1, 234, 56, "1-555-2356"},
+        {"Pat Private", 1, 234, 57, "-Unpublished-"},
+        {"Hal Hold", 1, 234, 58, "1-555-2358"},
+        {"Dan Down", 1, 234, 59, "1-555-2359"}}},
       {'Z', 2, {{"Zone Two", 2, 2, 0, "49-555-0200"}}},
-      {'N', 345, {{"Ann Zwei", 2, 345, 0, "49-555-3450"},
-                  {"Sixth Sysop With A Very L", 2, 345, 6, "49-555-3456-99"}}},
+      {'N',
+       345,
+       {{"Ann Zwei", 2, 345, 0, "49-555-3450"},
+        {"Sixth Sysop With A Very L", 2, 345, 6, "49-555-3456-99"}}},
   });
 }
 
 class LarknodeTest : public ::testing::Test {
  protected:
   std::string Run(const std::string& args, int* status) {
-    return Capture(Quoted(std::string(LARK_BINARY_DIR) + "/tools/larknode/larknode") + " " + args + " 2>&1",
-                   status);
+    return Capture(
+        Quoted(std::string(LARK_BINARY_DIR) + "/tools/larknode/larknode") + " " + args + " 2>&1",
+        status);
   }
   std::string Compile(const std::string& text, int* status) {
     dir.Write("NODELIST.TXT", text);
-    return Run("compile " + Quoted(dir.Sub("NODELIST.TXT")) + " " + Quoted(dir.Sub("LKSPNODE.DIX")) + " " +
-                   Quoted(dir.Sub("LKSPNODE.DAT")),
+    return Run("compile " + Quoted(dir.Sub("NODELIST.TXT")) + " " +
+                   Quoted(dir.Sub("LKSPNODE.DIX")) + " " + Quoted(dir.Sub("LKSPNODE.DAT")),
                status);
   }
   TempDir dir;
@@ -70,8 +78,8 @@ TEST_F(LarknodeTest, CompilesANodelistIntoTheDoorsFilesAndListsThemBack) {
   EXPECT_EQ(dir.Read("LKSPNODE.DIX"), want.index);
   EXPECT_EQ(dir.Read("LKSPNODE.DAT"), want.data);
 
-  const std::string listing =
-      Run("list " + Quoted(dir.Sub("LKSPNODE.DIX")) + " " + Quoted(dir.Sub("LKSPNODE.DAT")), &status);
+  const std::string listing = Run(
+      "list " + Quoted(dir.Sub("LKSPNODE.DIX")) + " " + Quoted(dir.Sub("LKSPNODE.DAT")), &status);
   ASSERT_EQ(status, 0);
   EXPECT_NE(listing.find("Zone,1,,,Zone_Coord,1-555-0100,,\n,5,,,Node_Five,1-555-0105,,\n"
                          "Region,10,,,Reg_Coord,1-555-1000,,\nHost,234,,,Host_Two,1-555-2340,,\n"),
@@ -91,10 +99,12 @@ TEST_F(LarknodeTest, BadLinesAreRefusedWithTheirNumberAndNothingIsWritten) {
   } cases[] = {
       {",5,a,b,c,d\r\n", "line 1: a node before the first Zone line"},
       {"Zone,1,a,b,c,d\r\nHost,x,a,b,c,d\r\n", "line 2: the number 'x' is not 0 to 32767"},
-      {"Zone,1,a,b,c,d\r\n;\r\nBoss,1:2/3,a,b,c,d\r\n", "line 3: the number '1:2/3' is not 0 to 32767"},
+      {"Zone,1,a,b,c,d\r\n;\r\nBoss,1:2/3,a,b,c,d\r\n",
+       "line 3: the number '1:2/3' is not 0 to 32767"},
       {"Zone,1,a,b,c,d\r\nPoint,1,a,b,c,d\r\n", "line 2: unknown kind 'Point'"},
       {"Zone,1,a,b\r\n", "line 1: expected at least 6 fields"},
-      {"Zone,1,a,b,c,d\r\nHost,7,a,b,c,d\r\nHost,7,a,b,c,d\r\n", "line 3: net 7 listed twice in zone 1"},
+      {"Zone,1,a,b,c,d\r\nHost,7,a,b,c,d\r\nHost,7,a,b,c,d\r\n",
+       "line 3: net 7 listed twice in zone 1"},
       {"Zone,1,a,b,c,d\r\nZone,1,a,b,c,d\r\n", "line 2: zone 1 listed twice"},
       {"Zone,1,a,b,c,d\r\nHost,1,a,b,c,d\r\n", "line 2: net 1 listed twice in zone 1"},
       {"; nothing\r\n", "no Zone line"},

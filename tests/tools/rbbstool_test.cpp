@@ -42,7 +42,8 @@ class RbbsToolTest : public ::testing::Test {
   // Runs the tool in the test directory; returns its exit status, output in out_.
   int Run(const std::string& arguments, const std::string& input = "") {
     Write("stdin", input);
-    std::string command = "cd " + dir_ + " && " + kTool + " " + arguments + " <stdin >stdout 2>stderr";
+    std::string command =
+        "cd " + dir_ + " && " + kTool + " " + arguments + " <stdin >stdout 2>stderr";
     int status = std::system(command.c_str());
     out_ = Read("stdout");
     err_ = Read("stderr");
@@ -59,7 +60,9 @@ std::string Field(const std::string& text, size_t width) {
 }
 
 TEST_F(RbbsToolTest, CreatesCheckpointAndNodeRecords) {
-  ASSERT_EQ(Run("create-msgs M.MSG --highest 7 --max-active 300 --node 'joe,5,Town,Y' --nodes 2"), 0) << err_;
+  ASSERT_EQ(Run("create-msgs M.MSG --highest 7 --max-active 300 --node 'joe,5,Town,Y' --nodes 2"),
+            0)
+      << err_;
   std::string bytes = Read("M.MSG");
   ASSERT_EQ(bytes.size(), 3u * 128);
   std::string cp = bytes.substr(0, 128);
@@ -85,7 +88,9 @@ TEST_F(RbbsToolTest, CreatesCheckpointAndNodeRecords) {
 
 TEST_F(RbbsToolTest, PostWritesHeaderGroupTextAndCheckpoint) {
   std::string before(128, 'q');  // unused checkpoint bytes must survive
-  auto put = [&](size_t off, size_t w, const std::string& t) { before.replace(off, w, Field(t, w)); };
+  auto put = [&](size_t off, size_t w, const std::string& t) {
+    before.replace(off, w, Field(t, w));
+  };
   put(0, 8, "41");
   put(67, 7, "2");
   put(74, 7, "2");
@@ -155,7 +160,9 @@ TEST_F(RbbsToolTest, RefusesDamagedFilesAndChangesNothing) {
   ASSERT_EQ(Run("create-msgs M.MSG"), 0);
   ASSERT_EQ(Run("post M.MSG", "a\n"), 0);
   std::string good = Read("M.MSG");
-  struct Case { std::string name, bytes, message; };
+  struct Case {
+    std::string name, bytes, message;
+  };
   std::string bad_flag = good;
   bad_flag[128 + 115] = 'x';
   std::string long_message = good;
@@ -170,7 +177,8 @@ TEST_F(RbbsToolTest, RefusesDamagedFilesAndChangesNothing) {
   };
   for (const Case& c : cases) {
     Write(c.name, c.bytes);
-    for (const std::string& command : {"post " + c.name, "kill " + c.name + " 1", "list " + c.name}) {
+    for (const std::string& command :
+         {"post " + c.name, "kill " + c.name + " 1", "list " + c.name}) {
       EXPECT_NE(Run(command, "text\n"), 0) << command;
       EXPECT_THAT(err_, HasSubstr(c.message)) << command;
       EXPECT_EQ(Read(c.name), c.bytes) << command;
@@ -253,7 +261,8 @@ namespace {
 // CR and a NUL; the listing shows each key as its two bytes are stored.
 TEST_F(RbbsToolTest, MessageDirectoryCommands) {
   ASSERT_EQ(Run("create-msgdir ECHO"), 0) << err_;
-  ASSERT_EQ(Run("add-msg ECHO --lower --from 'Ann Author' --to All --subject abc --date 12-25-26 --time 10:00",
+  ASSERT_EQ(Run("add-msg ECHO --lower --from 'Ann Author' --to All --subject abc --date 12-25-26 "
+                "--time 10:00",
                 "Hello\nworld\n"),
             0)
       << err_;

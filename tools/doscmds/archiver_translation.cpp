@@ -50,13 +50,12 @@ struct ExtractTarget {
   std::vector<std::string> members;
 };
 
-int ExtractWords(Env* env, const char* command, const std::vector<std::string>& words,
-                 size_t first, ExtractTarget* target, std::string* error) {
+int ExtractWords(Env* env, const char* command, const std::vector<std::string>& words, size_t first,
+                 ExtractTarget* target, std::string* error) {
   size_t i = first;
   if (i < words.size() && IsDirectoryWord(env, words[i])) {
     std::string word = DirectoryOfWord(words[i]);
-    if (env->HostPath(word, &target->host_directory) != kOk ||
-        !env->DirectoryExists(word)) {
+    if (env->HostPath(word, &target->host_directory) != kOk || !env->DirectoryExists(word)) {
       return Refuse(std::string(command) + ": no such directory " + words[i], error);
     }
     ++i;

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <limits>
 #include <cstring>
+#include <limits>
 
 #include "platform/host_line_opener.h"
 #include "platform/line_transports.h"

@@ -8,7 +8,7 @@ namespace lark::doscmds {
 
 // Where a real tool's standard input and output go.
 struct ChildStreams {
-  int input = -1;   // -1: /dev/null
+  int input = -1;  // -1: /dev/null
   int output = 1;
 };
 

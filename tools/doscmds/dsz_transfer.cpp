@@ -99,8 +99,9 @@ int RunDsz(const std::vector<std::string>& args) {
   if (batch_receive) before = Snapshot(command.directory);
   auto start = std::chrono::steady_clock::now();
   int status = RunTool(command, ChildStreams{line.input, line.output});
-  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                     std::chrono::steady_clock::now() - start).count();
+  auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start)
+          .count();
   bool lost = status != 0 && (status == 128 + SIGHUP || CarrierLost(line));
 
   if (batch_receive) {

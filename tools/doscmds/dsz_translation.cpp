@@ -67,8 +67,8 @@ int ParseDszCommandLine(const std::vector<std::string>& args, DszRequest* reques
   for (++i; i < args.size(); ++i) {
     const std::string& word = args[i];
     if (word.size() > 1 && word[0] == '-') {
-      bool knows_k = request->transfer == "sx" || request->transfer == "rx" ||
-                     request->transfer == "sb";
+      bool knows_k =
+          request->transfer == "sx" || request->transfer == "rx" || request->transfer == "sb";
       if (word != "-k" || !knows_k) {
         return Refuse("unknown option " + word + " for " + request->transfer, error);
       }
@@ -88,9 +88,9 @@ int ParseDszCommandLine(const std::vector<std::string>& args, DszRequest* reques
 bool IsSend(const DszRequest& request) { return request.transfer[0] == 's'; }
 
 char DszLogLetter(const DszRequest& request) {
-  char letter = request.transfer[1] == 'z' ? 'Z'
+  char letter = request.transfer[1] == 'z'                             ? 'Z'
                 : (request.transfer[1] == 'b' || request.one_k_blocks) ? 'Y'
-                                                                      : 'X';
+                                                                       : 'X';
   return IsSend(request) ? static_cast<char>(std::tolower(letter)) : letter;
 }
 

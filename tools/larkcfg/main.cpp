@@ -36,8 +36,7 @@ int Refuse(const std::string& message) {
   return kExitRefused;
 }
 
-bool ReadWholeFile(const std::string& path, std::string* bytes,
-                   std::string* error) {
+bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     *error = "cannot open " + path + ": " + std::strerror(errno);
@@ -55,8 +54,7 @@ bool ReadWholeFile(const std::string& path, std::string* bytes,
 
 // Writes through a temporary file in the same directory and renames it into
 // place, so a failed write never leaves a half-written configuration.
-bool WriteFileWhole(const std::string& path, const std::string& bytes,
-                    std::string* error) {
+bool WriteFileWhole(const std::string& path, const std::string& bytes, std::string* error) {
   std::string temp = path + ".XXXXXX";
   int fd = mkstemp(temp.data());
   if (fd < 0) {
@@ -71,8 +69,10 @@ bool WriteFileWhole(const std::string& path, const std::string& bytes,
   while (ok && done < bytes.size()) {
     ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<size_t>(n);
+    if (n <= 0)
+      ok = false;
+    else
+      done += static_cast<size_t>(n);
   }
   if (ok && fsync(fd) != 0) ok = false;
   int saved_errno = ok ? 0 : errno;
@@ -86,8 +86,7 @@ bool WriteFileWhole(const std::string& path, const std::string& bytes,
   }
   if (!ok) {
     unlink(temp.c_str());
-    *error = "cannot write " + path + ": " +
-             std::strerror(saved_errno != 0 ? saved_errno : EIO);
+    *error = "cannot write " + path + ": " + std::strerror(saved_errno != 0 ? saved_errno : EIO);
   }
   return ok;
 }

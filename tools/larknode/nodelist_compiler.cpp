@@ -18,7 +18,8 @@ std::vector<std::string> SplitFields(std::string_view line) {
   size_t start = 0;
   for (;;) {
     const size_t comma = line.find(',', start);
-    fields.emplace_back(line.substr(start, comma == std::string_view::npos ? line.npos : comma - start));
+    fields.emplace_back(
+        line.substr(start, comma == std::string_view::npos ? line.npos : comma - start));
     if (comma == std::string_view::npos) return fields;
     start = comma + 1;
   }

@@ -44,10 +44,17 @@ int main(int argc, char** argv) {
     return argc < 2 ? 2 : 0;
   }
   const std::map<std::string, int (*)(const Arguments&)> commands = {
-      {"create-msgs", CreateMessageFile}, {"post", PostMessage},         {"list", ListMessages},
-      {"show", ShowMessage},              {"kill", KillMessage},         {"create-users", CreateUserFile},
-      {"add-user", AddUser},              {"show-user", ShowUser},
-      {"create-msgdir", CreateMsgDirectory}, {"add-msg", AddMsgDirMessage}, {"list-msgdir", ListMsgDirectory},
+      {"create-msgs", CreateMessageFile},
+      {"post", PostMessage},
+      {"list", ListMessages},
+      {"show", ShowMessage},
+      {"kill", KillMessage},
+      {"create-users", CreateUserFile},
+      {"add-user", AddUser},
+      {"show-user", ShowUser},
+      {"create-msgdir", CreateMsgDirectory},
+      {"add-msg", AddMsgDirMessage},
+      {"list-msgdir", ListMsgDirectory},
   };
   auto command = commands.find(argv[1]);
   if (command == commands.end()) {

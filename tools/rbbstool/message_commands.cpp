@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
-#include <fstream>
 
 #include "commands.h"
 #include "platform/text.h"
@@ -53,7 +53,6 @@ std::string Today(const char* format) {
   std::strftime(text, sizeof text, format, std::localtime(&now));
   return text;
 }
-
 
 // The first header of message `number`, or -1.
 int64_t FindMessage(File& file, const MessageFileFacts& facts, long number) {
@@ -118,7 +117,8 @@ int CreateMessageFile(const Arguments& args) {
   nodes = std::max<long>(nodes, static_cast<long>(node_specs.size()));
   if (nodes > 99) return Fail("at most 99 node records");
   const long first = 2 + nodes;
-  if (size != 0 && size < first) return Fail("--size must leave room after the checkpoint and node records");
+  if (size != 0 && size < first)
+    return Fail("--size must leave room after the checkpoint and node records");
 
   RbbsCheckpoint cp;
   cp.SetHighestMsgNumber(highest);
@@ -129,7 +129,8 @@ int CreateMessageFile(const Arguments& args) {
   cp.SetNodeCount(nodes);
   std::string bytes = cp.record().bytes();
   for (long n = 0; n < nodes; ++n)
-    bytes += n < static_cast<long>(node_specs.size()) ? NodeRecord(node_specs[n]) : std::string(kRecord, ' ');
+    bytes += n < static_cast<long>(node_specs.size()) ? NodeRecord(node_specs[n])
+                                                      : std::string(kRecord, ' ');
   if (size != 0) bytes.resize(static_cast<size_t>(size) * kRecord, ' ');
 
   std::unique_ptr<File> file;
@@ -147,7 +148,8 @@ int PostMessage(const Arguments& args) {
     if (!Trim(name).empty()) to.push_back(UpperCase(Trim(name)));
   if (to.empty() || to.size() > 255) return Fail("--to needs 1 to 255 names");
   long security = 0;
-  if (!ParseNumber(args.Get("security", "0"), -32768, 32767, &security)) return Fail("bad --security");
+  if (!ParseNumber(args.Get("security", "0"), -32768, 32767, &security))
+    return Fail("bad --security");
 
   std::unique_ptr<File> file;
   MessageFileFacts facts;
@@ -208,21 +210,23 @@ int ListMessages(const Arguments& args) {
             << "  Next free " << cp.NextFreeRecord() << "  Last record " << cp.LastRecord()
             << "  Max active " << cp.MaxActiveMessages() << "  Nodes " << cp.NodeCount()
             << (facts.preformatted ? "  preformatted" : "") << "\n";
-  WalkMessageHeaders(*file, RecordOffset(cp.FirstHeaderRecord()), facts.data_end, [&](const HeaderWalkStep& s) {
-    const RbbsMessageHeader& h = *s.header;
-    std::vector<RbbsMessageHeader> group = HeaderGroup(*file, s.offset);
-    std::string to;
-    bool active = false;
-    for (const RbbsMessageHeader& g : group) {
-      to += (to.empty() ? "" : ",") + g.To();
-      active = active || g.IsActive();
-    }
-    std::cout << h.MsgNumber() << (active ? "" : " killed") << (h.Status() == '*' ? " private" : "")
-              << (h.Password().empty() ? "" : " password") << "  " << h.Date() << " " << h.Time() << "  "
-              << h.From() << " -> " << to << "  \"" << h.Subject() << "\"  blocks " << h.BlockCount()
-              << "  security " << h.Security() << "\n";
-    return true;
-  });
+  WalkMessageHeaders(
+      *file, RecordOffset(cp.FirstHeaderRecord()), facts.data_end, [&](const HeaderWalkStep& s) {
+        const RbbsMessageHeader& h = *s.header;
+        std::vector<RbbsMessageHeader> group = HeaderGroup(*file, s.offset);
+        std::string to;
+        bool active = false;
+        for (const RbbsMessageHeader& g : group) {
+          to += (to.empty() ? "" : ",") + g.To();
+          active = active || g.IsActive();
+        }
+        std::cout << h.MsgNumber() << (active ? "" : " killed")
+                  << (h.Status() == '*' ? " private" : "")
+                  << (h.Password().empty() ? "" : " password") << "  " << h.Date() << " "
+                  << h.Time() << "  " << h.From() << " -> " << to << "  \"" << h.Subject()
+                  << "\"  blocks " << h.BlockCount() << "  security " << h.Security() << "\n";
+        return true;
+      });
   return 0;
 }
 
@@ -233,7 +237,8 @@ struct NamedMessage {
   std::vector<RbbsMessageHeader> group;
 };
 
-bool LocateMessage(const Arguments& args, bool writable, NamedMessage* message, std::string* error) {
+bool LocateMessage(const Arguments& args, bool writable, NamedMessage* message,
+                   std::string* error) {
   long number = 0;
   if (!NeedPositional(args, 2, error)) return false;
   if (!ParseNumber(args.positional[1], 1, 9999, &number)) {
@@ -270,9 +275,10 @@ int ShowMessage(const Arguments& args) {
             << "Security: " << h.Security() << "\n"
             << "Blocks:   " << h.BlockCount() << "\n\n";
   std::string text;
-  if (file->ReadAt(offset + static_cast<int64_t>(group.size()) * kRecord,
-                   static_cast<size_t>((h.BlockCount() - static_cast<int64_t>(group.size())) * kRecord),
-                   &text) != kOk) {
+  if (file->ReadAt(
+          offset + static_cast<int64_t>(group.size()) * kRecord,
+          static_cast<size_t>((h.BlockCount() - static_cast<int64_t>(group.size())) * kRecord),
+          &text) != kOk) {
     text.clear();  // a text that cannot be read shows as none
   }
   for (char c : TrimFieldRight(text)) std::cout << (c == kLineSeparator ? '\n' : c);

@@ -109,11 +109,13 @@ int ListMsgDirectory(const Arguments& args) {
   UseToolContext(false);
   const std::string dir = DirOf(args.positional[0]);
   if (!ToolEnv().DirectoryExists(dir)) return Fail(args.positional[0] + ": no such directory");
-  std::cout << "   N  Key   From                 To                   Date                 Subject\n";
+  std::cout
+      << "   N  Key   From                 To                   Date                 Subject\n";
   for (int n : MessageNumbers(dir)) {
     MsgHeader header;
     int64_t length = 0;
-    if (ReadMsgHeader(dir, n, &header, &length) != kOk || length <= static_cast<int64_t>(kMsgHeaderSize)) {
+    if (ReadMsgHeader(dir, n, &header, &length) != kOk ||
+        length <= static_cast<int64_t>(kMsgHeaderSize)) {
       std::cout << std::setw(4) << n << "  (damaged)\n";
       continue;
     }
@@ -122,9 +124,10 @@ int ListMsgDirectory(const Arguments& args) {
     std::ostringstream stored;
     stored << std::hex << std::uppercase << std::setfill('0') << std::setw(2) << (key & 0xFF)
            << std::setw(2) << (key >> 8);
-    std::cout << std::setw(4) << n << "  " << stored.str() << "  " << PadRight(header.FromUser(), 20) << " "
-              << PadRight(header.ToUser(), 20) << " " << PadRight(TrimFieldRight(header.DateTime()), 20) << " "
-              << header.Subject() << ((header.Attribute() & kFidoPrivate) ? " (private)" : "") << "\n";
+    std::cout << std::setw(4) << n << "  " << stored.str() << "  "
+              << PadRight(header.FromUser(), 20) << " " << PadRight(header.ToUser(), 20) << " "
+              << PadRight(TrimFieldRight(header.DateTime()), 20) << " " << header.Subject()
+              << ((header.Attribute() & kFidoPrivate) ? " (private)" : "") << "\n";
   }
   return 0;
 }

@@ -66,18 +66,21 @@ bool CheckMessageFile(File& file, MessageFileFacts* facts, std::string* error) {
   facts->preformatted = next_free - 1 < records;
   facts->data_end = RecordOffset(next_free);
   std::string fault;
-  int err = WalkMessageHeaders(file, RecordOffset(first), facts->data_end, [&](const HeaderWalkStep& s) {
-    const int64_t number = s.offset / record + 1;
-    if (!s.valid) {
-      fault = "damaged message file: record " + std::to_string(number) + " is not a message header";
-    } else if (s.offset + s.header->BlockCount() * record > facts->data_end) {
-      fault = "damaged message file: message " + std::to_string(s.header->MsgNumber()) + " at record " +
-              std::to_string(number) + " runs past the end of the data";
-    } else if (s.header->MsgNumber() < 1) {
-      fault = "damaged message file: record " + std::to_string(number) + " has no message number";
-    }
-    return fault.empty();
-  });
+  int err =
+      WalkMessageHeaders(file, RecordOffset(first), facts->data_end, [&](const HeaderWalkStep& s) {
+        const int64_t number = s.offset / record + 1;
+        if (!s.valid) {
+          fault =
+              "damaged message file: record " + std::to_string(number) + " is not a message header";
+        } else if (s.offset + s.header->BlockCount() * record > facts->data_end) {
+          fault = "damaged message file: message " + std::to_string(s.header->MsgNumber()) +
+                  " at record " + std::to_string(number) + " runs past the end of the data";
+        } else if (s.header->MsgNumber() < 1) {
+          fault =
+              "damaged message file: record " + std::to_string(number) + " has no message number";
+        }
+        return fault.empty();
+      });
   if (err != kOk) fault = "cannot read the message file (error " + std::to_string(err) + ")";
   if (!fault.empty()) *error = fault;
   return fault.empty();

@@ -53,7 +53,8 @@ int AddUser(const Arguments& args) {
 
   // The slot the BBS itself would give a new member; its other bytes stay.
   const FreeSlot slot = FindFreeUserSlot(*file, name);
-  if (slot.outcome != FreeSlotOutcome::kFound || ReadUserRecord(*file, slot.record_number, &record) != kOk)
+  if (slot.outcome != FreeSlotOutcome::kFound ||
+      ReadUserRecord(*file, slot.record_number, &record) != kOk)
     return Fail("no free record for " + name + " along its hash probes; nothing changed");
   record.SetName(name);
   record.SetSecurity(static_cast<int16_t>(security));
