@@ -98,7 +98,7 @@ class TerminalProgram {
   void CopyProgramOutput() {
     char buffer[8192];
     const ssize_t n = recv(program_, buffer, sizeof buffer, MSG_DONTWAIT);
-    if (n > 0) WriteToLine(std::string(buffer, static_cast<size_t>(n)));
+    if (n > 0) SendFromProgram(std::string(buffer, static_cast<size_t>(n)));
   }
 
   // Once the program has ended, everything it wrote goes to the line.
@@ -106,7 +106,7 @@ class TerminalProgram {
     char buffer[8192];
     ssize_t n;
     while ((n = recv(program_, buffer, sizeof buffer, MSG_DONTWAIT)) > 0) {
-      WriteToLine(std::string(buffer, static_cast<size_t>(n)));
+      SendFromProgram(std::string(buffer, static_cast<size_t>(n)));
     }
     // What the line brought and the program never got is shown.
     pollfd p{line_, POLLIN, 0};
@@ -115,6 +115,18 @@ class TerminalProgram {
       if (n <= 0) break;
       after_session_.append(buffer, static_cast<size_t>(n));
     }
+  }
+
+  // When the program is the sender, its own closing "OO" ends the session:
+  // the door answers it with its next lines, which are the screen's even
+  // while the program has not yet ended.
+  void SendFromProgram(const std::string& bytes) {
+    program_stream_ += bytes;
+    if (program_fin_ == std::string::npos) program_fin_ = program_stream_.find(kZfinHeader);
+    if (program_fin_ != std::string::npos &&
+        program_stream_.find("OO", program_fin_) != std::string::npos)
+      session_over_ = true;
+    WriteToLine(bytes);
   }
 
   // A terminal: a closed far end is an error, not a signal.
@@ -135,6 +147,8 @@ class TerminalProgram {
   int line_;
   int program_;
   std::string line_stream_;
+  std::string program_stream_;
+  size_t program_fin_ = std::string::npos;
   bool session_over_ = false;
   std::string after_session_;
 };
