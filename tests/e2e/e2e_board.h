@@ -44,6 +44,15 @@ inline std::string MissingBuiltPrograms() {
   return "";
 }
 
+// The host programs a call with a Zmodem transfer of a ZIP packet needs
+// (packages lrzsz, zip, unzip): the first one missing, or "".
+inline std::string MissingTransferProgram() {
+  for (const char* program : {"sz", "rz", "zip", "unzip"}) {
+    if (!HaveProgram(program)) return program;
+  }
+  return "";
+}
+
 // Conference 1 MAIN (C:\RBBS\MESSAGES, USERS), 2 TECH and 3 CHAT; the
 // caller JOHN SMITH (security 5) is a member of MAIN and TECH with both
 // active in the door, MARY JONES of MAIN, the sysop JANE DOE of all three.

@@ -21,10 +21,8 @@ constexpr int kReplies = 3000;
 class HangupE2eTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    for (const char* program : {"sz", "rz", "zip", "unzip"}) {
-      if (!HaveProgram(program))
-        GTEST_SKIP() << program << " is not installed (packages lrzsz, zip, unzip)";
-    }
+    if (const std::string missing = MissingTransferProgram(); !missing.empty())
+      GTEST_SKIP() << missing << " is not installed (packages lrzsz, zip, unzip)";
     ASSERT_EQ(MissingBuiltPrograms(), "")
         << "build the larkspur, rbbstool, larkcfg and doscmds targets first";
     // Room for every reply.

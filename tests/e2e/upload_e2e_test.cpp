@@ -46,10 +46,8 @@ int32_t Stamp(int year, int month, int day, int hour, int minute, int second) {
 class UploadE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* program : {"sz", "rz", "zip", "unzip"}) {
-      if (!HaveProgram(program))
-        GTEST_SKIP() << program << " is not installed (packages lrzsz, zip, unzip)";
-    }
+    if (const std::string missing = MissingTransferProgram(); !missing.empty())
+      GTEST_SKIP() << missing << " is not installed (packages lrzsz, zip, unzip)";
     const std::string missing = MissingBuiltPrograms();
     ASSERT_EQ(missing, "") << "build the larkspur, rbbstool, larkcfg and doscmds targets first";
     for (int n = 1; n <= 2; ++n) {
