@@ -5,6 +5,7 @@
 //   door_runs --tools BUILD/tools --cache DIR --door LABEL=PATH [--door ...]
 //             [--boards 200,800] [--echo 1x200,20x500] [--runs 3]
 //             [--only local,indexed,remote,import,alternating]
+//   door_runs --check-line-writes
 //
 // Workloads: a local /A call (the sysop's screen on a pseudo-terminal), a
 // remote /A call on a socket (a real rz receives the packet), and a local
@@ -15,6 +16,18 @@
 // the time to the work's end (the extraction summary, or the last reply posted) and its ratio to
 // the raw cost, the whole call with the silent pauses and the transfer shown apart, and the door's
 // peak resident memory.
+//
+// A remote call also sends the caller's line, and its output is unbuffered:
+// each spinner turn of the first-new-message search (one per 6,400-byte
+// chunk of every message file) is a 2-byte write that must reach the line at
+// once.  So for the remote call the bytes the door sent up to the transfer
+// are sent again, in the same run, into a fresh socket pair read the way
+// this program reads the door's line, each spinner turn its own write and
+// the rest in large writes:
+// "line raw s", with the ratio of the work to the raw cost and the line's
+// raw cost together ("x raw+line") beside "x raw"; a line under the row says
+// how many bytes, turns and writes that was.  A local call has no line ("-").
+// --check-line-writes runs known streams through that measure instead.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -37,6 +50,7 @@
 
 #include "door_board.h"
 #include "door_stream.h"
+#include "line_raw.h"
 
 namespace lark::bench {
 namespace {
@@ -86,6 +100,10 @@ struct Door {
 
 struct RunResult {
   double welcome = -1, done = -1, whole = 0, pauses = 0, transfer = 0, raw = 0;
+  // A remote call's line: the raw cost of its bytes up to the transfer
+  // (negative for a local call), how many bytes and spinner turns.
+  double line_raw = -1;
+  size_t line_bytes = 0, line_writes = 0, spinner_turns = 0;
   long peak_rss_kb = 0;
   std::string error;
 };
@@ -196,6 +214,7 @@ class DoorRun {
       result.error = "the door ended with status " + std::to_string(status);
     Check(&result);
     result.raw = MeasureRaw(bases_before);
+    if (workload_ == Workload::kRemoteAuto && result.error.empty()) MeasureLineRaw(&result);
     return result;
   }
 
@@ -267,8 +286,10 @@ class DoorRun {
         if (gap >= kPauseSeconds) result->pauses += gap;
         last_output = Clock::now();
         stream.Add(std::string_view(buffer, static_cast<size_t>(n)));
-        if (result->welcome < 0 && stream.JustSeen("Welcome,")) result->welcome = Since(start);
-        if (workload_ == Workload::kRemoteAuto && !transferred && stream.JustSeen("viaZmodem...")) {
+        if (workload_ == Workload::kRemoteAuto && !transferred)
+          line_stream_.append(buffer, static_cast<size_t>(n));
+        if (result->welcome < 0 && stream.JustSeen(kWelcomeMark)) result->welcome = Since(start);
+        if (workload_ == Workload::kRemoteAuto && !transferred && stream.JustSeen(kTransferMark)) {
           const auto transfer_start = Clock::now();
           if (RunReceiver(line, run_dir_ + "/CALLER") != 0) result->error = "rz failed";
           result->transfer = Since(transfer_start);
@@ -331,10 +352,27 @@ class DoorRun {
     return RawCost(files, FileSize(work + "/MESSAGES.DAT"), scratch);
   }
 
+  // The caller's line's bytes up to the transfer, sent again the way the
+  // door must send them.
+  void MeasureLineRaw(RunResult* result) const {
+    const LineWrites cut = SplitLineWrites(line_stream_);
+    std::string received;
+    result->line_raw = SendLikeTheDoor(cut.writes, &received);
+    result->line_bytes = line_stream_.size();
+    result->line_writes = cut.writes.size();
+    result->spinner_turns = cut.spinner_turns;
+    if (result->line_raw < 0)
+      result->error = "no socket pair for the line's raw cost";
+    else if (received != line_stream_)
+      result->error = "the line's raw reader received " + std::to_string(received.size()) +
+                      " bytes, not the " + std::to_string(line_stream_.size()) + " sent";
+  }
+
   const DoorBoard& board_;
   Workload workload_;
   std::string run_dir_;
   pid_t pid_ = -1;
+  std::string line_stream_;  // what a remote call sent before the transfer
 };
 
 double Median(std::vector<double> values) {
@@ -395,7 +433,8 @@ bool RunBoard(const DoorBoard& board, const std::vector<Workload>& workloads,
     if (IsImport(w) && board.conferences() > kBoardReplies / 2) continue;
     if (!options.only.empty() && options.only.find(WorkloadKey(w)) == std::string::npos) continue;
     for (const Door& door : options.doors) {
-      std::vector<double> welcome, done, raw, whole, pauses, transfer;
+      std::vector<double> welcome, done, raw, line_raw, whole, pauses, transfer;
+      RunResult last;
       long rss = 0;
       std::string error;
       for (int r = 0; r < options.runs && error.empty(); ++r) {
@@ -404,10 +443,12 @@ bool RunBoard(const DoorBoard& board, const std::vector<Workload>& workloads,
         welcome.push_back(result.welcome * 1000);
         done.push_back(result.done);
         raw.push_back(result.raw);
+        line_raw.push_back(result.line_raw);
         whole.push_back(result.whole);
         pauses.push_back(result.pauses);
         transfer.push_back(result.transfer);
         rss = std::max(rss, result.peak_rss_kb);
+        last = result;
       }
       if (!error.empty()) {
         all_ok = false;
@@ -422,10 +463,21 @@ bool RunBoard(const DoorBoard& board, const std::vector<Workload>& workloads,
           welcome_ms < 0
               ? "-"
               : std::to_string(welcome_ms).substr(0, std::to_string(welcome_ms).find('.') + 2);
-      std::printf("%-24s %-8s %7s %10s %8.3f %8.3f %7.1f %8.2f %8.2f %8.2f %8.1f\n",
+      // A local call has no line: its line columns are "-".
+      const bool has_line = Median(line_raw) >= 0;
+      char line_raw_text[32] = "-", line_ratio_text[32] = "-";
+      if (has_line) {
+        std::snprintf(line_raw_text, sizeof line_raw_text, "%.3f", Median(line_raw));
+        std::snprintf(line_ratio_text, sizeof line_ratio_text, "%.1f",
+                      Median(done) / (Median(raw) + Median(line_raw)));
+      }
+      std::printf("%-24s %-8s %7s %10s %8.3f %8.3f %7.1f %10s %10s %8.2f %8.2f %8.2f %8.1f\n",
                   WorkloadName(w), door.label.c_str(), label.c_str(), welcome_text.c_str(),
-                  Median(done), Median(raw), Median(done) / Median(raw), Median(whole),
-                  Median(pauses), Median(transfer), rss / 1024.0);
+                  Median(done), Median(raw), Median(done) / Median(raw), line_raw_text,
+                  line_ratio_text, Median(whole), Median(pauses), Median(transfer), rss / 1024.0);
+      if (has_line)
+        std::printf("  the line up to the transfer: %zu bytes, %zu spinner turns, %zu writes\n",
+                    last.line_bytes, last.spinner_turns, last.line_writes);
       std::fflush(stdout);
     }
   }
@@ -434,16 +486,19 @@ bool RunBoard(const DoorBoard& board, const std::vector<Workload>& workloads,
 }
 
 int Main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--check-line-writes") return CheckLineWrites() ? 0 : 1;
   Options options;
   if (!ParseOptions(argc, argv, &options)) {
     std::cerr << "usage: door_runs --tools BUILD/tools --cache DIR --door LABEL=PATH [--door ...] "
                  "[--boards 200,800] [--echo 1x200,20x500] [--runs N] "
-                 "[--only local,indexed,remote,import,alternating]\n";
+                 "[--only local,indexed,remote,import,alternating]\n"
+                 "       door_runs --check-line-writes\n";
     return 2;
   }
   signal(SIGPIPE, SIG_IGN);
-  std::printf("%-24s %-8s %7s %10s %8s %8s %7s %8s %8s %8s %8s\n", "workload", "door", "board",
-              "Welcome ms", "work s", "raw s", "x raw", "call s", "pauses s", "xfer s", "RSS MB");
+  std::printf("%-24s %-8s %7s %10s %8s %8s %7s %10s %10s %8s %8s %8s %8s\n", "workload", "door",
+              "board", "Welcome ms", "work s", "raw s", "x raw", "line raw s", "x raw+line",
+              "call s", "pauses s", "xfer s", "RSS MB");
   bool all_ok = true;
   for (int conferences : options.boards) {
     const DoorBoard board(options.cache, options.tools, conferences);

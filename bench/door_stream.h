@@ -11,6 +11,11 @@
 
 namespace lark::bench {
 
+// What the benchmark looks for in the shown text: the greeting, and the
+// transfer's start (blanks are not kept).
+inline constexpr std::string_view kWelcomeMark = "Welcome,";
+inline constexpr std::string_view kTransferMark = "viaZmodem...";
+
 // The shown text with escape sequences, blanks and control bytes taken out,
 // so that a screen drawn cell by cell or row by row reads the same; a tail
 // is kept for the searches.  The reader must stay cheaper than the door it
