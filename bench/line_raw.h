@@ -20,7 +20,9 @@ struct LineWrites {
 
 // Each spinner turn (a backspace and one of the spinner's faces, written
 // together by the door's output layer) is a write of its own; the bytes
-// between turns go out in large writes.
+// between turns go out in large writes.  A text that begins with a backspace
+// and a face counts as a turn too (the door shows "\b- Done" once, after
+// the control file): one write more than the door made, in a whole call.
 LineWrites SplitLineWrites(std::string_view stream);
 
 // Sends `writes` in order into a new socket pair whose other end is read the
