@@ -304,7 +304,7 @@ MsgHeader NetmailHeader(const MsgHeader& prepared, const NetmailChoice& c,
 }  // namespace
 
 NetmailOutcome PostNetmail(int conference, const MsgHeader& prepared, const NetmailSource& source) {
-  const ConferenceRecord& record = Door().conferences[conference - 1];
+  const ConferenceRecord record = Door().conferences.Get(conference);
   NetmailChunks chunks(source);
   std::string first;
   chunks.Next(&first);

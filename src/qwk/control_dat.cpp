@@ -39,8 +39,8 @@ class LineWriter {
 }  // namespace
 
 bool ListedInControlDat(const PacketCaller& caller, int conference) {
-  if (conference < 1 || static_cast<size_t>(conference) > Door().conferences.size()) return false;
-  const ConferenceRecord& record = Door().conferences[conference - 1];
+  if (!Door().conferences.Holds(conference)) return false;
+  const ConferenceRecord record = Door().conferences.Get(conference);
   if (UpperCase(TrimFieldRight(record.Name)) == "{EMPTY}") return false;
   int16_t standing = Conferences().Call(conference).ConfUserRec;
   if (caller.Option(PacketCaller::kOnlyActiveInControl)) {
@@ -92,7 +92,7 @@ int WriteControlDat(const PacketCaller& caller) {
     if ((n - 1) % 10 == 0) ShowSpinner();
     if (!ListedInControlDat(caller, n)) continue;
     out.Line(std::to_string(n) + " ");
-    out.Line(TrimFieldRight(Door().conferences[n - 1].Name));
+    out.Line(TrimFieldRight(Door().conferences.Get(n).Name));
     ++listed;
   }
   out.Line("PRELOG");

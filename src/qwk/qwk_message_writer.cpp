@@ -65,11 +65,8 @@ QwkWriteSettings SessionWriteSettings(int conference) {
   QwkWriteSettings settings;
   settings.network_caller = Session().NetUserType != 0;
   settings.net_node_id = Session().NetNodeId;
-  const auto& table = Door().conferences;
-  std::string origin;
-  if (conference >= 1 && static_cast<size_t>(conference) <= table.size())
-    origin = table[conference - 1].Origin;
-  settings.tag_line = ChooseTagLine(origin, Config().DefaultTagLine);
+  settings.tag_line =
+      ChooseTagLine(Door().conferences.Get(conference).Origin, Config().DefaultTagLine);
   return settings;
 }
 

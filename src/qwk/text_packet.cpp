@@ -76,13 +76,9 @@ int OpenTextMailFile(std::unique_ptr<File>* file) {
 
 TextMailSettings SessionTextMailSettings(int conference) {
   TextMailSettings settings;
-  const auto& table = Door().conferences;
-  std::string origin;
-  if (conference >= 1 && static_cast<size_t>(conference) <= table.size()) {
-    settings.conference_name = table[conference - 1].Name;
-    origin = table[conference - 1].Origin;
-  }
-  settings.tag_line = ChooseTagLine(origin, Config().DefaultTagLine);
+  const ConferenceRecord record = Door().conferences.Get(conference);
+  settings.conference_name = record.Name;
+  settings.tag_line = ChooseTagLine(record.Origin, Config().DefaultTagLine);
   settings.caller_first_name = Session().FirstName;
   settings.caller_last_name = Session().LastName;
   return settings;

@@ -19,10 +19,9 @@ namespace {
 
 // The caller's alias in his home conference, empty when none.
 std::string HomeAlias() {
-  const auto& table = Door().conferences;
   const int home = Session().HomeConference;
-  if (home < 1 || static_cast<size_t>(home) > table.size()) return std::string();
-  return AliasInConference(table[home - 1]);
+  if (!Door().conferences.Holds(home)) return std::string();
+  return AliasInConference(Door().conferences.Get(home));
 }
 
 std::vector<std::string> ToReaderLines(const PacketCaller& caller) {

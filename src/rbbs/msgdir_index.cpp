@@ -101,7 +101,7 @@ MsgDirPlace MsgDirPlaceOf(const ConferenceRecord& conference) {
 }
 
 MsgDirPlace MsgDirPlaceOf(int conference) {
-  return MsgDirPlaceOf(Door().conferences.at(static_cast<size_t>(conference) - 1));
+  return MsgDirPlaceOf(Door().conferences.Get(conference));
 }
 
 std::vector<MsgDirEntry> ReadMsgDirIndex(const MsgDirPlace& place) {

@@ -47,10 +47,9 @@ void ResetCurrent(int conference) {
 
 // The configuration's records are read once at start-up and never change.
 bool LoadDefinition(int conference) {
-  const auto& conferences = Door().conferences;
-  if (conference > static_cast<int>(conferences.size())) return false;
+  if (!Door().conferences.Holds(conference)) return false;
   CurrentConferenceState& current = CurrentConf();
-  current.Record = conferences[static_cast<size_t>(conference) - 1];
+  current.Record = Door().conferences.Get(conference);
   current.DoorConfFilePath = DoorConfUserFilePath(current.Record);
   return true;
 }

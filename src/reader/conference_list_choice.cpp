@@ -56,7 +56,7 @@ std::vector<int> MemberConferences() {
 }
 
 void PrintEntry(int conference, bool described) {
-  const ConferenceRecord& record = Door().conferences[static_cast<size_t>(conference) - 1];
+  const ConferenceRecord record = Door().conferences.Get(conference);
   SetColor(Colour::kYellow);
   PrintText(PadLeft(std::to_string(conference), 3));
   SetColor(Colour::kGrey);

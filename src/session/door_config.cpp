@@ -124,6 +124,28 @@ Record Decode(const std::vector<FieldBinding<Record>>& bindings, const FixedReco
   return out;
 }
 
+template <typename Record>
+void Encode(const std::vector<FieldBinding<Record>>& bindings, const Record& in,
+            FixedRecord* record) {
+  for (const auto& binding : bindings) {
+    const FieldLayout& f = binding.layout;
+    std::visit(
+        [&](auto member) {
+          using Value = std::remove_cv_t<std::remove_reference_t<decltype(in.*member)>>;
+          if constexpr (std::is_same_v<Value, std::string>) {
+            record->SetText(f.offset, f.width, in.*member);
+          } else if constexpr (std::is_same_v<Value, int16_t>) {
+            record->SetInt16(f.offset, in.*member);
+          } else if constexpr (std::is_same_v<Value, uint16_t>) {
+            record->SetUInt16(f.offset, in.*member);
+          } else {
+            record->SetByte(f.offset, in.*member);
+          }
+        },
+        binding.member);
+  }
+}
+
 }  // namespace
 
 const std::vector<FieldLayout>& DoorConfigLayout() {
@@ -142,6 +164,12 @@ DoorConfig DecodeDoorConfig(const FixedRecord& record) {
 
 ConferenceRecord DecodeConferenceRecord(const FixedRecord& record) {
   return Decode(ConferenceBindings(), record);
+}
+
+FixedRecord EncodeConferenceRecord(const ConferenceRecord& conference) {
+  FixedRecord record(kConferenceRecordSize);
+  Encode(ConferenceBindings(), conference, &record);
+  return record;
 }
 
 bool PacketIdIsPlainName(std::string_view packet_id, std::string* reason) {

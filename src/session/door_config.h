@@ -110,5 +110,8 @@ DoorConfig DecodeDoorConfig(const FixedRecord& record);
 // them elsewhere.  False, with the reason, for such a value.
 bool PacketIdIsPlainName(std::string_view packet_id, std::string* reason);
 ConferenceRecord DecodeConferenceRecord(const FixedRecord& record);
+// The stored form of a conference definition: text cut or blank-padded to
+// its field, the bytes no field covers blank.
+FixedRecord EncodeConferenceRecord(const ConferenceRecord& conference);
 
 }  // namespace lark

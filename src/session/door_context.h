@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "session/conference_table.h"
 #include "session/door_config.h"
 #include "session/door_session.h"
 
@@ -87,7 +88,7 @@ struct DoorContext {
   Platform platform;
   DoorSession session;
   DoorConfig config;
-  std::vector<ConferenceRecord> conferences;
+  ConferenceTable conferences;
   std::unique_ptr<SerialLine> line;
   SessionResources resources;
   DoorHooks hooks;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/text.h"
 #include "session/caller_input.h"
@@ -95,27 +96,15 @@ void ReadConfigurationFile() {
 
   int count = Config().ConferenceCount;
   if (count < 1) ConfigurationDamaged(path, "it defines no conferences");
-  // Read a piece at a time into a table sized once, so that loading a large
-  // configuration never holds its bytes and two tables at the same time.
-  constexpr int kRecordsPerRead = 64;
-  std::vector<ConferenceRecord>& conferences = Door().conferences;
-  conferences.clear();
-  conferences.shrink_to_fit();
-  conferences.reserve(static_cast<size_t>(count));
+  // The records are kept as stored, in the one block they are read into.
+  const size_t records_size = static_cast<size_t>(count) * kConferenceRecordSize;
   std::string records;
-  for (int first = 0; first < count; first += kRecordsPerRead) {
-    const size_t records_here = static_cast<size_t>(std::min(kRecordsPerRead, count - first));
-    error = file->ReadAt(kDoorConfigSize + static_cast<int64_t>(first) * kConferenceRecordSize,
-                         records_here * kConferenceRecordSize, &records);
-    if (error != kOk) ConfigurationUnreadable(path, error);
-    if (records.size() < records_here * kConferenceRecordSize) {
-      ConfigurationDamaged(path, "it holds fewer conferences than its header says");
-    }
-    for (size_t n = 0; n < records_here; ++n) {
-      std::string_view bytes(records.data() + n * kConferenceRecordSize, kConferenceRecordSize);
-      conferences.push_back(DecodeConferenceRecord(FixedRecord(kConferenceRecordSize, bytes)));
-    }
+  error = file->ReadAt(kDoorConfigSize, records_size, &records);
+  if (error != kOk) ConfigurationUnreadable(path, error);
+  if (records.size() < records_size) {
+    ConfigurationDamaged(path, "it holds fewer conferences than its header says");
   }
+  Door().conferences.AssignStored(std::move(records));
 }
 
 void WriteLogHeader() {

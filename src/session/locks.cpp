@@ -188,7 +188,7 @@ void OpenFlagsFile(std::string_view path) {
 
 void OpenSessionFlagsFiles() {
   OpenFlagsFile(kDoorFlagsTag);
-  if (!Door().conferences.empty()) OpenFlagsFile(TrimRight(Door().conferences[0].MsgFile));
+  if (!Door().conferences.empty()) OpenFlagsFile(TrimRight(Door().conferences.Get(1).MsgFile));
 }
 
 void CloseFlagsFiles() {

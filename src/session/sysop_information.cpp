@@ -64,7 +64,8 @@ void SysopInformation(std::string_view os_text, const MainBaseFigures& main_base
   PrintLine("SYSOP INFORMATION:");
   PrintBlankLine();
 
-  const ConferenceRecord* main = Door().conferences.empty() ? nullptr : &Door().conferences.front();
+  // The first conference; an empty record shows blanks.
+  const ConferenceRecord main = Door().conferences.Get(1);
   MemoryInfo memory = QueryMemoryInfo();
   // Nothing is swapped on this host: what a swap would need is the base.
   s.SwapBytesNeeded = kBaseMemoryNeeded;
@@ -79,8 +80,8 @@ void SysopInformation(std::string_view os_text, const MainBaseFigures& main_base
   ShowItem("Free string space ...............: ", std::to_string(memory.free_text_space));
   ShowItem("Free DOS memory .................: ", std::to_string(memory.free_system_memory));
   ShowItem("Available stack space ...........: ", std::to_string(memory.free_stack));
-  ShowItem("MAIN message base ...............: ", main ? TrimRight(main->MsgFile) : "");
-  ShowItem("MAIN users file .................: ", main ? TrimRight(main->UserFile) : "");
+  ShowItem("MAIN message base ...............: ", TrimRight(main.MsgFile));
+  ShowItem("MAIN users file .................: ", TrimRight(main.UserFile));
   ShowItem("Highest message # in MAIN .......: ", std::to_string(main_base.highest_message));
   ShowItem("Last msg # YOU read in MAIN .....: ", std::to_string(main_base.last_read));
   ShowItem("Filename of protocol definitions : ", s.ProFilePath);

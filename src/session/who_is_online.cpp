@@ -126,7 +126,7 @@ void ShowNodesOnline(std::string_view msg_file_path) {
 void WhoIsOnline() {
   PrintBlankLine();
   if (Door().conferences.empty()) return;
-  ShowNodesOnline(Door().conferences[0].MsgFile);
+  ShowNodesOnline(Door().conferences.Get(1).MsgFile);
 }
 
 }  // namespace lark

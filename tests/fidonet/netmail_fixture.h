@@ -65,7 +65,7 @@ class NetmailTest : public ::testing::Test {
     netm.AddOrigin = "Y";
     netm.Origin = "Test Board";
     netm.PrivateAllowed = "Y";
-    Door().conferences = {conftest::RbbsConference("MAIN", "C:\\BBS\\MAINU.DEF", 5), netm};
+    Door().conferences.Assign({conftest::RbbsConference("MAIN", "C:\\BBS\\MAINU.DEF", 5), netm});
     Config().ConferenceCount = 2;
     h.WriteFile("BBS/NETM/KEEP", "");
     h.WriteFile("DOOR/LKSP.OB", "1,C:\\OUT\r\n2,C:\\OUT2\\\r\n");

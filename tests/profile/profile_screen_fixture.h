@@ -109,7 +109,7 @@ class ProfileScreenTest : public ::testing::Test {
   }
 
   void SetConferences(const std::vector<ConferenceRecord>& conferences) {
-    Door().conferences = conferences;
+    Door().conferences.Assign(conferences);
     Config().ConferenceCount = static_cast<int16_t>(conferences.size());
   }
 

@@ -32,7 +32,7 @@ class DemoExtrasTest : public ExtrasTest {
     Config().NewsFile = "C:\\RBBS\\NEWS.TXT";
     Config().CodeLeadIn = "{";
     std::filesystem::create_directories(h.HostPath("RBBS"));
-    Door().conferences[0].UserFile = "C:\\RBBS\\USERS";
+    Door().conferences.Edit(1, [](ConferenceRecord& r) { r.UserFile = "C:\\RBBS\\USERS"; });
     h.WriteFile("RBBS/USERS", std::string(128, ' '));
     Conferences().Call(1).ConfUserRec = 1;
     Stand(1, {1});

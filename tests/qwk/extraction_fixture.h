@@ -137,7 +137,7 @@ class ExtractionTest : public ::testing::Test {
 
   // Writes the conference's files under C:\BBS and adds it to the table.
   int AddConference(const TestConference& c) {
-    const int n = static_cast<int>(Door().conferences.size()) + 1;
+    const int n = Door().conferences.size() + 1;
     ConferenceRecord record;
     record.Name = c.name;
     record.UserFile = "C:\\BBS\\" + c.name + "U.DEF";

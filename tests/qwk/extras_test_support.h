@@ -63,12 +63,7 @@ class ExtrasTest : public ::testing::Test {
     if (CompileConfigText(text, "test.cfg.txt", &bytes, &error) != 0)
       throw std::runtime_error(error);
     Config() = DecodeDoorConfig(FixedRecord(kDoorConfigSize, bytes.substr(0, kDoorConfigSize)));
-    Door().conferences.clear();
-    for (size_t at = kDoorConfigSize; at + kConferenceRecordSize <= bytes.size();
-         at += kConferenceRecordSize) {
-      Door().conferences.push_back(DecodeConferenceRecord(
-          FixedRecord(kConferenceRecordSize, bytes.substr(at, kConferenceRecordSize))));
-    }
+    Door().conferences.AssignStored(bytes.substr(kDoorConfigSize));
   }
 
   // The caller's standing in conference n: a member (rec > 0) whose record
@@ -83,9 +78,11 @@ class ExtrasTest : public ::testing::Test {
   };
 
   void Stand(int n, const Standing& standing) {
-    ConferenceRecord& record = Door().conferences.at(n - 1);
-    if (TrimFieldRight(record.UserFile).empty())
+    ConferenceRecord record = Door().conferences.Get(n);
+    if (TrimFieldRight(record.UserFile).empty()) {
       record.UserFile = "C:\\BBS\\U" + std::to_string(n) + ".DEF";
+      Door().conferences.Replace(n, record);
+    }
     const std::string user_file = DriveRelative(record.UserFile);
     if (standing.rec == kNotAvailable) {
       std::filesystem::remove(h.HostPath(user_file));
@@ -138,10 +135,10 @@ class ExtrasTest : public ::testing::Test {
    public:
     SelectionCounter(Env* target, ExtrasTest* test) : EnvWrapper(target), test_(test) {}
     bool FileExists(std::string_view path) override {
-      const auto& conferences = Door().conferences;
-      for (size_t i = 0; i < conferences.size(); ++i) {
-        if (!path.empty() && TrimFieldRight(conferences[i].UserFile) == path)
-          ++test_->selections_[static_cast<int>(i) + 1];
+      const ConferenceTable& conferences = Door().conferences;
+      for (int n = 1; n <= conferences.size(); ++n) {
+        if (!path.empty() && TrimFieldRight(conferences.Get(n).UserFile) == path)
+          ++test_->selections_[n];
       }
       return EnvWrapper::FileExists(path);
     }

@@ -42,7 +42,7 @@ class MsgDirScanTest : public ExtractionTest {
     record.Origin = "The Echo Origin";
     record.NetmailArea = netmail ? "Y" : "N";
     Door().conferences.push_back(record);
-    const int n = static_cast<int>(Door().conferences.size());
+    const int n = Door().conferences.size();
     Config().ConferenceCount = static_cast<int16_t>(n);
     active.insert(n);
     rawfile::DoorConfUser door;
@@ -117,7 +117,7 @@ TEST_F(MsgDirScanTest, LongNamesAndSubjectsGoAsLinesAboveTheText) {
   files[2].from = author;
   files[2].subject = subject;
   AddEchoArea("ECHO", files, 1);
-  Door().conferences[0].Origin = "NONE";
+  Door().conferences.Edit(1, [](ConferenceRecord& r) { r.Origin = "NONE"; });
   ASSERT_EQ(Run(), ExtractionOutcome::kContinue);
   std::vector<PacketMessage> packet = PacketMessages();
   ASSERT_EQ(packet.size(), 1u);

@@ -128,8 +128,10 @@ TEST_F(QwkePacketTest, TheAreaListNamesTheConferencesTheCallerTakesWithHisChoice
   TestConference chat;
   chat.name = "CHAT";
   const int n = AddConference(chat);
-  Door().conferences[n - 1].PrivateAllowed = "Y";
-  Door().conferences[n - 1].PostSecurity = 50;  // above the caller's 10
+  Door().conferences.Edit(n, [](ConferenceRecord& r) {
+    r.PrivateAllowed = "Y";
+    r.PostSecurity = 50;  // above the caller's 10
+  });
   h.WriteFile("DOOR/BLT-1.3", "bulletin three\r\n");
   h.WriteFile("DOOR/BLT-1.1", "bulletin one\r\n");
 

@@ -90,7 +90,7 @@ class ConferenceTest : public ::testing::Test {
   void TearDown() override { Conferences() = ConferenceState(); }
 
   void SetConferences(const std::vector<ConferenceRecord>& conferences) {
-    Door().conferences = conferences;
+    Door().conferences.Assign(conferences);
     Config().ConferenceCount = static_cast<int16_t>(conferences.size());
   }
 

@@ -126,7 +126,7 @@ TEST_F(MsgDirIndexTest, APointerNumberInAGapTakesTheNearestLowerMessageWithinTen
   echo.Name = "ECHO";
   echo.MsgFile = "C:\\ECHO";
   echo.BaseType = "F";
-  Door().conferences = {echo};
+  Door().conferences.Assign({echo});
   EXPECT_EQ(KeyAtOrBelow(1, 5), KeyOf(5));
   EXPECT_EQ(KeyAtOrBelow(1, 4), KeyOf(3));
   EXPECT_EQ(KeyAtOrBelow(1, 16), KeyOf(6));  // 16 - 10 = 6

@@ -40,8 +40,8 @@ class PointerTest : public ::testing::Test {
     Session().NodeId = "1";
     Session().LocalMode = true;
     Session().UserName = PadRight("JANE ROE", 31);
-    Door().conferences = {conftest::RbbsConference("MAIN", "C:\\BBS\\USERS"),
-                          conftest::RbbsConference("TECH", "C:\\BBS\\TECHU")};
+    Door().conferences.Assign({conftest::RbbsConference("MAIN", "C:\\BBS\\USERS"),
+                               conftest::RbbsConference("TECH", "C:\\BBS\\TECHU")});
     Config().ConferenceCount = 2;
     jane.name = "JANE ROE";
     jane.last_read = 10;
@@ -80,9 +80,10 @@ class PointerTest : public ::testing::Test {
   // with its directory when `whole_directory`.
   void UserFileGoesAfterSelection(int n, const std::string& dos_path, const std::string& relative,
                                   bool whole_directory) {
-    ConferenceRecord& record = Door().conferences.at(n - 1);
+    ConferenceRecord record = Door().conferences.Get(n);
     h.WriteFile(relative, h.ReadFile("BBS/" + TrimFieldRight(record.UserFile).substr(7)));
     record.UserFile = dos_path;
+    Door().conferences.Replace(n, record);
     SelectConference(n);
     const std::filesystem::path host = h.HostPath(relative);
     std::filesystem::remove_all(whole_directory ? host.parent_path() : host);
@@ -100,7 +101,7 @@ class PointerTest : public ::testing::Test {
     fido.Name = "FIDO";
     fido.MsgFile = "C:\\ECHO";
     fido.BaseType = "F";
-    Door().conferences = {ConferenceRecord(), fido};
+    Door().conferences.Assign({ConferenceRecord(), fido});
     for (int n = 1; n <= messages; ++n) {
       msgdir::Message m;
       m.subject = "Message " + std::to_string(n);

@@ -20,8 +20,8 @@ class GatewayEditorTest : public EditorTest {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
-    Door().conferences = {conftest::MsgDirConference("GATE", "C:\\BBS\\GATE", 5)};
-    Door().conferences[0].PrivateAllowed = "Y";
+    Door().conferences.Assign({conftest::MsgDirConference("GATE", "C:\\BBS\\GATE", 5)});
+    Door().conferences.Edit(1, [](ConferenceRecord& r) { r.PrivateAllowed = "Y"; });
     ForgetCurrentConference();
     msgdir::Message tossed;
     h.WriteFile("BBS/GATE/1.MSG", tossed.Bytes());

@@ -43,7 +43,7 @@ TEST_F(OnlineNetmailTest, TheEditorsLinesArePostedAsNetmailFromTheCaller) {
 }
 
 TEST_F(OnlineNetmailTest, APrivateMessageWhereNoneAreAllowedIsAskedAbout) {
-  Door().conferences[1].PrivateAllowed = "N";
+  Door().conferences.Edit(2, [](ConferenceRecord& r) { r.PrivateAllowed = "N"; });
   ForgetCurrentConference();
   SelectConference(2);
   Answer("Post this msg as p(U)blic, or K)ill it ([ENTER] kills)? ", "\r");

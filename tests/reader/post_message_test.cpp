@@ -18,7 +18,7 @@ class PostMessageTest : public ReaderTest {
     Session().ExpertMode = true;
     // 2: the caller is not in its user file; 3: reading needs 50; 4: posting
     // needs 50.
-    std::vector<ConferenceRecord> conferences = Door().conferences;
+    std::vector<ConferenceRecord> conferences = {Door().conferences.Get(1)};  // MAIN
     conferences.push_back(profiletest::RbbsConference("CLOSED", "C:\\BBS\\CLOSEDU.DEF", 1, "N"));
     conferences.push_back(profiletest::RbbsConference("HIGH", "C:\\BBS\\MAINU.DEF", 50));
     ConferenceRecord read_only = profiletest::RbbsConference("NEWS", "C:\\BBS\\MAINU.DEF");

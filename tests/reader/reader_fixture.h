@@ -51,8 +51,10 @@ class ReaderTest : public profiletest::ProfileScreenTest {
   void SetUp() override {
     ProfileScreenTest::SetUp();
     SetConferences({profiletest::RbbsConference("MAIN", "C:\\BBS\\MAINU.DEF")});
-    Door().conferences[0].PrivateAllowed = "Y";
-    Door().conferences[0].Description = "The main conference";
+    Door().conferences.Edit(1, [](ConferenceRecord& r) {
+      r.PrivateAllowed = "Y";
+      r.Description = "The main conference";
+    });
     WriteMemberFile(kUsers);
     SetActive(1);
   }

@@ -25,7 +25,7 @@ const char kListPage[] =
     "Available conferences:\n"
     "\n"
     "  1 - MAIN      12 - CONF12\n"
-    "  2 - CONF2     13 - LONGNAME\n"
+    "  2 - CONF2     13 - FULLNAM\n"
     "  4 - CONF4     14 - CONF14\n"
     "  5 - CONF5\n"
     "  6 - CONF6\n"
@@ -39,11 +39,12 @@ const char kListPage[] =
     "Conference number (1 to 14), Q)uit, or [ENTER] to continue?\n";
 
 TEST_F(ReaderTest, TheConferenceListPage) {
-  // 14 conferences; 3 is not active, 15 does not exist; 13 has a long name.
-  std::vector<ConferenceRecord> conferences = Door().conferences;
+  // 14 conferences; 3 is not active, 15 does not exist; 13 has a name as long
+  // as its field.
+  std::vector<ConferenceRecord> conferences = {Door().conferences.Get(1)};  // MAIN
   for (int n = 2; n <= 14; ++n) {
     conferences.push_back(profiletest::RbbsConference(
-        n == 13 ? "LONGNAME" : "CONF" + std::to_string(n), "C:\\BBS\\MAINU.DEF"));
+        n == 13 ? "FULLNAM" : "CONF" + std::to_string(n), "C:\\BBS\\MAINU.DEF"));
   }
   SetConferences(conferences);
   for (int n = 2; n <= 14; ++n) {
@@ -121,7 +122,7 @@ TEST_F(ReaderTest, TheDescriptionsQuestionByModeAndKeys) {
 }
 
 TEST_F(ReaderTest, TheListPagesFiftyOrFifteenAtATime) {
-  std::vector<ConferenceRecord> conferences = Door().conferences;
+  std::vector<ConferenceRecord> conferences = {Door().conferences.Get(1)};  // MAIN
   for (int n = 2; n <= 60; ++n) {
     conferences.push_back(
         profiletest::RbbsConference("CONF" + std::to_string(n), "C:\\BBS\\MAINU.DEF"));

@@ -20,14 +20,15 @@ class FidoReplyTest : public ReplyRunTest {
  protected:
   void SetUp() override {
     ReplyRunTest::SetUp();
-    ConferenceRecord& files = Door().conferences[2];
-    files.NetZone = 1;
-    files.NetNet = 234;
-    files.NetNode = 56;
-    files.EchoTag = "FILES.ECHO";
-    files.Origin = "The Files Echo";
-    files.AddOrigin = "Y";
-    files.PrivateAllowed = "Y";
+    Door().conferences.Edit(3, [](ConferenceRecord& files) {
+      files.NetZone = 1;
+      files.NetNet = 234;
+      files.NetNode = 56;
+      files.EchoTag = "FILES.ECHO";
+      files.Origin = "The Files Echo";
+      files.AddOrigin = "Y";
+      files.PrivateAllowed = "Y";
+    });
     Config().EchoTossLog = "C:\\FIDO\\ECHOTOSS.LOG";
     h.WriteFile("FIDO/.keep", "");
   }
@@ -91,7 +92,7 @@ TEST_F(FidoReplyTest, TheEchoTossLogGetsTheTagOncePerCall) {
 
 TEST_F(FidoReplyTest, ANetworkMarkedReplyStartsWithTheKludgeAndNamesFollowTheDirectorysCase) {
   h.WriteFile("BBS/FILES/1.msg", msgdir::Message().Bytes());
-  Door().conferences[2].AddOrigin = "N";
+  Door().conferences.Edit(3, [](ConferenceRecord& r) { r.AddOrigin = "N"; });
   ReplyBlock r;
   r.conference = "3";
   r.net_tag = '*';
@@ -103,7 +104,7 @@ TEST_F(FidoReplyTest, ANetworkMarkedReplyStartsWithTheKludgeAndNamesFollowTheDir
 }
 
 TEST_F(FidoReplyTest, APrivateReplyWhereNoneAreAllowedIsKilledOrMadePublic) {
-  Door().conferences[2].PrivateAllowed = "N";
+  Door().conferences.Edit(3, [](ConferenceRecord& r) { r.PrivateAllowed = "N"; });
   ReplyBlock r;
   r.conference = "3";
   r.status = '*';

@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A *.MSG conference holds 36-character names and 72-character subjects:
 // the lines give them whole.
 TEST_F(QwkeReplyTest, AMessageDirectoryReplyTakesTheFullSubjectAndNames) {
-  Door().conferences[2].PrivateAllowed = "Y";
+  Door().conferences.Edit(3, [](ConferenceRecord& r) { r.PrivateAllowed = "Y"; });
   LongName();
   ReplyBlock r;
   r.conference = "3";

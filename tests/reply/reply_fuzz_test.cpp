@@ -111,11 +111,15 @@ TEST_F(ReplyFuzzTest, SeededHostileReplyFilesNeverDamageABase) {
     ++netmail;
     return ReplyPostOutcome::kAborted;
   });
-  Door().conferences[4].PrivateAllowed = "Y";    // no private question before the poster
-  Door().conferences[0].MaxLinesCode = 32 + 12;  // short parts: many splits
-  Door().conferences[1].StripAnsi = "Y";
-  Door().conferences[1].SevenBitText = "Y";
-  Door().conferences[2].PrivateAllowed = "Y";  // no question to answer
+  Door().conferences.Edit(5, [](ConferenceRecord& r) {
+    r.PrivateAllowed = "Y";
+  });  // no private question before the poster
+  Door().conferences.Edit(
+      1, [](ConferenceRecord& r) { r.MaxLinesCode = 32 + 12; });  // short parts: many splits
+  Door().conferences.Edit(2, [](ConferenceRecord& r) { r.StripAnsi = "Y"; });
+  Door().conferences.Edit(2, [](ConferenceRecord& r) { r.SevenBitText = "Y"; });
+  Door().conferences.Edit(
+      3, [](ConferenceRecord& r) { r.PrivateAllowed = "Y"; });  // no question to answer
   constexpr int kRounds = 4000;
   ReplyRunSummary total;
   for (int round = 0; round < kRounds; ++round) {

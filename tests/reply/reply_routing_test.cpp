@@ -40,11 +40,11 @@ TEST_F(ReplyRunTest, AReplyIsPostedWithUpperCaseNamesAndItsText) {
 // Long unsplit replies whose text ends at or near a 6,400-byte boundary end
 // with their own last line, not one empty line more.
 TEST_F(ReplyRunTest, ALongReplyEndsWithItsOwnLastLine) {
-  Door().conferences[0].MaxLinesCode = 0;
+  Door().conferences.Edit(1, [](ConferenceRecord& r) { r.MaxLinesCode = 0; });
   for (const char* fix : {"N", "Y"}) {
     for (int lines : {100, 101, 120, 140, 200}) {
       SCOPED_TRACE(std::string(fix) + " " + std::to_string(lines));
-      Door().conferences[0].FixTearLines = fix;
+      Door().conferences.Edit(1, [&](ConferenceRecord& r) { r.FixTearLines = fix; });
       h.WriteFile("BBS/MAINM.DEF", EmptyBase());
       std::string text;
       for (int i = 0; i < lines; ++i) text += PadRight("Line " + std::to_string(i), 63) + kSep;
@@ -66,7 +66,7 @@ TEST_F(ReplyRunTest, ALongReplyEndsWithItsOwnLastLine) {
 // filling the second: the message ends with that line and one separator,
 // never with an empty line more.
 TEST_F(ReplyRunTest, ALongReplyEndingInBlanksPastTheFirstChunkEndsWithItsLastLine) {
-  Door().conferences[0].MaxLinesCode = 0;
+  Door().conferences.Edit(1, [](ConferenceRecord& r) { r.MaxLinesCode = 0; });
   const size_t chunk = kReplyChunkBlocks * 128;
   for (const char* fix : {"N", "Y"}) {
     for (size_t end : {chunk - 4, chunk - 3, chunk - 1, chunk, chunk + 1}) {
@@ -75,7 +75,7 @@ TEST_F(ReplyRunTest, ALongReplyEndingInBlanksPastTheFirstChunkEndsWithItsLastLin
           SCOPED_TRACE(std::string(fix) + ", text of " + std::to_string(end) + " bytes, " +
                        (separator ? "separator" : "no separator") + ", " + std::to_string(blanks) +
                        " blanks");
-          Door().conferences[0].FixTearLines = fix;
+          Door().conferences.Edit(1, [&](ConferenceRecord& r) { r.FixTearLines = fix; });
           h.WriteFile("BBS/MAINM.DEF", EmptyBase());
           std::string text;
           for (int i = 0; i < 99; ++i) text += PadRight("Line " + std::to_string(i), 63) + kSep;
@@ -281,7 +281,7 @@ TEST_F(ReplyRunTest, NonMembersAndLowSecurityGetTheirReasons) {
 }
 
 TEST_F(ReplyRunTest, LowPostSecurityIsRefused) {
-  Door().conferences[1].PostSecurity = 50;
+  Door().conferences.Edit(2, [](ConferenceRecord& r) { r.PostSecurity = 50; });
   ReplyBlock r;
   r.conference = "2";
   Run(r.Bytes("x"));
@@ -294,7 +294,8 @@ TEST_F(ReplyRunTest, LowPostSecurityIsRefused) {
 }
 
 TEST_F(ReplyRunTest, ALongReplyIsSplitIntoNumberedConsecutiveParts) {
-  Door().conferences[0].MaxLinesCode = 32;  // 91 lines for this caller
+  Door().conferences.Edit(
+      1, [](ConferenceRecord& r) { r.MaxLinesCode = 32; });  // 91 lines for this caller
   std::string text = "TO: BOB" + kSep;
   for (int i = 2; i <= 250; ++i) text += "Line " + std::to_string(i) + kSep;
   ReplyBlock r;
@@ -326,7 +327,7 @@ TEST_F(ReplyRunTest, ALongReplyIsSplitIntoNumberedConsecutiveParts) {
 }
 
 TEST_F(ReplyRunTest, APrivateReplyWhereNoneAreAllowedIsAskedAbout) {
-  Door().conferences[0].PrivateAllowed = "N";
+  Door().conferences.Edit(1, [](ConferenceRecord& r) { r.PrivateAllowed = "N"; });
   ReplyBlock r;
   r.status = '*';
   r.subject = "SECRET";
@@ -353,9 +354,10 @@ TEST_F(ReplyRunTest, APrivateReplyWhereNoneAreAllowedIsAskedAbout) {
 }
 
 TEST_F(ReplyRunTest, FiltersOfTheConferenceApply) {
-  ConferenceRecord& main = Door().conferences[0];
-  main.StripAnsi = "Y";
-  main.SevenBitText = "Y";
+  Door().conferences.Edit(1, [](ConferenceRecord& main) {
+    main.StripAnsi = "Y";
+    main.SevenBitText = "Y";
+  });
   ReplyBlock r;
   Run(r.Bytes("\x1B[1m\xB3\xDB\x01" + kSep));
   auto messages = Messages("BBS/MAINM.DEF");
@@ -389,7 +391,8 @@ TEST_F(ReplyRunTest, AFullBaseRefusesTheReplyAndTheNextIsStillRead) {
 TEST_F(ReplyRunTest, ANetworkNodesTrailerEndsEveryPart) {
   Session().NetUserType = 1;
   Session().NetNodeId = "NODEX";
-  Door().conferences[0].MaxLinesCode = 32 + 10;  // 10 lines for a network node
+  Door().conferences.Edit(
+      1, [](ConferenceRecord& r) { r.MaxLinesCode = 32 + 10; });  // 10 lines for a network node
   rawfile::DoorConfUser node;
   node.name = "JOHN SMITH";
   node.net_flags = 0x08 | 0x02;

@@ -51,7 +51,7 @@ class ReplyRunTest : public ::testing::Test {
     conferences[0].PrivateAllowed = "Y";
     conferences[1].PrivateAllowed = "Y";
     conferences[4].NetmailArea = "Y";
-    Door().conferences = conferences;
+    Door().conferences.Assign(conferences);
     Config().ConferenceCount = static_cast<int16_t>(conferences.size());
     Conferences().MainSecurity = 20;
 

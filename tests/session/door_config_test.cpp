@@ -203,5 +203,22 @@ TEST(DecodeConferenceRecord, ReadsEveryFieldFromItsOffset) {
   EXPECT_EQ(c.Description, "General talk");
 }
 
+// The stored form puts every field back where it was read from; bytes no
+// field covers are blank.
+TEST(EncodeConferenceRecord, WritesEveryFieldAtItsOffset) {
+  FixedRecord r(kConferenceRecordSize);
+  for (size_t i = 0; i < kConferenceRecordSize; ++i)
+    r.SetByte(i, static_cast<uint8_t>('A' + i % 26));
+  r.SetByte(7, 0xC8);
+  r.SetInt16(134, -7);
+  r.SetInt16(266, 32767);
+  r.SetRaw(356, std::string(12, ' '));
+  EXPECT_EQ(EncodeConferenceRecord(DecodeConferenceRecord(r)).bytes(), r.bytes());
+
+  r.SetRaw(356, std::string(12, 'X'));
+  EXPECT_EQ(EncodeConferenceRecord(DecodeConferenceRecord(r)).bytes().substr(356),
+            std::string(12, ' '));
+}
+
 }  // namespace
 }  // namespace lark

@@ -82,6 +82,29 @@ TEST(LoadConfigurationFailures, TruncatedConfigurationFileIsRefused) {
   EXPECT_TRUE(Contains(door.ReadFile("DOOR/LKSP.LOG"), "is damaged"));
 }
 
+// Every record the header counts must be whole: one byte short of the last
+// is a damaged file, bytes past the last are not a conference.
+TEST(LoadConfigurationFailures, TheLastConferenceMustBeWhole) {
+  DoorHarness door;
+  door.WriteConfig(TestConfigText("", "\n[conference 2]\nName = LAST\nMsgFile = C:\\BBS\\L\n"));
+  const std::string bytes = door.ReadFile("DOOR/LKSP.CFG");
+  ASSERT_EQ(bytes.size(), kDoorConfigSize + 2 * kConferenceRecordSize);
+  door.WriteFile("DOOR/LKSP.CFG", bytes.substr(0, bytes.size() - 1));
+  EXPECT_NE(door.RunCall(""), 0);
+  EXPECT_TRUE(Contains(door.ReadFile("DOOR/LKSP.LOG"),
+                       "is damaged: it holds fewer conferences than its header says."));
+
+  DoorHarness whole;
+  whole.WriteConfig(TestConfigText("", "\n[conference 2]\nName = LAST\nMsgFile = C:\\BBS\\L\n"));
+  whole.WriteFile("DOOR/LKSP.CFG", bytes + std::string(kConferenceRecordSize + 5, 'Z'));
+  whole.keyboard.Type(" Q\r");
+  ASSERT_EQ(whole.RunCall(""), 0);
+  ASSERT_EQ(Door().conferences.size(), 2);
+  EXPECT_EQ(Door().conferences.Get(1).Name, "MAIN");
+  EXPECT_EQ(Door().conferences.Get(2).Name, "LAST");
+  EXPECT_EQ(Door().conferences.Get(2).MsgFile, "C:\\BBS\\L");
+}
+
 TEST(LoadConfigurationFailures, BadDefaultArchiver) {
   DoorHarness door;
   door.WriteConfig(TestConfigText("DefaultArchiver = RAR\n"));
@@ -308,10 +331,10 @@ TEST_F(LoadConfigurationTest, EveryConferenceRecordIsLoadedInOrder) {
   door.WriteConfig(TestConfigText("", sections));
   door.WriteFile("DOOR/DORINFO1.DEF", DoorInfoText());
   ASSERT_EQ(Run(), 0);
-  ASSERT_EQ(Door().conferences.size(), static_cast<size_t>(kConferences));
-  EXPECT_EQ(Door().conferences[0].Name, "MAIN");
+  ASSERT_EQ(Door().conferences.size(), kConferences);
+  EXPECT_EQ(Door().conferences.Get(1).Name, "MAIN");
   for (int n = 2; n <= kConferences; ++n) {
-    const ConferenceRecord& record = Door().conferences[static_cast<size_t>(n - 1)];
+    const ConferenceRecord record = Door().conferences.Get(n);
     EXPECT_EQ(record.Name, "C" + std::to_string(n));
     EXPECT_EQ(record.MsgFile, "C:\\BBS\\M" + std::to_string(n));
   }

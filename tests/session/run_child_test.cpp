@@ -92,7 +92,7 @@ TEST_F(RunChildTest, LocksAreReleasedAndFilesClosedWhileTheChildRunsAndReopenedA
   call.door.WriteFile("BBS/MESSAGES", "");
   ConferenceRecord conference;
   conference.MsgFile = "C:\\BBS\\MESSAGES";
-  Door().conferences = {conference};
+  Door().conferences.Assign({conference});
   OpenFlagsFile(kDoorFlagsTag);
   OpenFlagsFile(conference.MsgFile);
   OpenTroubleshootLog(false);

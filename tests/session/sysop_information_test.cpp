@@ -28,7 +28,7 @@ class SysopInformationTest : public ::testing::Test {
     ConferenceRecord conference;
     conference.MsgFile = "C:\\BBS\\MESSAGES  ";
     conference.UserFile = "C:\\BBS\\USERS  ";
-    Door().conferences = {conference};
+    Door().conferences.Assign({conference});
     call.ConnectRemoteCaller();
   }
 
