@@ -51,15 +51,15 @@ FolderListings::Listing* FolderListings::Read(const std::string& dir) {
   return &kept;
 }
 
-bool FolderListings::FindIgnoringCase(const std::string& dir, std::string_view name,
-                                      std::string* found) {
+FolderListings::Lookup FolderListings::FindIgnoringCase(const std::string& dir,
+                                                        std::string_view name, std::string* found) {
   Listing* listing = Current(dir);
   if (listing == nullptr) listing = Read(dir);
-  if (listing == nullptr) return false;
+  if (listing == nullptr) return Lookup::kNoFolder;
   auto like = FirstLike(listing, name);
-  if (like == listing->names.end()) return false;
+  if (like == listing->names.end()) return Lookup::kAbsent;
   *found = *like;
-  return true;
+  return Lookup::kFound;
 }
 
 FolderListings::Change FolderListings::Begin(const std::string& dir) {

@@ -20,9 +20,10 @@ namespace lark {
 class FolderListings {
  public:
   // The entry of `dir` equal to `name` but for letter case, the first in
-  // byte order when several are; false when there is none or the folder
-  // cannot be read.
-  bool FindIgnoringCase(const std::string& dir, std::string_view name, std::string* found);
+  // byte order when several are (kFound); kAbsent when the folder has none;
+  // kNoFolder when `dir` is not a folder that can be read.
+  enum class Lookup { kFound, kAbsent, kNoFolder };
+  Lookup FindIgnoringCase(const std::string& dir, std::string_view name, std::string* found);
 
   // The door's own change of a folder: Begin before it, End after it with
   // the entry it added and the one it removed (either may be empty).  A

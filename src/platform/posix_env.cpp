@@ -190,12 +190,20 @@ bool IsExistingFile(const Resolved& r) { return r.exists && S_ISREG(r.mode); }
 
 bool IsExistingDirectory(const Resolved& r) { return r.exists && S_ISDIR(r.mode); }
 
-// What the entry at `host_path`, found by lstat as `lstat_mode`, is with
-// links followed; 0 for a link that leads nowhere.
-mode_t FollowedMode(const std::string& host_path, mode_t lstat_mode) {
-  if (!S_ISLNK(lstat_mode)) return lstat_mode;
+// Whether there is an entry at `host_path` (a dangling link counts), and
+// what it is with links followed; 0 for a link that leads nowhere.
+bool EntryMode(const std::string& host_path, mode_t* mode) {
   struct stat st {};
-  return stat(host_path.c_str(), &st) == 0 ? st.st_mode : 0;
+  if (fstatat(AT_FDCWD, host_path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  *mode = st.st_mode;
+  if (S_ISLNK(st.st_mode)) *mode = stat(host_path.c_str(), &st) == 0 ? st.st_mode : 0;
+  return true;
+}
+
+// The host folder `host_path` is in.
+std::string HostParent(const std::string& host_path) {
+  const size_t slash = host_path.rfind('/');
+  return slash == 0 ? "/" : host_path.substr(0, slash);
 }
 
 class PosixEnv : public Env {
@@ -225,6 +233,9 @@ class PosixEnv : public Env {
   static size_t Slot(char drive) { return static_cast<size_t>(drive - 'A'); }
 
   int Resolve(std::string_view dos_path, Resolved* out);
+  // Resolves `parts` below the drive root in `out->host` when every folder
+  // on the way is there exactly as written; false otherwise.
+  bool ResolveAsWritten(const std::vector<std::string>& parts, Resolved* out);
   // Renames on the host; an existing target is refused unless it is the
   // source itself under another letter case (`same_entry`).
   int RenameHost(const Resolved& source, const Resolved& target, bool same_entry);
@@ -232,6 +243,9 @@ class PosixEnv : public Env {
   // otherwise the first (in byte order) that differs only in letter case;
   // and what it is, links followed.
   bool FindEntry(const std::string& dir, const std::string& name, std::string* found, mode_t* mode);
+  // The same from the folder's kept listing alone.
+  FolderListings::Lookup FindListed(const std::string& dir, const std::string& name,
+                                    std::string* found, mode_t* mode);
   // The plain files matching the pattern's last component, sorted, and the
   // host directory they are in.
   int Matching(std::string_view dos_pattern, std::string* host_directory,
@@ -250,24 +264,54 @@ class PosixEnv : public Env {
 };
 
 // The host folder a resolved path's last component is in.
-std::string ParentOf(const Resolved& r) {
-  const size_t slash = r.host.rfind('/');
-  return slash == 0 ? "/" : r.host.substr(0, slash);
-}
+std::string ParentOf(const Resolved& r) { return HostParent(r.host); }
 
 bool PosixEnv::FindEntry(const std::string& dir, const std::string& name, std::string* found,
                          mode_t* mode) {
-  struct stat st {};
-  std::string path = JoinHost(dir, name);
-  if (fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+  if (EntryMode(JoinHost(dir, name), mode)) {
     *found = name;
-  } else if (listings_.FindIgnoringCase(dir, name, found)) {
-    path = JoinHost(dir, *found);
-    if (fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) st.st_mode = 0;
-  } else {
-    return false;
+    return true;
   }
-  *mode = FollowedMode(path, st.st_mode);
+  return FindListed(dir, name, found, mode) == FolderListings::Lookup::kFound;
+}
+
+FolderListings::Lookup PosixEnv::FindListed(const std::string& dir, const std::string& name,
+                                            std::string* found, mode_t* mode) {
+  const FolderListings::Lookup lookup = listings_.FindIgnoringCase(dir, name, found);
+  if (lookup == FolderListings::Lookup::kFound && !EntryMode(JoinHost(dir, *found), mode)) {
+    *mode = 0;
+  }
+  return lookup;
+}
+
+// The usual path names folders as they are on disk.  Then the walk below,
+// where an exact name wins at every step, would take every name as written:
+// one lstat of the whole path answers, and a last name not there as written
+// is looked for in its folder's kept listing.  A folder missing as written
+// (another letter case, absent, a file on the way) leaves it to the walk.
+bool PosixEnv::ResolveAsWritten(const std::vector<std::string>& parts, Resolved* out) {
+  std::string path = out->host;
+  for (const std::string& part : parts) path = JoinHost(path, part);
+  std::string last = parts.back();
+  if (!EntryMode(path, &out->mode)) {
+    if (errno != ENOENT) return false;
+    const std::string dir = HostParent(path);
+    std::string found;
+    switch (FindListed(dir, last, &found, &out->mode)) {
+      case FolderListings::Lookup::kNoFolder: return false;
+      case FolderListings::Lookup::kAbsent:
+        out->exists = false;
+        out->mode = 0;
+        break;
+      case FolderListings::Lookup::kFound:
+        last = found;
+        path = JoinHost(dir, found);
+        break;
+    }
+  }
+  out->host = path;
+  out->parts = parts;
+  out->parts.back() = last;
   return true;
 }
 
@@ -287,7 +331,9 @@ int PosixEnv::Resolve(std::string_view dos_path, Resolved* out) {
   if (parts.empty()) {
     struct stat st {};
     out->mode = stat(out->host.c_str(), &st) == 0 ? st.st_mode : 0;
+    return kOk;
   }
+  if (ResolveAsWritten(parts, out)) return kOk;
   for (size_t i = 0; i < parts.size(); ++i) {
     std::string name = parts[i];
     bool is_last = i + 1 == parts.size();

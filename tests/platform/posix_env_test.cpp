@@ -75,6 +75,47 @@ TEST_F(PosixEnvTest, ExactMatchWins) {
   EXPECT_EQ(ReadFile(env_.get(), "dATA"), "upper");
 }
 
+// Each step takes the exact name when there is one, in folders as in files:
+// a folder named as written is looked in even when its twin in another
+// letter case holds the file.
+TEST_F(PosixEnvTest, ExactFoldersWinAtEveryStep) {
+  dir_.Write("MSGS/ONLY.TXT", "upper only");
+  dir_.Write("MSGS/Main.Txt", "upper main");
+  dir_.Write("msgs/main.txt", "lower main");
+  dir_.Write("msgs/Lower.Txt", "lower only");
+  dir_.Write("Deep/Sub/Leaf.Txt", "deep");
+  struct Case {
+    const char* path;
+    const char* host;  // empty: the file is not there
+  } cases[] = {
+      {"MSGS\\MAIN.TXT", "MSGS/Main.Txt"},
+      {"msgs\\MAIN.TXT", "msgs/main.txt"},
+      {"msgs\\main.txt", "msgs/main.txt"},
+      {"Msgs\\main.txt", "MSGS/Main.Txt"},
+      {"MSGS\\LOWER.TXT", ""},
+      {"mSGS\\lower.txt", ""},
+      {"msgs\\ONLY.TXT", ""},
+      {"DEEP\\SUB\\LEAF.TXT", "Deep/Sub/Leaf.Txt"},
+      {"Deep\\Sub\\LEAF.TXT", "Deep/Sub/Leaf.Txt"},
+  };
+  for (const Case& c : cases) {
+    std::string host;
+    ASSERT_EQ(env_->HostPath(c.path, &host), kOk) << c.path;
+    EXPECT_EQ(env_->FileExists(c.path), *c.host != '\0') << c.path;
+    if (*c.host != '\0') {
+      EXPECT_EQ(host, dir_.Sub(c.host)) << c.path;
+    }
+  }
+  // A new name goes into the folder named as written, under the name as written.
+  std::unique_ptr<File> file;
+  ASSERT_EQ(env_->OpenFile("msgs\\NEW.TXT", OpenMode::kOutput, &file), kOk);
+  file.reset();
+  EXPECT_TRUE(dir_.Exists("msgs/NEW.TXT"));
+  EXPECT_FALSE(dir_.Exists("MSGS/NEW.TXT"));
+  EXPECT_FALSE(env_->FileExists("MSGS\\new.txt"));
+  EXPECT_TRUE(env_->FileExists("msgs\\new.txt"));
+}
+
 // What a name is, files and folders alike, is what its links lead to.
 TEST_F(PosixEnvTest, LinksAreWhatTheyLeadTo) {
   dir_.Write("real/Data.Txt", "x");
