@@ -18,6 +18,7 @@
 #include <random>
 #include <string>
 
+#include "bench_check.h"
 #include "bench_message_file.h"
 #include "platform/keyboard.h"
 #include "platform/posix_env.h"
@@ -104,7 +105,9 @@ class Board {
     work_ = mkdtemp(pattern.data()) ? pattern : "/tmp";
     DriveMap drives;
     std::string message;
-    ParseDriveMap("C=" + cache_.string() + ";D=" + work_.string(), &drives, &message);
+    bench::CheckOk(
+        ParseDriveMap("C=" + cache_.string() + ";D=" + work_.string(), &drives, &message),
+        "the drive map");
     int error = 0;
     env_ = NewPosixEnv(drives, work_.string(), &error);
   }
@@ -123,7 +126,7 @@ class Board {
     platform.keyboard = &keyboard_;
     ResetDoorContext(platform);
     Conferences() = ConferenceState();
-    Files().ChangeDirectory("D:\\");
+    bench::CheckOk(Files().ChangeDirectory("D:\\"), "entering D:\\");
     DoorSession& s = Session();
     s.NodeId = "1";
     s.LocalMode = true;
@@ -160,21 +163,23 @@ class Board {
     std::string buffer;
     for (int n = 1; n <= kConferences; ++n) {
       std::unique_ptr<File> file;
-      env_->OpenFile("C:\\" + MessageFile(n), OpenMode::kInput, &file);
+      bench::CheckOk(env_->OpenFile("C:\\" + MessageFile(n), OpenMode::kInput, &file),
+                     "opening a message file");
       for (int64_t at = 0;; at += kChunk) {
-        file->ReadAt(at, kChunk, &buffer);
+        bench::CheckOk(file->ReadAt(at, kChunk, &buffer), "reading a message file");
         benchmark::DoNotOptimize(buffer.data());
         if (buffer.size() < kChunk) break;
       }
     }
     std::unique_ptr<File> out;
-    env_->OpenFile("D:\\RAW.DAT", OpenMode::kOutput, &out);
+    bench::CheckOk(env_->OpenFile("D:\\RAW.DAT", OpenMode::kOutput, &out), "creating RAW.DAT");
     const std::string block(kChunk, 'x');
     for (int64_t left = packet_bytes; left > 0; left -= kChunk)
-      out->Append(
-          std::string_view(block).substr(0, static_cast<size_t>(std::min<int64_t>(left, kChunk))));
+      bench::CheckOk(out->Append(std::string_view(block).substr(
+                         0, static_cast<size_t>(std::min<int64_t>(left, kChunk)))),
+                     "writing RAW.DAT");
     out.reset();
-    env_->DeleteFile("D:\\RAW.DAT");
+    bench::CheckOk(env_->DeleteFile("D:\\RAW.DAT"), "deleting RAW.DAT");
   }
 
   int64_t PacketBytes() {

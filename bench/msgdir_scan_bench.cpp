@@ -16,6 +16,7 @@
 #include <random>
 #include <string>
 
+#include "bench_check.h"
 #include "platform/keyboard.h"
 #include "platform/posix_env.h"
 #include "platform/screen.h"
@@ -71,7 +72,7 @@ class EchoBoard {
     }
     DriveMap drives;
     std::string message;
-    ParseDriveMap("C=" + root_.string(), &drives, &message);
+    bench::CheckOk(ParseDriveMap("C=" + root_.string(), &drives, &message), "the drive map");
     int error = 0;
     env_ = NewPosixEnv(drives, (root_ / "WORK").string(), &error);
   }
@@ -89,7 +90,7 @@ class EchoBoard {
     platform.keyboard = &keyboard_;
     ResetDoorContext(platform);
     Conferences() = ConferenceState();
-    Files().ChangeDirectory("C:\\WORK");
+    bench::CheckOk(Files().ChangeDirectory("C:\\WORK"), "entering C:\\WORK");
     DoorSession& s = Session();
     s.NodeId = "1";
     s.LocalMode = true;
@@ -129,10 +130,12 @@ class EchoBoard {
         benchmark::DoNotOptimize(bytes.data());
       }
     std::unique_ptr<File> out;
-    env_->OpenFile("C:\\WORK\\RAW.DAT", OpenMode::kOutput, &out);
-    out->Append(std::string(static_cast<size_t>(packet_bytes), 'x'));
+    bench::CheckOk(env_->OpenFile("C:\\WORK\\RAW.DAT", OpenMode::kOutput, &out),
+                   "creating RAW.DAT");
+    bench::CheckOk(out->Append(std::string(static_cast<size_t>(packet_bytes), 'x')),
+                   "writing RAW.DAT");
     out.reset();
-    env_->DeleteFile("C:\\WORK\\RAW.DAT");
+    bench::CheckOk(env_->DeleteFile("C:\\WORK\\RAW.DAT"), "deleting RAW.DAT");
   }
 
   int64_t PacketBytes() {
@@ -141,7 +144,8 @@ class EchoBoard {
   }
   void DeleteIndexes() {
     for (int a = 1; a <= areas_; ++a)
-      env_->DeleteFile("C:\\" + AreaName(a) + "\\" + AreaName(a) + "U.NDX");
+      // An area not yet scanned has no index to delete.
+      IgnoreError(env_->DeleteFile("C:\\" + AreaName(a) + "\\" + AreaName(a) + "U.NDX"));
   }
   int areas() const { return areas_; }
   int messages() const { return messages_; }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_check.h"
 #include "fidonet/nodelist.h"
 #include "platform/env.h"
 #include "platform/posix_env.h"
@@ -25,7 +26,7 @@ class NodelistDrive {
     root_ = mkdtemp(pattern);
     DriveMap map;
     std::string message;
-    ParseDriveMap("C=" + root_, &map, &message);
+    bench::CheckOk(ParseDriveMap("C=" + root_, &map, &message), "the drive map");
     int error = 0;
     env_ = NewPosixEnv(map, root_, &error);
     std::string index, data;
@@ -51,8 +52,8 @@ class NodelistDrive {
  private:
   void Write(const std::string& path, const std::string& bytes) {
     std::unique_ptr<File> f;
-    env_->OpenFile(path, OpenMode::kOutput, &f);
-    f->WriteAt(0, bytes);
+    bench::CheckOk(env_->OpenFile(path, OpenMode::kOutput, &f), path);
+    bench::CheckOk(f->WriteAt(0, bytes), path);
   }
   std::string root_;
   std::unique_ptr<Env> env_;
@@ -98,7 +99,8 @@ BENCHMARK(BM_SysopSearchFirstBatch);
 void BM_RawReadOfTheData(benchmark::State& state) {
   for (auto _ : state) {
     std::unique_ptr<File> f;
-    Drive().env()->OpenFile("C:\\LKSPNODE.DAT", OpenMode::kInput, &f);
+    bench::CheckOk(Drive().env()->OpenFile("C:\\LKSPNODE.DAT", OpenMode::kInput, &f),
+                   "opening LKSPNODE.DAT");
     std::string piece;
     for (int64_t at = 0; f->ReadAt(at, 4500, &piece) == 0 && !piece.empty(); at += 4500) {
       benchmark::DoNotOptimize(piece);

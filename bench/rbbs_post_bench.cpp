@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_check.h"
 #include "platform/keyboard.h"
 #include "platform/posix_env.h"
 #include "platform/screen.h"
@@ -49,7 +50,7 @@ class PostBench {
     DriveMap drives;
     std::string message;
     int error = 0;
-    ParseDriveMap("C=" + root_, &drives, &message);
+    bench::CheckOk(ParseDriveMap("C=" + root_, &drives, &message), "the drive map");
     env_ = NewPosixEnv(drives, root_ + "/DOOR", &error);
     Platform platform;
     platform.env = env_.get();
@@ -78,14 +79,15 @@ class PostBench {
   // An empty message file.
   void ResetBase() {
     std::unique_ptr<File> file;
-    env_->OpenFile(kMessagePath, OpenMode::kOutput, &file);
+    bench::CheckOk(env_->OpenFile(kMessagePath, OpenMode::kOutput, &file),
+                   "creating the message file");
     RbbsCheckpoint checkpoint;
     checkpoint.SetHighestMsgNumber(0);
     checkpoint.SetFirstHeaderRecord(2);
     checkpoint.SetNextFreeRecord(2);
     checkpoint.SetLastRecord(1);
     checkpoint.SetMaxActiveMessages(9999);
-    file->WriteAt(0, checkpoint.record().bytes());
+    bench::CheckOk(file->WriteAt(0, checkpoint.record().bytes()), "writing the checkpoint");
   }
 
   Env* env() { return env_.get(); }
@@ -144,7 +146,8 @@ void BM_RawWriteSameBytes(benchmark::State& state) {
     state.PauseTiming();
     bench.ResetBase();
     std::unique_ptr<File> file;
-    bench.env()->OpenFile(kMessagePath, OpenMode::kBinary, &file);
+    bench::CheckOk(bench.env()->OpenFile(kMessagePath, OpenMode::kBinary, &file),
+                   "opening the message file");
     RbbsCheckpoint checkpoint;
     state.ResumeTiming();
     int32_t next = 2;
@@ -154,11 +157,12 @@ void BM_RawWriteSameBytes(benchmark::State& state) {
       const int32_t blocks = 1 + static_cast<int32_t>(text.size() / 128);
       header.SetMsgNumber(static_cast<int32_t>(n + 1));
       header.SetBlockCount(blocks);
-      file->WriteAt(RecordOffset(next), header.record().bytes() + text);
+      bench::CheckOk(file->WriteAt(RecordOffset(next), header.record().bytes() + text),
+                     "writing a message");
       next += blocks;
       checkpoint.SetHighestMsgNumber(static_cast<int32_t>(n + 1));
       checkpoint.SetNextFreeRecord(next);
-      file->WriteAt(0, checkpoint.record().bytes());
+      bench::CheckOk(file->WriteAt(0, checkpoint.record().bytes()), "writing the checkpoint");
     }
   }
   state.counters["replies/s"] = benchmark::Counter(static_cast<double>(kReplies),

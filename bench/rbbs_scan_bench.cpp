@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "bench_check.h"
 #include "platform/posix_env.h"
 #include "rbbs/rbbs_message_file.h"
 
@@ -57,7 +58,7 @@ class ScanFile {
 
     DriveMap drives;
     std::string message;
-    ParseDriveMap("C=" + dir_, &drives, &message);
+    bench::CheckOk(ParseDriveMap("C=" + dir_, &drives, &message), "the drive map");
     int error = 0;
     env_ = NewPosixEnv(drives, dir_, &error);
   }
@@ -65,7 +66,7 @@ class ScanFile {
 
   std::unique_ptr<File> Open() {
     std::unique_ptr<File> file;
-    env_->OpenFile("C:\\MAIN.MSG", OpenMode::kInput, &file);
+    bench::CheckOk(env_->OpenFile("C:\\MAIN.MSG", OpenMode::kInput, &file), "opening MAIN.MSG");
     return file;
   }
   int64_t size() const { return size_; }
@@ -88,7 +89,7 @@ void BM_SequentialRead(benchmark::State& state) {
   for (auto _ : state) {
     int64_t total = 0;
     for (int64_t offset = 0; offset < TheFile().size(); offset += block) {
-      file->ReadAt(offset, block, &buffer);
+      bench::CheckOk(file->ReadAt(offset, block, &buffer), "reading MAIN.MSG");
       total += static_cast<int64_t>(buffer.size());
     }
     benchmark::DoNotOptimize(total);

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/child_process.h"
+#include "platform/dos_error.h"
 
 namespace lark {
 namespace {
@@ -47,7 +48,7 @@ void ChildOutputToTerminal(benchmark::State& state, bool relay) {
     child.stdin_fd = child.stdout_fd = slave;
     child.relay_terminal = relay;
     int status = 0;
-    RunChildProcess(child, &status);
+    if (RunChildProcess(child, &status) != kOk) state.SkipWithError("child not started");
     caller.join();
     close(master);
     close(slave);

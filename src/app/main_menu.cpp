@@ -76,7 +76,8 @@ std::string MenuLetters(const MenuCommands& commands) {
 std::string MainMenuPrompt(const MenuCommands& commands) {
   DoorSession& s = Session();
   ResetRipWindows();
-  if (!s.ExpertMode) ShowTextFile(ResolveDisplayFile(".MNU"));
+  // A board without a menu file shows none; the prompt lists the commands.
+  if (!s.ExpertMode) IgnoreError(ShowTextFile(ResolveDisplayFile(".MNU")));
   KeepStatusRowFree();
   PrintBlankLine();
   if (UpdateTimeLeft() <= 0) EndCallTimeExpired();

@@ -46,10 +46,19 @@ void TakeCommandLine(std::string_view raw) {
   s.NodeId = line.node_id;
 }
 
+// Packing and every clean-up of leftovers work on the current folder: a call
+// that cannot enter its own must not go on in another (the home folder, whose
+// *.DAT files are the board's).
 void EnterWorkDirectory() {
   DoorSession& s = Session();
-  if (!s.WorkDrive.empty()) Files().ChangeDirectory(s.WorkDrive + ":");
-  Files().ChangeDirectory(DosJoin(s.WorkPath, s.NodeDirName));
+  const std::string work_dir = DosJoin(s.WorkPath, s.NodeDirName);
+  int error = s.WorkDrive.empty() ? kOk : Files().ChangeDirectory(s.WorkDrive + ":");
+  if (error == kOk) error = Files().ChangeDirectory(work_dir);
+  if (error == kOk) return;
+  PrintLocalLine("Unable to enter work directory " + work_dir + ".");
+  WriteLog("** Error: Unable to enter work directory '" + work_dir + "'.");
+  WriteLog("          Error " + std::to_string(error));
+  LeaveDoor(false, kExitFailure);
 }
 
 // Only an import call takes the reply packet placed in its work directory;
@@ -58,8 +67,10 @@ void EnterWorkDirectory() {
 void KeepLeftoverReplyPacket() {
   if (Session().ImportMode) return;
   const std::string packet = Config().PacketId + ".REP";
+  // KeepReplyPacket logs a move that fails; no upload starts while such a
+  // packet stays.
   if (Files().FileExists(packet))
-    KeepReplyPacket(packet, "left in the work directory by an earlier call");
+    IgnoreError(KeepReplyPacket(packet, "left in the work directory by an earlier call"));
 }
 
 void ShowEnvironmentLines() {
@@ -111,7 +122,7 @@ void GreetCaller() {
   ShowModeLine();
   SetColor(Colour::kGreen);
   PrintLine("Welcome, " + s.FirstName + " " + s.LastName + "!");
-  ShowTextFile(ResolveDisplayFile(".PRE"));
+  IgnoreError(ShowTextFile(ResolveDisplayFile(".PRE")));  // a board may have no such screen
 }
 
 // Makes conference 1 current and takes the caller's security there as the

@@ -92,7 +92,8 @@ int CrashPacket::Finish() {
 void CrashPacket::Abandon() {
   if (is_new_) {
     file_.reset();
-    env_->DeleteFile(path_);
+    // The posting has failed and says so; this only tidies up after it.
+    IgnoreError(env_->DeleteFile(path_));
     return;
   }
   // The messages already there stay whole: the packet ends where it ended.

@@ -117,7 +117,8 @@ bool OutboundDirFor(int16_t zone, std::string* dir) {
     Log("Netmail message NOT posted.");
     return false;
   }
-  if (!Files().DirectoryExists(*dir)) Files().MakeDirectory(*dir);
+  // A folder that could not be made fails the message's own opening, which is reported.
+  if (!Files().DirectoryExists(*dir)) IgnoreError(Files().MakeDirectory(*dir));
   return true;
 }
 
@@ -273,7 +274,7 @@ bool WriteNetmail(const Netmail& m, int conference, NetmailChunks& chunks,
   if (rc != 0) {
     // Nothing of the message is left behind: no part of a stored message,
     // no packed copy without one.
-    if (created) Files().DeleteFile(msg_path);
+    if (created) IgnoreError(Files().DeleteFile(msg_path));  // the failure is logged below
     if (crash) crash->Abandon();
     Log("Error " + std::to_string(rc) + " posting netmail msg " + msg_path);
     ShowWhite("     Error " + std::to_string(rc) + " - unable to post message in netmail area!");

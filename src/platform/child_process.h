@@ -43,7 +43,7 @@ inline constexpr int kChildSignalBase = 128;
 // set, or the DOS error number when no child could be started.  While it
 // waits the door ignores the terminal's interrupt and quit keys (they are the
 // child's); the child starts with their default actions.
-int RunChildProcess(const ChildProgram& program, int* exit_status);
+[[nodiscard]] int RunChildProcess(const ChildProgram& program, int* exit_status);
 
 // The door's environment with `additions` applied ("NAME=value" entries
 // replace variables of the same name).

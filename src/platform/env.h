@@ -66,34 +66,36 @@ class Env {
  public:
   virtual ~Env() = default;
 
-  virtual int OpenFile(std::string_view dos_path, OpenMode mode, std::unique_ptr<File>* file) = 0;
+  [[nodiscard]] virtual int OpenFile(std::string_view dos_path, OpenMode mode,
+                                     std::unique_ptr<File>* file) = 0;
 
   // True when the path names an existing regular file.
   virtual bool FileExists(std::string_view dos_path) = 0;
-  virtual int GetFileInfo(std::string_view dos_path, FileInfo* info) = 0;
-  virtual int SetFileStamp(std::string_view dos_path, DosStamp stamp) = 0;
-  virtual int DeleteFile(std::string_view dos_path) = 0;
-  virtual int RenameFile(std::string_view from, std::string_view to) = 0;
+  [[nodiscard]] virtual int GetFileInfo(std::string_view dos_path, FileInfo* info) = 0;
+  [[nodiscard]] virtual int SetFileStamp(std::string_view dos_path, DosStamp stamp) = 0;
+  [[nodiscard]] virtual int DeleteFile(std::string_view dos_path) = 0;
+  [[nodiscard]] virtual int RenameFile(std::string_view from, std::string_view to) = 0;
 
   // Names (not paths) of the regular files matching a DOS wildcard pattern
   // such as "C:\BBS\*.NDX" or "BLT-*.*", sorted.  A missing directory is 76.
-  virtual int ListMatching(std::string_view dos_pattern, std::vector<std::string>* names) = 0;
+  [[nodiscard]] virtual int ListMatching(std::string_view dos_pattern,
+                                         std::vector<std::string>* names) = 0;
   // Deletes every regular file matching the pattern; none matching is 53.
-  virtual int DeleteMatching(std::string_view dos_pattern) = 0;
+  [[nodiscard]] virtual int DeleteMatching(std::string_view dos_pattern) = 0;
 
   // An existing directory is 75, as DOS reported it.
-  virtual int MakeDirectory(std::string_view dos_path) = 0;
+  [[nodiscard]] virtual int MakeDirectory(std::string_view dos_path) = 0;
   virtual bool DirectoryExists(std::string_view dos_path) = 0;
   // Changes the current drive and/or directory ("D:", "C:\BBS", "NODE1").
-  virtual int ChangeDirectory(std::string_view dos_path) = 0;
+  [[nodiscard]] virtual int ChangeDirectory(std::string_view dos_path) = 0;
   virtual char CurrentDrive() = 0;
   // Drive + ":\" + directory, e.g. "C:\BBS" or "C:\".
   virtual std::string CurrentDirectory() = 0;
   // Free bytes on a drive; 68 when the drive is not mapped.
-  virtual int FreeSpace(char drive, int64_t* bytes) = 0;
+  [[nodiscard]] virtual int FreeSpace(char drive, int64_t* bytes) = 0;
 
   // The host path that a DOS path resolves to (for child programs).
-  virtual int HostPath(std::string_view dos_path, std::string* host_path) = 0;
+  [[nodiscard]] virtual int HostPath(std::string_view dos_path, std::string* host_path) = 0;
 
   // Environment variables; an unset variable is empty.
   virtual std::string GetEnvVar(std::string_view name) = 0;

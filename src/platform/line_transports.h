@@ -89,7 +89,7 @@ bool ApplyLineSettings(const LineSettings& settings, termios* t);
 class SerialDeviceTransport : public StreamTransport {
  public:
   // Opens the device; 68 when it cannot be opened.
-  static int Open(const std::string& path, std::unique_ptr<LineTransport>* transport);
+  [[nodiscard]] static int Open(const std::string& path, std::unique_ptr<LineTransport>* transport);
   ~SerialDeviceTransport() override;
 
   int Configure(const LineSettings& settings) override;

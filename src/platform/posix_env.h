@@ -27,7 +27,7 @@ inline constexpr std::string_view kDefaultDriveMap = "C=/";
 
 // Parses the drive map text; blank text gives the default map.  Bad text is
 // kBadFileName with the reason in `message`.
-int ParseDriveMap(std::string_view text, DriveMap* map, std::string* message);
+[[nodiscard]] int ParseDriveMap(std::string_view text, DriveMap* map, std::string* message);
 
 // An Env on the host's files.  The current drive and directory at start are
 // `host_cwd` (the process's working directory when empty) expressed on the

@@ -29,7 +29,7 @@ class LineTransport {
 
   // Applies speed, parity, bits and flow control (devices only; others accept
   // and ignore them).  Returns a DOS error number.
-  virtual int Configure(const LineSettings& settings) = 0;
+  [[nodiscard]] virtual int Configure(const LineSettings& settings) = 0;
   // Carrier: DCD on a device; on stdio and sockets, false once the peer has
   // closed, hung up or failed.
   virtual bool CarrierPresent() = 0;
@@ -83,8 +83,8 @@ class SerialLine {
 
 // The door's own driver: opened with a parameter text such as
 // "COM1:2400,N,8,1,rb1024,XON".  Returns a DOS error number.
-int OpenOwnDriver(std::unique_ptr<LineTransport> transport, std::string_view parameters,
-                  std::unique_ptr<SerialLine>* line);
+[[nodiscard]] int OpenOwnDriver(std::unique_ptr<LineTransport> transport,
+                                std::string_view parameters, std::unique_ptr<SerialLine>* line);
 
 // The FOSSIL-style driver.  Initialise answers 0x1954 when the driver is
 // present; SetParameters takes the FOSSIL function 00h parameter byte.
@@ -94,7 +94,7 @@ class FossilDriver : public SerialLine {
   ~FossilDriver() override;
 
   uint16_t Initialise();
-  int SetParameters(uint8_t parameter_byte);
+  [[nodiscard]] int SetParameters(uint8_t parameter_byte);
   void Deinitialise();
 
   void Write(std::string_view bytes) override;

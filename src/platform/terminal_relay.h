@@ -19,6 +19,7 @@ namespace lark {
 // (the child reads the end of its input, as on a socket line whose caller has
 // gone) and nothing more is copied.  Returns 0 with *wait_status as waitpid
 // reports it, or the errno of a failed waitpid.
-int RelayTerminalUntilExit(pid_t pid, int line_in, int line_out, int child_end, int* wait_status);
+[[nodiscard]] int RelayTerminalUntilExit(pid_t pid, int line_in, int line_out, int child_end,
+                                         int* wait_status);
 
 }  // namespace lark

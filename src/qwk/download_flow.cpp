@@ -82,7 +82,7 @@ bool CallerWantsPacket() {
   }
   for (const char* pattern :
        {"*.NDX", "*.DAT", "DOOR.ID", "TOREADER.EXT", "NEWS", "BLT-*.*", "???LOG"})
-    Files().DeleteMatching(pattern);
+    IgnoreError(Files().DeleteMatching(pattern));  // any that were never made are not there
   WriteLog(Indented("User chose not to download packet."));
   return false;
 }
@@ -193,7 +193,7 @@ DownloadEnd DownloadReplyCheck() {
   const std::string reply_packet = Config().PacketId + ".REP";
   if (s.ExportMode && Files().FileExists(reply_packet)) {
     // An export call posts nothing; the next call must not take it either.
-    KeepReplyPacket(reply_packet, "received in an export call");
+    IgnoreError(KeepReplyPacket(reply_packet, "received in an export call"));  // logs its failure
   }
   if (!s.ExportMode && Files().FileExists(reply_packet)) return DownloadEnd::kUploadReply;
   if (s.ExitAfterDownload) {

@@ -39,7 +39,8 @@ std::string Right(int64_t value, size_t width) { return PadLeft(std::to_string(v
 
 std::string Indented(std::string_view text) { return std::string(kIndent) + std::string(text); }
 
-void DeleteIfPresent(const std::string& pattern) { Files().DeleteMatching(pattern); }
+// A leftover that is not there is no failure.
+void DeleteIfPresent(const std::string& pattern) { IgnoreError(Files().DeleteMatching(pattern)); }
 
 // Writes the lowered last-read pointer into the caller's record of the
 // conference's user file, read afresh under "USER".

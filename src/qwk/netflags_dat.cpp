@@ -62,7 +62,8 @@ int WriteNetFlags() {
   messages.reset();
   if (error != kOk) return Report(error, std::string(kMessagesFileName));
 
-  if (Files().FileExists("NETFLAGS.DAT")) Files().DeleteFile("NETFLAGS.DAT");
+  // The file is opened for output below, which empties one that could not be removed.
+  if (Files().FileExists("NETFLAGS.DAT")) IgnoreError(Files().DeleteFile("NETFLAGS.DAT"));
   std::string flags;
   for (int k = 0; k <= count; ++k) {
     size_t conference = static_cast<size_t>(k + 1);

@@ -38,7 +38,8 @@ FmsDirectoryScan ScanFor(const FmsListEntry& entry) {
 }  // namespace
 
 bool ScanNewFiles(const PacketCaller& caller) {
-  if (Files().FileExists(kNewFilesName)) Files().DeleteFile(kNewFilesName);
+  // An old list that could not be removed is at worst sent again.
+  if (Files().FileExists(kNewFilesName)) IgnoreError(Files().DeleteFile(kNewFilesName));
   SetColor(Colour::kYellow);
   PrintText("Checking recent uploads... ");
 
@@ -58,7 +59,8 @@ bool ScanNewFiles(const PacketCaller& caller) {
     }
   }
   PrintLine(std::to_string(found) + " new file(s) found.");
-  if (found == 0 && Files().FileExists(kNewFilesName)) Files().DeleteFile(kNewFilesName);
+  if (found == 0 && Files().FileExists(kNewFilesName))
+    IgnoreError(Files().DeleteFile(kNewFilesName));  // an empty list is at worst sent
   return Files().FileExists(kNewFilesName);
 }
 

@@ -133,9 +133,10 @@ int PackPacket(const PacketPack& pack, bool qwk_form, int64_t* size) {
   SetColor(Colour::kWhite);
   PrintLine("Compressing mail packet (" + pack.Type + " format).  Please be patient...");
   SetColor(Colour::kGrey);
-  RunChild(RunnableCommand(pack, qwk_form), false);
+  // Whether the packet was made is told by the packet itself, checked below.
+  IgnoreError(RunChild(RunnableCommand(pack, qwk_form), false));
   if (qwk_form && pack.FromArchiverList && Files().FileExists(RbbsQwkBatchPath()))
-    RunChild(RbbsQwkHostCommand(pack.Type), false);
+    IgnoreError(RunChild(RbbsQwkHostCommand(pack.Type), false));
 
   std::unique_ptr<File> archive;
   int error = Files().OpenFile(pack.Archive, OpenMode::kInput, &archive);

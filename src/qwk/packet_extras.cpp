@@ -45,7 +45,7 @@ bool CopyTextFile(std::string_view source, std::string_view destination) {
   if (error == kOk) return true;
   // A half-copied file would go into the packet as if it were whole.
   out.reset();
-  Files().DeleteFile(destination);
+  IgnoreError(Files().DeleteFile(destination));  // best effort; the caller reports the failure
   return false;
 }
 

@@ -35,7 +35,8 @@ std::vector<std::string> ToReaderLines(const PacketCaller& caller) {
     lines.push_back("AREA " + std::to_string(n) + " " + AreaFlags(CurrentAreaFacts(caller)));
   }
   std::vector<std::string> bulletins;
-  Files().ListMatching("BLT-*.*", &bulletins);
+  // The work folder is there; a listing that fails lists no bulletins.
+  IgnoreError(Files().ListMatching("BLT-*.*", &bulletins));
   for (const std::string& name : bulletins) {
     const size_t dot = name.rfind('.');
     lines.push_back("BULL " + name + " Bulletin " + name.substr(dot + 1));
@@ -84,7 +85,7 @@ int WriteToReaderExt(const PacketCaller& caller) {
   if (error == kOk) return kOk;
   WriteLog(std::string(kIndent) + "Error " + std::to_string(error) + " creating " +
            kToReaderFileName);
-  Files().DeleteFile(kToReaderFileName);
+  IgnoreError(Files().DeleteFile(kToReaderFileName));  // best effort; the error goes back
   return error;
 }
 

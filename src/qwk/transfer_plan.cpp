@@ -66,7 +66,8 @@ void RestoreLineSettings() {
   settings.parity = s.Parity.empty() ? 'N' : s.Parity[0];
   settings.data_bits = static_cast<int>(DecimalValue(s.DataBits));
   settings.stop_bits = static_cast<int>(DecimalValue(s.StopBits));
-  transport->Configure(settings);
+  // Settings the line refuses leave it as the call began, which the caller talks at.
+  IgnoreError(transport->Configure(settings));
 }
 
 }  // namespace
@@ -106,15 +107,25 @@ bool PlanTransfer(std::string_view file, TransferDirection direction, TransferPl
   return true;
 }
 
+bool RemoveBeforeTransfer(std::string_view path) {
+  if (!Files().FileExists(path)) return true;
+  const int error = Files().DeleteFile(path);
+  if (error == kOk) return true;
+  WriteLog(std::string(kIndent) + "Error " + std::to_string(error) + " deleting old " +
+           std::string(path) + ".  Transfer not started.");
+  return false;
+}
+
 bool RunTransfer(const TransferPlan& plan) {
   const DoorSession& s = Session();
   if (s.LocalMode) return true;
-  if (!s.XferFile.empty() && Files().FileExists(s.XferFile)) Files().DeleteFile(s.XferFile);
+  if (!s.XferFile.empty() && !RemoveBeforeTransfer(s.XferFile)) return false;
   ClearScreen();
   DrawStatusLine();
   FossilDriver* fossil = HeldFossil();
   if (fossil != nullptr) fossil->Deinitialise();
-  RunChild(plan.Command, false, TransferEnvironment());
+  // The transfer log, not the protocol's exit status, tells how it went.
+  IgnoreError(RunChild(plan.Command, false, TransferEnvironment()));
   if (fossil != nullptr) {
     fossil->Initialise();
     RestoreLineSettings();

@@ -36,4 +36,9 @@ bool PlanTransfer(std::string_view file, TransferDirection direction, TransferPl
 // otherwise from the transfer log.
 bool RunTransfer(const TransferPlan& plan);
 
+// Removes a file left by an earlier transfer (its log, or the file about to
+// be received), which would pass for this transfer's.  False, and logged,
+// when it is there and cannot be removed: the transfer must not run.
+[[nodiscard]] bool RemoveBeforeTransfer(std::string_view path);
+
 }  // namespace lark

@@ -47,7 +47,8 @@ bool CheckTransferResult(Env* env, std::string_view xfer_path, std::string_view 
   TextFileReader reader(file.get());
   reader.ReadLine(&first_line);
   file.reset();
-  env->DeleteFile(xfer_path);
+  // A log that stays is removed before the next transfer starts.
+  IgnoreError(env->DeleteFile(xfer_path));
   return TransferLogSaysSuccess(first_line, ParseLogCheck(log_check));
 }
 

@@ -39,7 +39,8 @@ bool KeyOfFile(const MsgDirPlace& place, int number, int16_t* key) {
 
 void DeleteIndexLocked(const MsgDirPlace& place) {
   ScopedLock lock("LKFILES");
-  Files().DeleteFile(place.index_path);
+  // An index that stays is found out of date and built again.
+  IgnoreError(Files().DeleteFile(place.index_path));
 }
 
 // The numbers of the directory's message files, from one listing, so that the
@@ -155,7 +156,7 @@ void RefreshMsgDirIndex(const MsgDirPlace& place) {
       IgnoreError(index->Append(appended));
     return;
   }
-  Files().DeleteFile(place.index_path);
+  IgnoreError(Files().DeleteFile(place.index_path));  // the rebuild writes it anew
   lock.Release();
   BuildMsgDirIndex(place);
 }

@@ -152,7 +152,7 @@ FidoPostOutcome PostFidoMessage(int conference, MsgHeader header, std::string_vi
     err = file->Append(bytes);
     file.reset();
     // Half a message would be tossed as it stands.
-    if (err != kOk) Files().DeleteFile(path);
+    if (err != kOk) IgnoreError(Files().DeleteFile(path));  // best effort; err goes back
   }
   UnlockResource("LKFILES");
   if (err != kOk) {

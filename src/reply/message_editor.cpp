@@ -82,7 +82,7 @@ bool AskInternetAddress(EditorState& state, const GatewayDefinition& gateway,
     state.text = EditorBuffer(quote);
     state.text.InsertBefore(1, {gateway.FirstLine, gateway.SecondLine});
     if (!gateway.DisplayFile.empty())
-      ShowTextFile(gateway.DisplayFile);  // shown only when it exists
+      IgnoreError(ShowTextFile(gateway.DisplayFile));  // shown only when it exists
     PrintAreaLine(state);
     SetColor(Colour::kBrightCyan);
     PrintText("To (Internet address) : ");

@@ -39,7 +39,8 @@ bool ExtractReplyFiles(std::string_view packet, const std::vector<ReplyPacketMem
   const std::string work = env->CurrentDirectory();
   // An old file (or a link named like it) goes; a directory of that name
   // stays and keeps the new one out.
-  for (const ReplyPacketMember& member : members) env->DeleteFile(member.name);
+  // One that cannot be removed stops the member's return below.
+  for (const ReplyPacketMember& member : members) IgnoreError(env->DeleteFile(member.name));
   if (int error = RemoveTree(env, area); error != kOk) {
     LogTrouble("clearing " + area, error);
     return true;
@@ -51,7 +52,7 @@ bool ExtractReplyFiles(std::string_view packet, const std::vector<ReplyPacketMem
   const std::string packet_inside = DosJoin(area, packet);
   if (int error = env->RenameFile(packet, packet_inside); error != kOk) {
     LogTrouble("moving " + std::string(packet), error);
-    RemoveTree(env, area);
+    IgnoreError(RemoveTree(env, area));  // the next extraction clears it first
     return true;
   }
   bool unpacked = true;
@@ -67,18 +68,28 @@ bool ExtractReplyFiles(std::string_view packet, const std::vector<ReplyPacketMem
       if (i == 0) status = member_status;
       wanted[i] = member_status == 0;  // an optional member the packet may well not hold
     }
-    env->ChangeDirectory(work);
+    // `work` was current a moment ago, and no child changes the door's folder.
+    IgnoreError(env->ChangeDirectory(work));
     unpacked = status == 0;
     if (!unpacked) {
       ReportUnpackFailure(packet, status);
-      KeepReplyPacket(packet_inside, "damaged or oversized archive");
+      // KeepReplyPacket logs a move that fails.
+      IgnoreError(KeepReplyPacket(packet_inside, "damaged or oversized archive"));
     }
     for (size_t i = 0; i < members.size() && unpacked; ++i) {
       const std::string inside = DosJoin(area, members[i].name);
-      if (wanted[i] && IsPlainFile(env, inside)) env->RenameFile(inside, members[i].name);
+      if (!wanted[i] || !IsPlainFile(env, inside)) continue;
+      // An old file of that name that could not be removed is in the way:
+      // posting it would post an earlier packet's replies.
+      if (int error = env->RenameFile(inside, members[i].name); error != kOk) {
+        LogTrouble("bringing back " + members[i].name, error);
+        ReportUnpackFailure(packet, error);
+        IgnoreError(KeepReplyPacket(packet_inside, "its files could not be brought back"));
+        unpacked = false;
+      }
     }
   }
-  RemoveTree(env, area);
+  IgnoreError(RemoveTree(env, area));  // the next extraction clears it first, or stops
   return unpacked;
 }
 

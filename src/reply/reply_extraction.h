@@ -33,7 +33,9 @@ struct ReplyPacketMember {
 // When the unpacker reports an error on the reply file (a damaged archive,
 // that limit) the caller is told, the log says so, no file is brought back,
 // the packet is kept for the sysop (KeepReplyPacket) and the result is
-// false.  An optional member whose command fails is not brought back.
+// false.  The same holds for a wanted file that cannot be brought back (an
+// old file of its name that could not be removed is in the way).  An
+// optional member whose command fails is not brought back.
 bool ExtractReplyFiles(std::string_view packet, const std::vector<ReplyPacketMember>& members);
 
 // Far above any reply file a caller writes (half a million lines of text),

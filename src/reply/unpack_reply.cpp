@@ -26,9 +26,11 @@ namespace {
 
 void CleanUp() {
   const std::string packet = ReplyPacketName();
-  if (Files().FileExists(packet)) Files().DeleteFile(packet);
-  Files().DeleteMatching("*.MSG");  // none matching is no failure here
-  if (Files().FileExists(kToDoorFileName)) Files().DeleteFile(kToDoorFileName);
+  // Best effort: an old packet or reply file that stays is never taken for a
+  // new one (the upload and the unpacking see to that).
+  if (Files().FileExists(packet)) IgnoreError(Files().DeleteFile(packet));
+  IgnoreError(Files().DeleteMatching("*.MSG"));  // none matching is no failure here
+  if (Files().FileExists(kToDoorFileName)) IgnoreError(Files().DeleteFile(kToDoorFileName));
 }
 
 void LeaveWhenAutomatic() {

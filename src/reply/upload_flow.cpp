@@ -20,7 +20,11 @@ void ReceiveReplyPacket() {
     return;
   }
   const std::string packet = ReplyPacketName();
-  if (Files().FileExists(packet)) Files().DeleteFile(packet);
+  // An old packet that stayed would be posted as this caller's upload.
+  if (!RemoveBeforeTransfer(packet)) {
+    UnpackReplyPacket(false);
+    return;
+  }
   TransferPlan plan;
   if (!PlanTransfer(packet, TransferDirection::kReceive, &plan)) return;
   PrintBlankLine();

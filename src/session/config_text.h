@@ -20,8 +20,8 @@ inline constexpr int kConfigRefused = kIllegalFunctionCall;
 // Builds the whole configuration file from its text form.  On success returns
 // 0 and fills *cfg_bytes; on refusal returns kConfigRefused, leaves
 // *cfg_bytes untouched and sets *error to "file_name:line: reason".
-int CompileConfigText(std::string_view text, std::string_view file_name, std::string* cfg_bytes,
-                      std::string* error);
+[[nodiscard]] int CompileConfigText(std::string_view text, std::string_view file_name,
+                                    std::string* cfg_bytes, std::string* error);
 
 // The text form of a stored configuration file; compiling the result gives
 // the same bytes back.  On a damaged file returns "" with *error set to

@@ -16,7 +16,7 @@ inline constexpr int kShowAborted = -1;
 // Shows a text file with display codes and a page prompt after every 23
 // lines: 0 shown to the end, kShowAborted when the caller pressed Esc at a
 // page prompt, 53 when the file is missing or cannot be opened.
-int ShowTextFile(std::string_view path);
+[[nodiscard]] int ShowTextFile(std::string_view path);
 
 // Shows the help file of an extension (".HL1"), or says that there is none.
 void ShowHelpFile(std::string_view ext);

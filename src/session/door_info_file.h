@@ -10,7 +10,7 @@ namespace lark {
 // Reads the door information file RBBS-PC wrote for this call into the
 // session (line, caller, graphics, security, time).  Returns 0 or the DOS
 // error number of the open.
-int ReadDoorInfoFile(std::string_view path);
+[[nodiscard]] int ReadDoorInfoFile(std::string_view path);
 
 // The door information file of a node in the current directory:
 // "DORINFO<node>.DEF", or "DINF<node>.DEF" when only that one exists.

@@ -11,6 +11,6 @@ namespace lark {
 // free (the last one is reused when all are taken).  The log names it and
 // gives the reason.  `packet` is the packet's path relative to the work
 // directory.  Returns 0 or the DOS error of the move (also logged).
-int KeepReplyPacket(std::string_view packet, std::string_view reason);
+[[nodiscard]] int KeepReplyPacket(std::string_view packet, std::string_view reason);
 
 }  // namespace lark

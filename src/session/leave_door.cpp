@@ -38,8 +38,9 @@ void ReleaseLine(bool hang_up) {
 void RestoreHomeDirectory() {
   const DoorSession& s = Session();
   if (s.HomeDir.empty() || EqualsIgnoreCase(Files().CurrentDirectory(), s.HomeDir)) return;
-  Files().ChangeDirectory(s.HomeDrive + ":");
-  Files().ChangeDirectory(s.HomeDir);
+  // Best effort on the way out: the home folder was current when the call began.
+  IgnoreError(Files().ChangeDirectory(s.HomeDrive + ":"));
+  IgnoreError(Files().ChangeDirectory(s.HomeDir));
 }
 
 // HHMM of a "HH:MM" (or "hh:mm:ss") text: the parts around the first ":"

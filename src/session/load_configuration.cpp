@@ -280,7 +280,8 @@ bool OpenFossilLine() {
     return false;
   }
   WaitSeconds(1);
-  fossil->SetParameters(FossilParameters(s));
+  // Parameters the driver refuses leave the line as the board handed it over.
+  IgnoreError(fossil->SetParameters(FossilParameters(s)));
   Door().line = std::move(fossil);
   return true;
 }
@@ -361,7 +362,9 @@ void LoadConfiguration() {
     s.XferFile = TransferFileName();
     s.NodeDirName = "NODE" + s.NodeId;
   }
-  Files().MakeDirectory(DosJoin(s.WorkPath, local ? "LOCAL" : s.NodeDirName));
+  // A folder already there is 75; one that could not be made is found when
+  // the call enters it.
+  IgnoreError(Files().MakeDirectory(DosJoin(s.WorkPath, local ? "LOCAL" : s.NodeDirName)));
   if (local) {
     IdentifyLocalCaller();
   } else {

@@ -91,7 +91,9 @@ int RunChild(std::string_view command, bool interactive,
 
   ChildProgram child;
   child.command = command.empty() ? InteractiveShellCommand() : ShellLineForDosLine(command);
-  Files().HostPath(Files().CurrentDirectory(), &child.working_directory);
+  // A child started anywhere but the current folder would pack or unpack
+  // the wrong files: a folder without a host path starts no child.
+  int error = Files().HostPath(Files().CurrentDirectory(), &child.working_directory);
   std::string path = Files().GetEnvVar("PATH");
   child.environment.push_back("PATH=" + DosCommandsDirectory() + (path.empty() ? "" : ":" + path));
   child.environment.insert(child.environment.end(), environment.begin(), environment.end());
@@ -104,7 +106,7 @@ int RunChild(std::string_view command, bool interactive,
   PresentLocalScreen();
   if (hooks.release_sysop_terminal) hooks.release_sysop_terminal();
   int status = 0;
-  int error = RunChildProcess(child, &status);
+  if (error == kOk) error = RunChildProcess(child, &status);
   if (hooks.reclaim_sysop_terminal) hooks.reclaim_sysop_terminal();
 
   if (error != kOk) {

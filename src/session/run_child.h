@@ -35,7 +35,8 @@ inline constexpr int kChildNotStarted = -1;
 //
 // Returns the child's exit status (128 + signal number when a signal ended
 // it), or kChildNotStarted.
-int RunChild(std::string_view command, bool interactive,
-             const std::vector<std::string>& environment = {}, int64_t max_file_bytes = 0);
+[[nodiscard]] int RunChild(std::string_view command, bool interactive,
+                           const std::vector<std::string>& environment = {},
+                           int64_t max_file_bytes = 0);
 
 }  // namespace lark

@@ -16,10 +16,11 @@ constexpr char kDoubleLine = static_cast<char>(205);
 
 // The current directory of the home drive, without leaving the current one.
 std::string HomeDriveDirectory() {
+  // Both were current during this call, so both can be entered again.
   const std::string here = Files().CurrentDirectory();
-  Files().ChangeDirectory(Session().HomeDrive + ":");
+  IgnoreError(Files().ChangeDirectory(Session().HomeDrive + ":"));
   std::string home = Files().CurrentDirectory();
-  Files().ChangeDirectory(here);
+  IgnoreError(Files().ChangeDirectory(here));
   return home;
 }
 
@@ -43,11 +44,14 @@ void SysopShell() {
   WriteLog(std::string(kIndent) + "Sysop exited to DOS " + NowText());
   ShowShellBanner();
 
-  RunChild("", true);
+  // The shell's exit status tells the door nothing; one that could not start
+  // is shown by RunChild.
+  IgnoreError(RunChild("", true));
 
-  Files().ChangeDirectory(s.HomeDrive + ":");
-  Files().ChangeDirectory(s.HomeDrive + ":\\");
-  Files().ChangeDirectory(remembered);
+  // As DOS left it after a shell: the home drive, at the folder it had.
+  IgnoreError(Files().ChangeDirectory(s.HomeDrive + ":"));
+  IgnoreError(Files().ChangeDirectory(s.HomeDrive + ":\\"));
+  IgnoreError(Files().ChangeDirectory(remembered));
   WriteLog(std::string(kIndent) + "Sysop back from DOS " + NowText());
   PrintLine("Sysop back from DOS.  Returning control to you.");
 }

@@ -55,6 +55,21 @@ TEST_F(StartupTest, LocalCallShowsBannerWelcomeAndLogsHeader) {
   EXPECT_TRUE(door.Exists("DOOR/LOCAL"));
 }
 
+// Packing and the clean-ups work on the current directory: a call that
+// cannot enter its work directory ends before it could touch another one.
+TEST_F(StartupTest, AWorkDirectoryThatCannotBeEnteredEndsTheCall) {
+  door.keyboard.Type(" Q\r");
+  EXPECT_EQ(door.RunCall("/WC:\\NOWHERE\\DEEP"), 1);
+  EXPECT_GT(RowOf(door.screen, "Unable to enter work directory C:\\NOWHERE\\DEEP\\LOCAL."), 0)
+      << door.screen.Text();
+  EXPECT_EQ(RowOf(door.screen, "Welcome, Jane Doe!"), 0);
+  const std::string log = door.ReadFile("DOOR/LKSP.LOG");
+  EXPECT_NE(log.find("** Error: Unable to enter work directory 'C:\\NOWHERE\\DEEP\\LOCAL'.\r\n"
+                     "          Error 76\r\n"),
+            std::string::npos)
+      << log;
+}
+
 TEST_F(StartupTest, RemoteCallTalksOnTheLineWithColourOnlyInAnsiModes) {
   for (int graphics : {0, 1, 2}) {
     SCOPED_TRACE(graphics);

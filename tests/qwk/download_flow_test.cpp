@@ -204,6 +204,27 @@ TEST_F(DownloadFlowTest, FailedOrSilentTransferMovesNothing) {
   }
 }
 
+// A success line left by an earlier transfer would pass for the result of a
+// protocol that wrote nothing, and the caller's mail would count as sent.
+TEST_F(DownloadFlowTest, AnOldTransferLogThatCannotBeRemovedFailsTheDownload) {
+  h.WriteFile("DOOR/LKSP.PRO", "\"T) Test transfer\",0,E,,,,,,1,,,\"touch " +
+                                   h.HostPath("DOOR/RAN") + "\",\"VER\"\r\n");
+  ASSERT_EQ(Run(), ExtractionOutcome::kContinue);
+  h.WriteFile("DOOR/XFER-1.DEF", "Z 1234 9600 bps 960 cps 0 errors 0 1024 TESTBBS.QWK -1\r\n");
+  UndeletableFile undeletable(h.env(), "XFER-1.DEF");
+  Door().platform.env = &undeletable;
+  h.line->Feed(" ");
+  PacketCaller packet_caller;
+  DownloadFlow(packet_caller, PacketExtras{}, false);
+  Door().platform.env = h.env();
+  EXPECT_THAT(Sent(), HasSubstr("Download aborted."));
+  EXPECT_FALSE(h.Exists("DOOR/RAN"));
+  EXPECT_THAT(Log(), HasSubstr("     Error 70 deleting old XFER-1.DEF.  Transfer not started."));
+  EXPECT_THAT(Log(), Not(HasSubstr("Downloaded TESTBBS.QWK")));
+  EXPECT_EQ(LastRead("MAIN"), 0);
+  EXPECT_EQ(LastRead("CHAT"), 6);
+}
+
 TEST_F(DownloadFlowTest, ProtocolMarkedNotToBeCheckedSucceedsWithoutALog) {
   h.WriteFile("DOOR/LKSP.PRO", "\"T) Test transfer\",0,E,,,,,F,1,,,\"true\",\"VER\"\r\n");
   Download(" ");

@@ -51,8 +51,9 @@ pid_t StartNode(const std::string& root, bool preformatted, int16_t network_type
     DriveMap drives;
     std::string message;
     int error = 0;
-    ParseDriveMap("C=" + root, &drives, &message);
-    std::unique_ptr<Env> env = NewPosixEnv(drives, root + "/DOOR", &error);
+    std::unique_ptr<Env> env;  // none: the node ends with status 8
+    if (ParseDriveMap("C=" + root, &drives, &message) == kOk)
+      env = NewPosixEnv(drives, root + "/DOOR", &error);
     testing::NodeClock clock(50, 300);
     LocalScreen screen;
     NoKeyboard keyboard;

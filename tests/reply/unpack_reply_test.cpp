@@ -12,6 +12,7 @@
 
 #include "reply/reply_extraction.h"
 #include "session/door_context.h"
+#include "support/env_wrapper.h"
 #include "upload_test_support.h"
 
 namespace lark::replytest {
@@ -193,6 +194,31 @@ TEST_F(UnpackReplyTest, ADamagedOrEndlessArchiveIsKeptAndNothingPosted) {
   EXPECT_NE(Log().find("     Unpacking TESTBBS.REP failed (status 2).  Nothing posted."),
             std::string::npos)
       << Log();
+}
+
+// An old reply file that the door may not remove stays in the new one's way:
+// it is not posted in its place, and the packet waits for the sysop.
+TEST_F(UnpackReplyTest, AnOldReplyFileThatCannotBeRemovedIsNeverPosted) {
+  SKIP_WITHOUT_UNZIP();
+  h.WriteFile("DOOR/TESTBBS.MSG", OneReply("OLD REPLIES"));
+  const std::string packet = ZipPacket(OneReply("NEW REPLIES"));
+  PutPacket(packet);
+  testing::UndeletableFile undeletable(h.env(), "TESTBBS.MSG");
+  Door().platform.env = &undeletable;
+  EXPECT_TRUE(Unpack());
+  Door().platform.env = h.env();
+  EXPECT_EQ(Posted(), 0u);
+  EXPECT_NE(Shown().find("Your reply packet could not be unpacked.  Nothing was posted from it."),
+            std::string::npos)
+      << Shown();
+  ASSERT_TRUE(InWork("TESTBBS.K01"));
+  EXPECT_EQ(h.ReadFile("DOOR/TESTBBS.K01"), packet);
+  EXPECT_NE(Log().find("     Error 58 bringing back TESTBBS.MSG."), std::string::npos) << Log();
+  EXPECT_NE(Log().find("     Reply packet TESTBBS.REP kept as TESTBBS.K01: its files could not "
+                       "be brought back."),
+            std::string::npos)
+      << Log();
+  EXPECT_FALSE(InWork(kReplyUnpackDir));
 }
 
 // A sysop's unpack template that extracts everything, paths and all, still

@@ -6,6 +6,7 @@
 
 #include "profile/door_user_session.h"
 #include "session/door_context.h"
+#include "support/env_wrapper.h"
 #include "upload_test_support.h"
 
 namespace lark::replytest {
@@ -87,6 +88,23 @@ TEST_F(UploadFlowTest, AnOldPacketIsRemovedBeforeTheTransfer) {
   ReceiveReplyPacket();
   EXPECT_NE(Shown().find("Upload aborted."), std::string::npos) << Shown();
   EXPECT_EQ(Posted(), 0u);
+}
+
+// An old packet that stays would pass for the upload of a protocol whose
+// result is not checked: no transfer starts.
+TEST_F(UploadFlowTest, AnOldPacketThatCannotBeRemovedIsNeverTakenForTheUpload) {
+  PutPacket(ZipPacket(OneReply("OLD PACKET")));
+  DefineProtocol("touch " + h.HostPath("DOOR/RAN"), "F");
+  testing::UndeletableFile undeletable(h.env(), "TESTBBS.REP");
+  Door().platform.env = &undeletable;
+  ReceiveReplyPacket();
+  Door().platform.env = h.env();
+  EXPECT_NE(Shown().find("Upload aborted."), std::string::npos) << Shown();
+  EXPECT_EQ(Posted(), 0u);
+  EXPECT_FALSE(h.Exists("DOOR/RAN"));
+  EXPECT_NE(Log().find("     Error 70 deleting old TESTBBS.REP.  Transfer not started."),
+            std::string::npos)
+      << Log();
 }
 
 TEST_F(UploadFlowTest, InLocalModeThePacketAlreadyThereIsProcessedWithoutATransfer) {

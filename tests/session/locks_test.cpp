@@ -294,8 +294,9 @@ class NodeProcessTest : public ::testing::TestWithParam<const char*> {
       DriveMap drives;
       std::string message;
       int error = 0;
-      ParseDriveMap("C=" + h.root(), &drives, &message);
-      std::unique_ptr<Env> env = NewPosixEnv(drives, h.root() + "/DOOR", &error);
+      std::unique_ptr<Env> env;  // none: the node ends with status 8
+      if (ParseDriveMap("C=" + h.root(), &drives, &message) == kOk)
+        env = NewPosixEnv(drives, h.root() + "/DOOR", &error);
       NodeClock node_clock(50, 200);
       LocalScreen screen;
       NoKeyboard keyboard;
@@ -349,7 +350,7 @@ TEST_P(NodeProcessTest, NodesNeverHoldTheSameLockAtOnce) {
         usleep(300);
         std::unique_ptr<File> file;
         if (OpenByMode("COUNTER", "O", &file) != kOk) return 2;
-        file->WriteAt(0, std::to_string(std::stoi(count) + 1));
+        if (file->WriteAt(0, std::to_string(std::stoi(count) + 1)) != kOk) return 3;
         file.reset();
         Journal(journal, "exit " + me);
         UnlockResource(name);

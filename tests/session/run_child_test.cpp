@@ -16,6 +16,7 @@
 #include "session/locks.h"
 #include "session/sysop_test_support.h"
 #include "support/drain.h"
+#include "support/env_wrapper.h"
 #include "support/scoped_env.h"
 
 namespace lark::testing {
@@ -41,6 +42,26 @@ TEST_F(RunChildTest, TheChildTalksOnTheCallersLineInTheCurrentDirectory) {
   EXPECT_EQ(call.door.ReadFile("DOOR/WHERE.TXT"), door_dir + "\n");
   Door().line.reset();
   close(pair[1]);
+}
+
+// An Env whose folders have no host path (a drive mapping gone wrong).
+class NoHostPaths : public EnvWrapper {
+ public:
+  using EnvWrapper::EnvWrapper;
+  int HostPath(std::string_view, std::string*) override { return kPathNotFound; }
+};
+
+// A child started anywhere but the current directory would pack or unpack
+// the wrong files.
+TEST_F(RunChildTest, NoChildStartsWhereTheCurrentDirectoryHasNoHostPath) {
+  const std::string marker = call.door.HostPath("RAN");
+  NoHostPaths env(&Files());
+  Door().platform.env = &env;
+  const int status = RunChild("touch " + marker, false);
+  Door().platform.env = call.door.env();
+  EXPECT_EQ(status, kChildNotStarted);
+  EXPECT_FALSE(call.door.Exists("RAN"));
+  EXPECT_NE(Screen().find("Error in Shell2Disk, number 76"), std::string::npos) << Screen();
 }
 
 TEST_F(RunChildTest, TheChildRunsInTheDoorsCurrentDosDirectory) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/env.h"
+#include "platform/text.h"
 
 namespace lark::testing {
 
@@ -67,6 +68,19 @@ class EnvWrapper : public Env {
 
  private:
   Env* target_;
+};
+
+// An Env on which one path (as the door names it) cannot be deleted, as with
+// a file the door may not remove; everything else passes through.
+class UndeletableFile : public EnvWrapper {
+ public:
+  UndeletableFile(Env* target, std::string path) : EnvWrapper(target), path_(std::move(path)) {}
+  int DeleteFile(std::string_view p) override {
+    return EqualsIgnoreCase(p, path_) ? kPermissionDenied : EnvWrapper::DeleteFile(p);
+  }
+
+ private:
+  std::string path_;
 };
 
 }  // namespace lark::testing

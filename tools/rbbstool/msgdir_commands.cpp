@@ -44,7 +44,9 @@ std::string DirOf(const std::string& host_dir) {
 std::vector<int> MessageNumbers(const std::string& dir) {
   std::vector<std::string> names;
   std::vector<int> numbers;
-  ToolEnv().ListMatching(dir + "*.MSG", &names);
+  // A folder that cannot be listed holds none here; the commands check the
+  // folder itself.
+  IgnoreError(ToolEnv().ListMatching(dir + "*.MSG", &names));
   for (const std::string& name : names) {
     const std::string stem = name.substr(0, name.find('.'));
     if (IsPlainNumber(stem)) numbers.push_back(static_cast<int>(DecimalValue(stem)));
@@ -97,7 +99,7 @@ int AddMsgDirMessage(const Arguments& args) {
   if (err != kOk) return Fail(path + ": cannot create (error " + std::to_string(err) + ")");
   if (file->Append(header.record().bytes() + text + '\0') != kOk) {
     file.reset();
-    ToolEnv().DeleteFile(path);
+    IgnoreError(ToolEnv().DeleteFile(path));  // best effort; the failure is reported
     return Fail(path + ": cannot write");
   }
   std::cout << number << "\n";

@@ -11,7 +11,7 @@ Env& ToolEnv() {
   static std::unique_ptr<Env> env = [] {
     DriveMap drives;
     std::string message;
-    ParseDriveMap("C=/", &drives, &message);
+    IgnoreError(ParseDriveMap("C=/", &drives, &message));  // a fixed map that always parses
     int error = 0;
     return NewPosixEnv(drives, "/", &error);
   }();
