@@ -12,8 +12,10 @@ namespace lark {
 
 // How a file is opened, as BASIC's OPEN did: kInput reads (a missing file is
 // 53); kOutput creates or truncates; kAppend appends and creates; kBinary and
-// kRandom read and write and create a missing file.
-enum class OpenMode { kInput, kOutput, kAppend, kBinary, kRandom };
+// kRandom read and write and create a missing file.  kUpdate reads and writes
+// a file that must exist already: a path that names no regular file is 53
+// (76 when its folder is missing) and nothing is created.
+enum class OpenMode { kInput, kOutput, kAppend, kBinary, kRandom, kUpdate };
 
 // DOS file stamp: date and time in the packed FAT form (2-second resolution).
 struct DosStamp {

@@ -394,19 +394,25 @@ int PosixEnv::OpenFile(std::string_view dos_path, OpenMode mode, std::unique_ptr
     case OpenMode::kAppend: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
     case OpenMode::kBinary:
     case OpenMode::kRandom: flags |= O_RDWR | O_CREAT; break;
+    case OpenMode::kUpdate: flags |= O_RDWR; break;
     default: return kBadFileMode;
   }
   Resolved r;
   if (int rc = Resolve(dos_path, &r); rc != kOk) return rc;
   if (r.parts.empty()) return kPathFileAccess;  // the drive root itself
+  if (mode == OpenMode::kUpdate && !IsExistingFile(r)) {
+    return r.parent_exists ? kFileNotFound : kPathNotFound;
+  }
   const bool creates = (flags & O_CREAT) != 0 && !r.exists && r.parent_exists;
   FolderListings::Change change;
   if (creates) change = listings_.Begin(ParentOf(r));
   int fd = open(r.host.c_str(), flags, 0666);
   if (creates) listings_.End(change, fd >= 0 ? r.parts.back() : "", "");
   if (fd < 0) return MissingError(r, errno);
+  // A directory opened for writing fails with EISDIR (75) already; only one
+  // opened for reading needs looking at.
   struct stat st {};
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (mode == OpenMode::kInput && (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
     close(fd);
     return kPathFileAccess;
   }

@@ -41,8 +41,7 @@ bool SetMailWaiting(const std::string& name) {
   CurrentConferenceState& conf = CurrentConf();
   const std::string path = TrimFieldRight(conf.Record.UserFile);
   std::unique_ptr<File> file;
-  // Opening read-write would create a missing file: look first.
-  if (path.empty() || !Files().FileExists(path) || OpenByMode(path, "B", &file) != kOk) {
+  if (path.empty() || OpenExistingForUpdate(path, &file) != kOk) {
     WriteLog(std::string(kIndent) + "Can't open user file " + path);
     return false;
   }

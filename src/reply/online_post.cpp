@@ -39,8 +39,9 @@ PostResult PostUnderLock(const std::string& path, RbbsMessageHeader* posted,
   const bool preformatted = CurrentBaseIsPreformatted();
   std::unique_ptr<File> file;
   RbbsCheckpoint checkpoint;
-  if (OpenBaseForPosting(path, &file, &checkpoint) != kOk) return PostResult::kFailed;
-  int err = RecoverUnfinishedPost(*file, &checkpoint, preformatted);
+  int64_t length = 0;
+  if (OpenBaseForPosting(path, &file, &checkpoint, &length) != kOk) return PostResult::kFailed;
+  int err = RecoverUnfinishedPost(*file, length, &checkpoint, preformatted);
   const int32_t number = checkpoint.HighestMsgNumber() + 1;
   const int32_t next = checkpoint.NextFreeRecord();
   const int64_t text_blocks = static_cast<int64_t>(text.size() / kRbbsRecordSize);

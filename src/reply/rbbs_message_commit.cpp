@@ -10,11 +10,9 @@ bool CheckpointAllowsPosting(const RbbsCheckpoint& checkpoint, int64_t file_leng
          RecordOffset(checkpoint.NextFreeRecord()) <= file_length;
 }
 
-int RecoverUnfinishedPost(File& file, RbbsCheckpoint* checkpoint, bool preformatted) {
+int RecoverUnfinishedPost(File& file, int64_t length, RbbsCheckpoint* checkpoint,
+                          bool preformatted) {
   if (preformatted) return kOk;
-  int64_t length = 0;
-  int err = file.Size(&length);
-  if (err != kOk) return err;
   int64_t data_end = RecordOffset(checkpoint->NextFreeRecord());
   if (length <= data_end) return kOk;
   RbbsMessageHeader left;
@@ -23,7 +21,7 @@ int RecoverUnfinishedPost(File& file, RbbsCheckpoint* checkpoint, bool preformat
       left.BlockCount() >= 1 && left.MsgNumber() == checkpoint->HighestMsgNumber() + 1 &&
       data_end + left.BlockCount() * static_cast<int64_t>(kRbbsRecordSize) <= length) {
     const int32_t next_free = checkpoint->NextFreeRecord() + left.BlockCount();
-    err = CommitCheckpoint(file, checkpoint, left.MsgNumber(), next_free, preformatted);
+    const int err = CommitCheckpoint(file, checkpoint, left.MsgNumber(), next_free, preformatted);
     if (err != kOk) return err;
     data_end = RecordOffset(next_free);
   }

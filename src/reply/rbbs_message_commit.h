@@ -51,9 +51,11 @@ inline constexpr int64_t kHighestRecordNumber = 9999999;
 // reaches).
 bool CheckpointAllowsPosting(const RbbsCheckpoint& checkpoint, int64_t file_length);
 
-// Step 1 for a file that is not preformatted; the checkpoint is rewritten
-// when a finished message is taken in.  Returns 0 or the error.
-int RecoverUnfinishedPost(File& file, RbbsCheckpoint* checkpoint, bool preformatted);
+// Step 1 for a file that is not preformatted and `length` bytes long (as
+// found under the lock); the checkpoint is rewritten when a finished
+// message is taken in.  Returns 0 or the error.
+int RecoverUnfinishedPost(File& file, int64_t length, RbbsCheckpoint* checkpoint,
+                          bool preformatted);
 
 // Steps 2 and 3: the header (as it should end up) and its text, already
 // padded to whole records, at record header_record, after the message

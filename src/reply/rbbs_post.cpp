@@ -52,12 +52,12 @@ void ReportPostFailure(const std::string& path, int error) {
 }
 
 int OpenBaseForPosting(const std::string& path, std::unique_ptr<File>* file,
-                       RbbsCheckpoint* checkpoint) {
-  int err = Files().FileExists(path) ? OpenByMode(path, "B", file) : kFileNotFound;
-  int64_t length = 0;
-  if (err == kOk) err = (*file)->Size(&length);
+                       RbbsCheckpoint* checkpoint, int64_t* length) {
+  *length = 0;
+  int err = OpenExistingForUpdate(path, file);
+  if (err == kOk) err = (*file)->Size(length);
   if (err == kOk) err = ReadCheckpoint(**file, checkpoint);
-  if (err == kOk && !CheckpointAllowsPosting(*checkpoint, length)) err = kDamagedCheckpoint;
+  if (err == kOk && !CheckpointAllowsPosting(*checkpoint, *length)) err = kDamagedCheckpoint;
   if (err != kOk) {
     file->reset();
     ReportPostFailure(path, err);
@@ -73,11 +73,12 @@ PostResult BeginRbbsPost(RbbsPost* post, ActiveCountCache* cache, const RbbsMess
   post->path = TrimFieldRight(CurrentConf().Record.MsgFile);
   post->preformatted = CurrentBaseIsPreformatted();
   post->lock = std::make_unique<ScopedLock>("MESSAGE");
-  if (OpenBaseForPosting(post->path, &post->file, &post->checkpoint) != kOk) {
+  int64_t length = 0;
+  if (OpenBaseForPosting(post->path, &post->file, &post->checkpoint, &length) != kOk) {
     CloseRbbsPost(post);
     return PostResult::kFailed;
   }
-  int err = RecoverUnfinishedPost(*post->file, &post->checkpoint, post->preformatted);
+  int err = RecoverUnfinishedPost(*post->file, length, &post->checkpoint, post->preformatted);
   if (err != kOk) return Fail(post, err);
 
   const RbbsCheckpoint& checkpoint = post->checkpoint;

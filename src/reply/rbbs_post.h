@@ -86,9 +86,10 @@ void CloseRbbsPost(RbbsPost* post);
 
 // Opens the current conference's message file read-write and reads a
 // checkpoint that gives a place to post; a missing file is not created.
-// Reports a failure (shown and logged) and returns its error.
+// *length is the file's length when it was opened.  Reports a failure
+// (shown and logged) and returns its error.
 int OpenBaseForPosting(const std::string& path, std::unique_ptr<File>* file,
-                       RbbsCheckpoint* checkpoint);
+                       RbbsCheckpoint* checkpoint, int64_t* length);
 // Shows and logs that a message could not be written to the message file.
 void ReportPostFailure(const std::string& path, int error);
 

@@ -20,6 +20,15 @@ bool ModeForLetter(char letter, OpenMode* mode) {
   }
 }
 
+// Shared opens (network type 6) are ordinary opens on this host: every
+// process may read and write the file at the same time.
+int OpenInMode(std::string_view path, OpenMode mode, std::unique_ptr<File>* file) {
+  file->reset();
+  int error = Files().OpenFile(path, mode, file);
+  if (error != kOk) file->reset();
+  return error;
+}
+
 }  // namespace
 
 int OpenByMode(std::string_view path, std::string_view mode_letter, std::unique_ptr<File>* file) {
@@ -27,12 +36,11 @@ int OpenByMode(std::string_view path, std::string_view mode_letter, std::unique_
   if (path.empty() || mode_letter.empty() || !ModeForLetter(mode_letter.front(), &mode)) {
     return kNoPathOrMode;
   }
-  // Shared opens (network type 6) are ordinary opens on this host: every
-  // process may read and write the file at the same time.
-  file->reset();
-  int error = Files().OpenFile(path, mode, file);
-  if (error != kOk) file->reset();
-  return error;
+  return OpenInMode(path, mode, file);
+}
+
+int OpenExistingForUpdate(std::string_view path, std::unique_ptr<File>* file) {
+  return OpenInMode(path, OpenMode::kUpdate, file);
 }
 
 }  // namespace lark

@@ -17,4 +17,10 @@ inline constexpr int kNoPathOrMode = -1;
 [[nodiscard]] int OpenByMode(std::string_view path, std::string_view mode_letter,
                              std::unique_ptr<File>* file);
 
+// Opens a file that must exist already for reading and writing, as "B"
+// does, without making one: a path that names no file is 53 (76 when its
+// folder is missing).  One lookup of the path instead of an existence test
+// and an open.
+[[nodiscard]] int OpenExistingForUpdate(std::string_view path, std::unique_ptr<File>* file);
+
 }  // namespace lark

@@ -201,6 +201,51 @@ TEST_F(PosixEnvTest, OpenModesBehaveAsBasicOpen) {
   EXPECT_EQ(dir_.Read("REC.DAT"), "AbC");
 }
 
+TEST_F(PosixEnvTest, UpdateModeReadsAndWritesOnlyAnExistingFile) {
+  dir_.MakeDir("msgs");
+  dir_.MakeDir("msgs/Sub");
+  dir_.Write("msgs/Main.Def", "ABCDEF");
+  std::filesystem::create_symlink("Main.Def", dir_.Sub("msgs/LINKED.DEF"));
+  std::filesystem::create_symlink("Sub", dir_.Sub("msgs/FOLDER.LNK"));
+  std::filesystem::create_symlink("NOWHERE", dir_.Sub("msgs/DANGLING.DEF"));
+  std::unique_ptr<File> file;
+  std::string data;
+
+  // Found whatever the letter case, read and written in place, never cut.
+  ASSERT_EQ(env_->OpenFile("C:\\MSGS\\MAIN.DEF", OpenMode::kUpdate, &file), kOk);
+  ASSERT_EQ(file->ReadAt(0, 2, &data), kOk);
+  EXPECT_EQ(data, "AB");
+  EXPECT_EQ(file->WriteAt(2, "cd"), kOk);
+  EXPECT_EQ(file->Append("GH"), kOk);
+  file.reset();
+  EXPECT_EQ(dir_.Read("msgs/Main.Def"), "ABcdEFGH");
+  ASSERT_EQ(env_->OpenFile("msgs\\linked.def", OpenMode::kUpdate, &file), kOk);
+  EXPECT_EQ(file->WriteAt(0, "a"), kOk);
+  file.reset();
+  EXPECT_EQ(dir_.Read("msgs/Main.Def"), "aBcdEFGH");
+
+  struct Case {
+    const char* path;
+    int expected;
+  } cases[] = {
+      {"MSGS\\NEW.DEF", kFileNotFound},    {"MSGS\\SUB", kFileNotFound},
+      {"MSGS\\FOLDER.LNK", kFileNotFound}, {"MSGS\\DANGLING.DEF", kFileNotFound},
+      {"NODIR\\NEW.DEF", kPathNotFound},   {"MSGS\\MAIN.DEF\\X", kPathNotFound},
+      {"C:\\", kPathFileAccess},           {"Q:\\X", kDeviceUnavailable},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(env_->OpenFile("MSGS\\MAIN.DEF", OpenMode::kInput, &file), kOk);
+    EXPECT_EQ(env_->OpenFile(c.path, OpenMode::kUpdate, &file), c.expected) << c.path;
+    EXPECT_EQ(file, nullptr) << c.path;
+  }
+  // Nothing was made: not the file, not what the dangling link names.
+  EXPECT_FALSE(dir_.Exists("msgs/NEW.DEF"));
+  EXPECT_FALSE(dir_.Exists("msgs/NOWHERE"));
+  std::vector<std::string> names;
+  ASSERT_EQ(env_->ListMatching("MSGS\\*.*", &names), kOk);
+  EXPECT_EQ(names, (std::vector<std::string>{"LINKED.DEF", "Main.Def"}));
+}
+
 TEST_F(PosixEnvTest, ReportsDosErrorNumbers) {
   dir_.Write("FILE.TXT", "x");
   dir_.MakeDir("SUB");
@@ -531,7 +576,7 @@ TEST_F(PosixEnvTest, ReadsEnvironmentVariables) {
 TEST_F(PosixEnvTest, DescriptorsAreCloseOnExec) {
   dir_.Write("A.TXT", "x");
   for (OpenMode mode : {OpenMode::kInput, OpenMode::kOutput, OpenMode::kAppend, OpenMode::kBinary,
-                        OpenMode::kRandom}) {
+                        OpenMode::kRandom, OpenMode::kUpdate}) {
     std::unique_ptr<File> file;
     ASSERT_EQ(env_->OpenFile("A.TXT", mode, &file), kOk);
     int found = 0;

@@ -64,6 +64,30 @@ TEST_F(OpenByModeTest, ReadWriteModesCreateAMissingFileAndKeepAnExistingOne) {
   }
 }
 
+TEST_F(OpenByModeTest, UpdateOpensOnlyAnExistingFileAndMakesNone) {
+  h.WriteFile("DOOR/DATA.TXT", "abc");
+  std::unique_ptr<File> file;
+  ASSERT_EQ(OpenExistingForUpdate("data.txt", &file), 0);
+  std::string bytes;
+  ASSERT_EQ(file->ReadAt(0, 100, &bytes), 0);
+  EXPECT_EQ(bytes, "abc");
+  ASSERT_EQ(file->WriteAt(1, "B"), 0);
+  file.reset();
+  EXPECT_EQ(h.ReadFile("DOOR/DATA.TXT"), "aBc") << "written in place, not cut";
+
+  struct Case {
+    std::string_view path;
+    int error;
+  };
+  for (Case c : {Case{"NEW.TXT", 53}, Case{"C:\\DOOR", 53}, Case{"", 53},
+                 Case{"C:\\NOWHERE\\NEW.TXT", 76}}) {
+    ASSERT_EQ(OpenByMode("DATA.TXT", "I", &file), 0);
+    EXPECT_EQ(OpenExistingForUpdate(c.path, &file), c.error) << c.path;
+    EXPECT_EQ(file, nullptr) << c.path;
+  }
+  EXPECT_FALSE(h.Exists("DOOR/NEW.TXT"));
+}
+
 TEST_F(OpenByModeTest, BadArgumentsReturnMinusOneAndTouchNothing) {
   h.WriteFile("DOOR/DATA.TXT", "keep me");
   struct Case {
