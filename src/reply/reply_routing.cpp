@@ -2,6 +2,7 @@
 
 #include "platform/text.h"
 #include "qwk/qwke.h"
+#include "qwk/read_ahead_file.h"
 #include "rbbs/alias_lookup.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/message_base.h"
@@ -21,6 +22,10 @@
 namespace lark {
 
 namespace {
+
+// The replies are read front to back a few blocks at a time, so the file is
+// read ahead in pieces that hold a few hundred of them.
+constexpr size_t kReplyReadWindow = 64 * 1024;
 
 NetmailReplyPoster& NetmailPoster() { return Door().parts.Get<NetmailReplyPoster>(); }
 
@@ -129,7 +134,8 @@ void RegisterNetmailReplyPoster(NetmailReplyPoster poster) { NetmailPoster() = s
 
 ReplyRunSummary ProcessReplyMessages(File& reply_file) {
   ReplyRunSummary summary;
-  ReplyReader reader(reply_file);
+  ReadAheadFile read_ahead(&reply_file, kReplyReadWindow);
+  ReplyReader reader(read_ahead);
   if (reader.Open() != 0) return summary;
   LoopState state;
   state.network_caller = Session().NetUserType != 0;

@@ -8,6 +8,7 @@
 #include "reply/reply_split.h"
 #include "reply/undelivered_notice.h"
 #include "reply_run_fixture.h"
+#include "support/env_wrapper.h"
 
 namespace lark::replytest {
 namespace {
@@ -457,6 +458,48 @@ TEST_F(ReplyRunTest, RepliesMovingBetweenConferencesCountEachFileOnce) {
   EXPECT_EQ(backspaces(), once_each);
   EXPECT_EQ(Messages("BBS/MAINM.DEF").size(), 5u);
   EXPECT_EQ(Messages("BBS/TECHM.DEF").size(), 4u);
+}
+
+// The reply file is read in large pieces, and every reply, also the ones
+// that cross from one piece into the next, is posted with its own text.
+TEST_F(ReplyRunTest, ManyRepliesAreReadInFewPiecesEachWithItsOwnText) {
+  class CountingFile : public testing::FileWrapper {
+   public:
+    using FileWrapper::FileWrapper;
+    int ReadAt(int64_t offset, size_t n, std::string* out) override {
+      ++reads;
+      return FileWrapper::ReadAt(offset, n, out);
+    }
+    int reads = 0;
+  };
+  Door().conferences[0].MaxLinesCode = 0;
+  std::string replies;
+  std::vector<std::string> texts;
+  for (int i = 0; i < 300; ++i) {
+    ReplyBlock r;
+    r.subject = "Reply " + std::to_string(i);
+    // 1 to 7 text blocks, so that the replies cross the pieces' ends at
+    // every place of a header or a text.
+    std::vector<std::string> lines = {"Reply " + std::to_string(i)};
+    for (int k = 0; k < i % 7 * 2; ++k)
+      lines.push_back(std::string(60, static_cast<char>('a' + k)));
+    texts.push_back(Joined(lines));
+    replies += r.Bytes(texts.back());
+  }
+  ASSERT_GT(replies.size(), 2u * 64 * 1024) << "the replies fill more than two pieces";
+  h.WriteFile("DOOR/TESTBBS.MSG", PacketBlock() + replies);
+  std::unique_ptr<File> opened;
+  ASSERT_EQ(Files().OpenFile("TESTBBS.MSG", OpenMode::kBinary, &opened), 0);
+  CountingFile file(std::move(opened));
+
+  EXPECT_EQ(ProcessReplyMessages(file).posted, 300);
+  EXPECT_LE(file.reads, 8) << "not one read per header or text";
+  auto messages = Messages("BBS/MAINM.DEF");
+  ASSERT_EQ(messages.size(), 300u);
+  for (size_t i = 0; i < messages.size(); ++i) {
+    EXPECT_EQ(Field(messages[i].header, 75, 25), "REPLY " + std::to_string(i));
+    EXPECT_EQ(Text(messages[i]), texts[i]) << i;
+  }
 }
 
 }  // namespace
