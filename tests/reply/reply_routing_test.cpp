@@ -472,7 +472,7 @@ TEST_F(ReplyRunTest, ManyRepliesAreReadInFewPiecesEachWithItsOwnText) {
     }
     int reads = 0;
   };
-  Door().conferences[0].MaxLinesCode = 0;
+  Door().conferences.Edit(1, [](ConferenceRecord& r) { r.MaxLinesCode = 0; });
   std::string replies;
   std::vector<std::string> texts;
   for (int i = 0; i < 300; ++i) {
