@@ -28,18 +28,8 @@ void FixedRecord::SetText(size_t offset, size_t width, std::string_view text) {
   SetRaw(offset, PadRight(text.substr(0, width), width));
 }
 
-int32_t FixedRecord::TextNumber(size_t offset, size_t width) const {
-  assert(offset + width <= bytes_.size());
-  return static_cast<int32_t>(DecimalValue(std::string_view(bytes_).substr(offset, width)));
-}
-
 void FixedRecord::SetTextNumber(size_t offset, size_t width, int64_t value) {
   SetText(offset, width, std::to_string(value));
-}
-
-uint8_t FixedRecord::Byte(size_t offset) const {
-  assert(offset < bytes_.size());
-  return static_cast<uint8_t>(bytes_[offset]);
 }
 
 void FixedRecord::SetByte(size_t offset, uint8_t value) {

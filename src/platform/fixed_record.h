@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform/text.h"
 
 namespace lark {
 
@@ -31,11 +34,18 @@ class FixedRecord {
   void SetText(size_t offset, size_t width, std::string_view text);
 
   // A number stored as decimal text (value of the leading digits; 0 when none).
-  int32_t TextNumber(size_t offset, size_t width) const;
+  // Inline with Byte: a scan reads both for every header of a message file.
+  int32_t TextNumber(size_t offset, size_t width) const {
+    assert(offset + width <= bytes_.size());
+    return static_cast<int32_t>(DecimalValue(std::string_view(bytes_).substr(offset, width)));
+  }
   // Writes the decimal text of value left-aligned and blank padded.
   void SetTextNumber(size_t offset, size_t width, int64_t value);
 
-  uint8_t Byte(size_t offset) const;
+  uint8_t Byte(size_t offset) const {
+    assert(offset < bytes_.size());
+    return static_cast<uint8_t>(bytes_[offset]);
+  }
   void SetByte(size_t offset, uint8_t value);
   int16_t Int16(size_t offset) const;
   void SetInt16(size_t offset, int16_t value);

@@ -1,9 +1,9 @@
 #include "platform/terminal_renderer.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 
 #include "platform/cp437.h"
 
@@ -31,10 +31,12 @@ TerminalRenderer::TerminalRenderer(int fd, bool cp437_output)
 TerminalRenderer::TerminalRenderer(Sink sink, bool cp437_output, Milliseconds now)
     : sink_(std::move(sink)), cp437_output_(cp437_output), now_(std::move(now)) {
   if (!now_) {
+    // The coarse clock (a few milliseconds fine) is enough for frame ticks
+    // and costs a fraction of the precise one: it is read at every change.
     now_ = [] {
-      return std::chrono::duration_cast<std::chrono::milliseconds>(
-                 std::chrono::steady_clock::now().time_since_epoch())
-          .count();
+      timespec now{};
+      clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+      return int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
     };
   }
   credit_ms_ = now_();

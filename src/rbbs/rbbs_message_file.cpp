@@ -98,8 +98,9 @@ int WalkMessageHeaders(File& file, int64_t start_offset, int64_t data_end,
       HeaderWalkStep step;
       step.offset = chunk_start + (i - 1) * record;
       step.header = &header;
-      step.valid = header.IsValidHeader();
-      i += step.valid ? header.BlockCount() : 1;
+      const int32_t blocks = header.BlockCount();
+      step.valid = RbbsMessageHeader::StartsMessage(header.ActiveFlag(), blocks);
+      i += step.valid ? blocks : 1;
       if (!visitor(step)) return kOk;
     }
     // A message running past the chunk end is skipped whole: the next chunk

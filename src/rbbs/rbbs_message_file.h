@@ -96,8 +96,9 @@ class RbbsMessageHeader {
 
   bool IsActive() const { return ActiveFlag() == kMsgActive; }
   // What the scan accepts as the start of a message.
-  bool IsValidHeader() const {
-    return (ActiveFlag() == kMsgActive || ActiveFlag() == kMsgKilled) && BlockCount() > 0;
+  bool IsValidHeader() const { return StartsMessage(ActiveFlag(), BlockCount()); }
+  static bool StartsMessage(uint8_t active_flag, int32_t block_count) {
+    return (active_flag == kMsgActive || active_flag == kMsgKilled) && block_count > 0;
   }
   // Whether this record is a further header of the group `first` begins:
   // the same HeaderCount and MsgNumber text, active or killed.
