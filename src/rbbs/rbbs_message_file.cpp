@@ -1,6 +1,7 @@
 #include "rbbs/rbbs_message_file.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/text.h"
@@ -93,8 +94,10 @@ int WalkMessageHeaders(File& file, int64_t start_offset, int64_t data_end,
     if (err != kOk) return err;
     int64_t i = 1;
     while (i <= count) {
-      header.record().mutable_bytes().assign(
-          chunk.substr(static_cast<size_t>((i - 1) * record), static_cast<size_t>(record)));
+      // A copy of a fixed size, into the header's own bytes: a few vector
+      // moves instead of a general copy for each of the file's headers.
+      std::memcpy(header.record().mutable_bytes().data(),
+                  chunk.data() + static_cast<size_t>((i - 1) * record), kRbbsRecordSize);
       HeaderWalkStep step;
       step.offset = chunk_start + (i - 1) * record;
       step.header = &header;
