@@ -39,7 +39,8 @@ std::string Right(int64_t value, size_t width) { return PadLeft(std::to_string(v
 
 std::string Indented(std::string_view text) { return std::string(kIndent) + std::string(text); }
 
-// A leftover that is not there is no failure.
+// A leftover that is not there is no failure; one that stays stops the next
+// run (DeletePreviousPacket).
 void DeleteIfPresent(const std::string& pattern) { IgnoreError(Files().DeleteMatching(pattern)); }
 
 // Writes the lowered last-read pointer into the caller's record of the
@@ -352,6 +353,14 @@ ExtractionOutcome EndWithMessages(const ExtractionLimits& limits) {
   return ExtractionOutcome::kContinue;
 }
 
+// A run that cannot make a clean packet: the caller and the log are told.
+ExtractionOutcome RefuseRun(const std::string& text) {
+  SetColor(Colour::kBrightRed);
+  PrintLine(text + ".  Please inform SysOp.");
+  WriteLog(Indented(text));
+  return ExtractionOutcome::kReturnToMenu;
+}
+
 ExtractionOutcome EndWithoutMessages(const ExtractionCaller& caller) {
   DoorSession& s = Session();
   WriteLog(Indented("No new messages"));
@@ -394,20 +403,28 @@ ExtractionLimits LimitsFor(const ExtractionCaller& caller) {
 
 ExtractionState& Extraction() { return Door().parts.Get<ExtractionState>(); }
 
-void DeletePreviousPacket() {
+int DeletePreviousPacket() {
+  int first_error = kOk;
+  // None there is no failure; one that stays would go into the new packet.
+  auto delete_leftover = [&first_error](const std::string& pattern) {
+    const int error = Files().DeleteMatching(pattern);
+    if (first_error == kOk && error != kFileNotFound) first_error = error;
+  };
   const std::string& id = Config().PacketId;
-  DeleteIfPresent(id + ".QWK");
-  DeleteIfPresent(id + ".RBX");
-  if (!Session().LocalMode) DeleteIfPresent(id + ".R??");
-  for (const char* ext : {".ZIP", ".LZH", ".ARJ", ".ARC"}) DeleteIfPresent(id + ext);
+  delete_leftover(id + ".QWK");
+  delete_leftover(id + ".RBX");
+  if (!Session().LocalMode) delete_leftover(id + ".R??");
+  for (const char* ext : {".ZIP", ".LZH", ".ARJ", ".ARC"}) delete_leftover(id + ext);
   for (const char* pattern :
        {"*.NDX", "*.DAT", "DOOR.ID", "TOREADER.EXT", "NEWS", "BLT-*.*", "???LOG"})
-    DeleteIfPresent(pattern);
+    delete_leftover(pattern);
+  return first_error;
 }
 
 ExtractionOutcome ExtractionRun(const ExtractionCaller& caller) {
   PrintBlankLine();
-  DeletePreviousPacket();
+  if (int err = DeletePreviousPacket(); err != kOk)
+    return RefuseRun("Error " + std::to_string(err) + " removing the previous packet");
 
   const ExtractionLimits limits = LimitsFor(caller);
   ExtractionState& state = Extraction();
@@ -415,15 +432,9 @@ ExtractionOutcome ExtractionRun(const ExtractionCaller& caller) {
   state.List.Reset(limits.system);
   int64_t write_offset = kFirstMessageOffset;
   if (caller.QwkForm()) {
-    int err = WriteProducerBlock();
-    if (err != kOk) {
-      const std::string text =
-          "Error " + std::to_string(err) + " creating " + std::string(kMessagesFileName);
-      SetColor(Colour::kBrightRed);
-      PrintLine(text + ".  Please inform SysOp.");
-      WriteLog(Indented(text));
-      return ExtractionOutcome::kReturnToMenu;
-    }
+    if (int err = WriteProducerBlock(); err != kOk)
+      return RefuseRun("Error " + std::to_string(err) + " creating " +
+                       std::string(kMessagesFileName));
   }
   TableHeading();
 

@@ -63,7 +63,8 @@ enum class ExtractionOutcome {
 // by the exit countdown).
 ExtractionOutcome ExtractionRun(const ExtractionCaller& caller);
 
-// Deletes the packet files of an earlier run from the work directory.
-void DeletePreviousPacket();
+// Deletes the packet files of an earlier run from the work directory: 0, or
+// the DOS error of the first one that is there and could not be removed.
+[[nodiscard]] int DeletePreviousPacket();
 
 }  // namespace lark

@@ -16,6 +16,8 @@
 #include "qwk/extraction_fixture.h"
 #include "qwk/qwk_expect.h"
 #include "rbbs/conference_state.h"
+#include "session/door_context.h"
+#include "support/env_wrapper.h"
 
 namespace lark::testing {
 namespace {
@@ -489,7 +491,7 @@ TEST_F(ExtractionRunTest, DeletesThePreviousPacket) {
     for (const std::string& name : gone) h.WriteFile("DOOR/" + name, "x");
     h.WriteFile("DOOR/TESTBBS.REP", "reply");
     h.WriteFile("DOOR/KEEP.TXT", "keep");
-    DeletePreviousPacket();
+    EXPECT_EQ(DeletePreviousPacket(), kOk);
     for (const std::string& name : gone) EXPECT_FALSE(h.Exists("DOOR/" + name)) << name;
     // The reply packet stays in a local call only.
     EXPECT_EQ(h.Exists("DOOR/TESTBBS.REP"), local);
@@ -504,6 +506,23 @@ TEST_F(ExtractionRunTest, PacketThatCannotBeCreatedEndsTheRun) {
   EXPECT_THAT(Sent(), HasSubstr("Error 75 creating MESSAGES.DAT.  Please inform SysOp.\r\n"));
   EXPECT_THAT(Log(), HasSubstr("     Error 75 creating MESSAGES.DAT\r\n"));
   EXPECT_THAT(Sent(), Not(HasSubstr("Extracting new mail.")));
+}
+
+// An old message file that stayed would carry the last packet's messages
+// into the new one.
+TEST_F(ExtractionRunTest, APreviousPacketFileThatCannotBeRemovedEndsTheRun) {
+  AddConference("MAIN", Msgs(1, 2));
+  h.WriteFile("DOOR/MESSAGES.DAT", std::string(3 * 128, 'o'));
+  UndeletableFile undeletable(h.env(), "MESSAGES.DAT");
+  Door().platform.env = &undeletable;
+  const ExtractionOutcome outcome = Run();
+  Door().platform.env = h.env();
+  EXPECT_EQ(outcome, ExtractionOutcome::kReturnToMenu);
+  EXPECT_THAT(Sent(),
+              HasSubstr("Error 70 removing the previous packet.  Please inform SysOp.\r\n"));
+  EXPECT_THAT(Log(), HasSubstr("     Error 70 removing the previous packet\r\n"));
+  EXPECT_THAT(Sent(), Not(HasSubstr("Extracting new mail.")));
+  EXPECT_EQ(h.ReadFile("DOOR/MESSAGES.DAT"), std::string(3 * 128, 'o'));
 }
 
 // A full disk: the message that does not fit is not counted and the

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dos_wildcard.h"
 #include "platform/env.h"
 #include "platform/text.h"
 
@@ -70,13 +71,18 @@ class EnvWrapper : public Env {
   Env* target_;
 };
 
-// An Env on which one path (as the door names it) cannot be deleted, as with
-// a file the door may not remove; everything else passes through.
+// An Env on which one file of the current directory cannot be deleted, as
+// with a file the door may not remove: a pattern that matches it deletes
+// nothing and fails.  Everything else passes through.
 class UndeletableFile : public EnvWrapper {
  public:
-  UndeletableFile(Env* target, std::string path) : EnvWrapper(target), path_(std::move(path)) {}
+  UndeletableFile(Env* target, std::string name) : EnvWrapper(target), path_(std::move(name)) {}
   int DeleteFile(std::string_view p) override {
     return EqualsIgnoreCase(p, path_) ? kPermissionDenied : EnvWrapper::DeleteFile(p);
+  }
+  int DeleteMatching(std::string_view pattern) override {
+    return MatchesDosWildcard(pattern, path_) ? kPermissionDenied
+                                              : EnvWrapper::DeleteMatching(pattern);
   }
 
  private:
