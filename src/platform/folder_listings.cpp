@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/text.h"
 
@@ -35,11 +36,16 @@ FolderListings::Listing* FolderListings::Read(const std::string& dir) {
   if (d == nullptr) return nullptr;
   while (struct dirent* entry = readdir(d)) {
     std::string_view name = entry->d_name;
-    if (name != "." && name != "..") listing.names.emplace_back(name);
+    if (name == "." || name == "..") continue;
+    listing.order.push_back(static_cast<uint32_t>(listing.names.size()));
+    listing.names.append(name).push_back('\0');
   }
   closedir(d);
-  std::sort(listing.names.begin(), listing.names.end(), Before);
+  std::sort(listing.order.begin(), listing.order.end(), [&listing](uint32_t a, uint32_t b) {
+    return Before(listing.NameAt(a), listing.NameAt(b));
+  });
   listing.names.shrink_to_fit();
+  listing.order.shrink_to_fit();
   order_.remove(dir);
   order_.push_back(dir);
   if (order_.size() > kMaxFolders) {
@@ -57,8 +63,8 @@ FolderListings::Lookup FolderListings::FindIgnoringCase(const std::string& dir,
   if (listing == nullptr) listing = Read(dir);
   if (listing == nullptr) return Lookup::kNoFolder;
   auto like = FirstLike(listing, name);
-  if (like == listing->names.end()) return Lookup::kAbsent;
-  *found = *like;
+  if (like == listing->order.end()) return Lookup::kAbsent;
+  *found = listing->NameAt(*like);
   return Lookup::kFound;
 }
 
@@ -88,29 +94,48 @@ bool FolderListings::Before(std::string_view a, std::string_view b) {
   return a < b;
 }
 
-std::vector<std::string>::iterator FolderListings::LowerBound(Listing* listing,
-                                                              std::string_view name) {
-  return std::lower_bound(
-      listing->names.begin(), listing->names.end(), name,
-      [](const std::string& entry, std::string_view key) { return Before(entry, key); });
+std::vector<uint32_t>::iterator FolderListings::LowerBound(Listing* listing,
+                                                           std::string_view name) {
+  return std::lower_bound(listing->order.begin(), listing->order.end(), name,
+                          [listing](uint32_t entry, std::string_view key) {
+                            return Before(listing->NameAt(entry), key);
+                          });
 }
 
-std::vector<std::string>::iterator FolderListings::FirstLike(Listing* listing,
-                                                             std::string_view name) {
+std::vector<uint32_t>::iterator FolderListings::FirstLike(Listing* listing, std::string_view name) {
   // The upper-cased form comes first in byte order among the names equal
   // to it but for letter case, so the entries like `name` start right at it.
   auto at = LowerBound(listing, UpperCase(name));
-  return at != listing->names.end() && EqualsIgnoreCase(*at, name) ? at : listing->names.end();
+  return at != listing->order.end() && EqualsIgnoreCase(listing->NameAt(*at), name)
+             ? at
+             : listing->order.end();
 }
 
 void FolderListings::Add(Listing* listing, std::string_view name) {
   auto at = LowerBound(listing, name);
-  if (at == listing->names.end() || *at != name) listing->names.emplace(at, name);
+  if (at != listing->order.end() && listing->NameAt(*at) == name) return;
+  listing->order.insert(at, static_cast<uint32_t>(listing->names.size()));
+  listing->names.append(name).push_back('\0');
 }
 
 void FolderListings::Remove(Listing* listing, std::string_view name) {
   auto at = LowerBound(listing, name);
-  if (at != listing->names.end() && *at == name) listing->names.erase(at);
+  if (at == listing->order.end() || listing->NameAt(*at) != name) return;
+  listing->order.erase(at);
+  listing->removed_bytes += name.size() + 1;
+  if (listing->removed_bytes * 2 > listing->names.size()) Compact(listing);
+}
+
+void FolderListings::Compact(Listing* listing) {
+  std::string names;
+  names.reserve(listing->names.size() - listing->removed_bytes);
+  for (uint32_t& start : listing->order) {
+    const std::string_view name = listing->NameAt(start);
+    start = static_cast<uint32_t>(names.size());
+    names.append(name).push_back('\0');
+  }
+  listing->names = std::move(names);
+  listing->removed_bytes = 0;
 }
 
 }  // namespace lark

@@ -44,10 +44,16 @@ class FolderListings {
   };
   struct Listing {
     Stamp stamp;
-    // The entries ordered by their upper-cased name, names equal but for
-    // letter case in byte order.  DOS names fit a string without a heap
-    // block of their own: a folder of thousands of files costs tens of KB.
-    std::vector<std::string> names;
+    // Every entry's name, each ended by a NUL, one after the other; a
+    // removed name's bytes stay until they are half of the whole.
+    std::string names;
+    size_t removed_bytes = 0;
+    // Where each entry's name starts in `names`, ordered by upper-cased
+    // name, names equal but for letter case in byte order.  About 17 bytes
+    // an entry for a DOS name: a folder of thousands of files costs tens of
+    // KB.
+    std::vector<uint32_t> order;
+    std::string_view NameAt(uint32_t start) const { return names.data() + start; }
   };
   // Folders kept at most; the least recently read one goes first.
   static constexpr size_t kMaxFolders = 32;
@@ -57,12 +63,14 @@ class FolderListings {
   Listing* Read(const std::string& dir);
   static void Add(Listing* listing, std::string_view name);
   static void Remove(Listing* listing, std::string_view name);
+  // Writes the names of the entries again without the removed ones.
+  static void Compact(Listing* listing);
   // The listing's order: by upper-cased name, then by bytes.
   static bool Before(std::string_view a, std::string_view b);
   // Where `name` stands or would stand in the listing's order.
-  static std::vector<std::string>::iterator LowerBound(Listing* listing, std::string_view name);
+  static std::vector<uint32_t>::iterator LowerBound(Listing* listing, std::string_view name);
   // The first entry equal to `name` but for letter case, or the end.
-  static std::vector<std::string>::iterator FirstLike(Listing* listing, std::string_view name);
+  static std::vector<uint32_t>::iterator FirstLike(Listing* listing, std::string_view name);
 
   std::unordered_map<std::string, Listing> listings_;
   std::list<std::string> order_;  // folder paths, least recently read first
