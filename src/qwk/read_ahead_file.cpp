@@ -4,6 +4,23 @@
 
 namespace lark {
 
+namespace {
+
+// The window block of the last reader, waiting for the next one.
+thread_local std::string spare_window;
+
+}  // namespace
+
+ReadAheadFile::ReadAheadFile(File* file, size_t window) : file_(file), window_(window) {
+  buffer_.swap(spare_window);
+  buffer_.clear();
+}
+
+ReadAheadFile::~ReadAheadFile() {
+  // Two readers open at once: the larger block is kept.
+  if (buffer_.capacity() > spare_window.capacity()) spare_window.swap(buffer_);
+}
+
 int ReadAheadFile::ReadAt(int64_t offset, size_t n, std::string* out) {
   std::string_view bytes;
   const int err = ReadView(offset, n, out, &bytes);

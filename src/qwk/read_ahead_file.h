@@ -12,14 +12,18 @@ namespace lark {
 // window already fetched is served from memory, any other read fetches a
 // whole window from its offset on.  The scans walk a message file forwards
 // in records and 50-record chunks; reading it a window at a time spares the
-// system a call per chunk.  Memory: one window.  Writes go straight to the
+// system a call per chunk.  Memory: one window, handed on from one reader
+// to the next, so a scan of many files in turn holds one block and does not
+// leave the allocator a freed window per file.  Writes go straight to the
 // file and forget the window.
 class ReadAheadFile : public File {
  public:
   static constexpr size_t kDefaultWindow = 256 * 1024;
 
-  explicit ReadAheadFile(File* file, size_t window = kDefaultWindow)
-      : file_(file), window_(window) {}
+  explicit ReadAheadFile(File* file, size_t window = kDefaultWindow);
+  ~ReadAheadFile() override;
+  ReadAheadFile(const ReadAheadFile&) = delete;
+  ReadAheadFile& operator=(const ReadAheadFile&) = delete;
 
   int ReadAt(int64_t offset, size_t n, std::string* out) override;
   int ReadView(int64_t offset, size_t n, std::string* scratch, std::string_view* result) override;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "rbbs/rbbs_raw.h"
 
@@ -54,6 +56,64 @@ TEST(ReadAheadFileTest, ViewsShowTheWindowWithoutACopy) {
   EXPECT_EQ(view.data(), scratch.data());
   ASSERT_EQ(reader.ReadView(19900, 200, &scratch, &view), 0);
   EXPECT_EQ(view, data.substr(19900));  // short at the end of the file
+}
+
+// A file that reads into the caller's buffer in place, as the host's files
+// do, so that a window block stays where it is.
+class InPlaceFile : public File {
+ public:
+  explicit InPlaceFile(std::string bytes) : bytes_(std::move(bytes)) {}
+  int ReadAt(int64_t offset, size_t n, std::string* out) override {
+    const size_t from = std::min(static_cast<size_t>(offset), bytes_.size());
+    const size_t got = std::min(n, bytes_.size() - from);
+    out->resize(got);
+    std::copy_n(bytes_.data() + from, got, out->data());
+    return 0;
+  }
+  int WriteAt(int64_t, std::string_view) override { return 5; }
+  int Append(std::string_view) override { return 5; }
+  int Size(int64_t* size) override {
+    *size = static_cast<int64_t>(bytes_.size());
+    return 0;
+  }
+  int Truncate(int64_t) override { return 5; }
+  int Sync() override { return 0; }
+  bool TryLock(int64_t, int64_t) override { return true; }
+  void Unlock(int64_t, int64_t) override {}
+
+ private:
+  std::string bytes_;
+};
+
+// Files read one after another share one window block; a reader opened while
+// another is still open has its own, and each sees its own file.
+TEST(ReadAheadFileTest, ReadersInTurnShareOneWindowBlock) {
+  InPlaceFile first(Bytes(10000)), second(std::string(10000, 'z')), third(Bytes(5000));
+  std::string scratch;
+  std::string_view view;
+  const char* block = nullptr;
+  {
+    ReadAheadFile reader(&first, 4096);
+    ASSERT_EQ(reader.ReadView(0, 100, &scratch, &view), 0);
+    EXPECT_EQ(view, Bytes(100));
+    block = view.data();
+  }
+  {
+    ReadAheadFile reader(&second, 4096);
+    ASSERT_EQ(reader.ReadView(10, 100, &scratch, &view), 0);
+    EXPECT_EQ(view, std::string(100, 'z'));
+    EXPECT_EQ(view.data(), block);  // the window starts at the read
+
+    ReadAheadFile also_open(&third, 4096);
+    std::string_view other;
+    ASSERT_EQ(also_open.ReadView(0, 100, &scratch, &other), 0);
+    EXPECT_EQ(other, Bytes(100));
+    EXPECT_NE(other.data(), block);
+    EXPECT_EQ(view, std::string(100, 'z'));  // the first reader's window is its own still
+  }
+  ReadAheadFile later(&first, 4096);
+  ASSERT_EQ(later.ReadView(200, 100, &scratch, &view), 0);
+  EXPECT_EQ(view, Bytes(300).substr(200));
 }
 
 TEST(ReadAheadFileTest, ShortReadAtTheEndOfTheFile) {
