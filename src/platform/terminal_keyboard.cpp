@@ -31,6 +31,8 @@ std::string TerminalKeyboard::ReadKey() {
     next_look_ms_ = now + kLookMs;
     if (ReadAvailable()) next_look_ms_ = 0;
   }
+  // The clock matters only to a sequence waiting for its next byte.
+  if (!decoder_.HasPending()) return std::string();
   return decoder_.Next(std::chrono::steady_clock::now());
 }
 
