@@ -101,7 +101,7 @@ void TakeUserRecord() {
 // Lookups never create the door's file; AddDoorConfUser does when needed.
 bool OpenDoorConfFile(std::unique_ptr<File>* file) {
   const std::string& path = CurrentConf().DoorConfFilePath;
-  return Files().FileExists(path) && OpenByMode(path, "B", file) == kOk;
+  return OpenExistingForUpdate(path, file) == kOk;
 }
 
 void ReadDoorConfRecord(int record_number) {
@@ -137,8 +137,7 @@ void LoadRbbsStanding(int conference) {
   const std::string user_file = TrimFieldRight(current.Record.UserFile);
   std::unique_ptr<File> file;
   // A missing user file is not created here: it belongs to the BBS.
-  if (user_file.empty() || !Files().FileExists(user_file) ||
-      OpenByMode(user_file, "B", &file) != kOk) {
+  if (user_file.empty() || OpenExistingForUpdate(user_file, &file) != kOk) {
     call.ConfUserRec = kNotAvailable;
     return;
   }

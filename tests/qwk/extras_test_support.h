@@ -130,17 +130,18 @@ class ExtrasTest : public ::testing::Test {
     return path;
   }
 
-  // Counts each look of the selection for a conference's user file.
+  // Counts each open of a conference's user file by the selection (the one
+  // open of an existing file for update).
   class SelectionCounter : public EnvWrapper {
    public:
     SelectionCounter(Env* target, ExtrasTest* test) : EnvWrapper(target), test_(test) {}
-    bool FileExists(std::string_view path) override {
+    int OpenFile(std::string_view path, OpenMode mode, std::unique_ptr<File>* file) override {
       const ConferenceTable& conferences = Door().conferences;
-      for (int n = 1; n <= conferences.size(); ++n) {
+      for (int n = 1; mode == OpenMode::kUpdate && n <= conferences.size(); ++n) {
         if (!path.empty() && TrimFieldRight(conferences.Get(n).UserFile) == path)
           ++test_->selections_[n];
       }
-      return EnvWrapper::FileExists(path);
+      return EnvWrapper::OpenFile(path, mode, file);
     }
 
    private:
