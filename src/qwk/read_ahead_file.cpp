@@ -6,19 +6,28 @@ namespace lark {
 
 namespace {
 
-// The window block of the last reader, waiting for the next one.
-thread_local std::string spare_window;
+// The window block of the last reader, waiting for the next reader of the
+// same window: a reader of a smaller window would sit on the large block
+// while the next large reader made another.
+struct SpareWindow {
+  std::string block;
+  size_t window = 0;
+};
+thread_local SpareWindow spare;
 
 }  // namespace
 
 ReadAheadFile::ReadAheadFile(File* file, size_t window) : file_(file), window_(window) {
-  buffer_.swap(spare_window);
+  if (spare.window == window_) buffer_.swap(spare.block);
   buffer_.clear();
 }
 
 ReadAheadFile::~ReadAheadFile() {
   // Two readers open at once: the larger block is kept.
-  if (buffer_.capacity() > spare_window.capacity()) spare_window.swap(buffer_);
+  if (buffer_.capacity() > spare.block.capacity()) {
+    spare.block.swap(buffer_);
+    spare.window = window_;
+  }
 }
 
 int ReadAheadFile::ReadAt(int64_t offset, size_t n, std::string* out) {

@@ -13,8 +13,8 @@ namespace lark {
 // whole window from its offset on.  The scans walk a message file forwards
 // in records and 50-record chunks; reading it a window at a time spares the
 // system a call per chunk.  Memory: one window, handed on from one reader
-// to the next, so a scan of many files in turn holds one block and does not
-// leave the allocator a freed window per file.  Writes go straight to the
+// to the next of the same window size, so a scan of many files in turn holds
+// one block and does not leave the allocator a freed window per file.  Writes go straight to the
 // file and forget the window.
 class ReadAheadFile : public File {
  public:

@@ -116,6 +116,33 @@ TEST(ReadAheadFileTest, ReadersInTurnShareOneWindowBlock) {
   EXPECT_EQ(view, Bytes(300).substr(200));
 }
 
+// A reader of a smaller window (the reply file's) leaves the large block to
+// the next reader of the large window (a message file's count) instead of
+// making it get another.
+TEST(ReadAheadFileTest, TheSpareBlockWaitsForAReaderOfItsWindow) {
+  InPlaceFile first(Bytes(10000)), second(std::string(10000, 'z')), third(Bytes(5000));
+  std::string scratch;
+  std::string_view view;
+  const char* block = nullptr;
+  {
+    ReadAheadFile large(&first, 4096);
+    ASSERT_EQ(large.ReadView(0, 100, &scratch, &view), 0);
+    block = view.data();
+  }
+  ReadAheadFile small(&second, 1024);
+  ASSERT_EQ(small.ReadView(0, 100, &scratch, &view), 0);
+  EXPECT_EQ(view, std::string(100, 'z'));
+  EXPECT_NE(view.data(), block);
+  {
+    ReadAheadFile large(&third, 4096);
+    std::string_view other;
+    ASSERT_EQ(large.ReadView(0, 100, &scratch, &other), 0);
+    EXPECT_EQ(other, Bytes(100));
+    EXPECT_EQ(other.data(), block);
+  }
+  EXPECT_EQ(view, std::string(100, 'z'));
+}
+
 TEST(ReadAheadFileTest, ShortReadAtTheEndOfTheFile) {
   const std::string data = Bytes(1000);
   rawfile::MemoryFile file(data);
