@@ -186,40 +186,20 @@ TEST_F(PtyTest, StdioCarrierLostWhenTerminalHangsUp) {
 }
 
 TEST(LineSettingsTest, TermiosTable) {
+  using Flow = FlowControl;
   struct Case {
     LineSettings settings;
     speed_t speed;
     tcflag_t size;
     bool parity, odd, two_stop, rtscts, xon;
   } cases[] = {
-      {{2400, 'E', 7, 2, FlowControl::kRtsCts, 1024}, B2400, CS7, true, false, true, true, false},
-      {{9600, 'O', 8, 1, FlowControl::kXonXoff, 1024}, B9600, CS8, true, true, false, false, true},
-      {{14400, 'N', 8, 1, FlowControl::kNone, 1024},
-       B19200,
-       CS8,
-       false,
-       false,
-       false,
-       false,
-       false},
-      {{300, 'N', 5, 1, FlowControl::kNone, 1024}, B300, CS5, false, false, false, false, false},
-      {{1200, 'N', 6, 1, FlowControl::kNone, 1024}, B1200, CS6, false, false, false, false, false},
-      {{38400, 'N', 8, 1, FlowControl::kNone, 1024},
-       B38400,
-       CS8,
-       false,
-       false,
-       false,
-       false,
-       false},
-      {{9999999, 'N', 8, 1, FlowControl::kNone, 1024},
-       B921600,
-       CS8,
-       false,
-       false,
-       false,
-       false,
-       false},
+      {{2400, 'E', 7, 2, Flow::kRtsCts, 1024}, B2400, CS7, true, false, true, true, false},
+      {{9600, 'O', 8, 1, Flow::kXonXoff, 1024}, B9600, CS8, true, true, false, false, true},
+      {{14400, 'N', 8, 1, Flow::kNone, 1024}, B19200, CS8, false, false, false, false, false},
+      {{300, 'N', 5, 1, Flow::kNone, 1024}, B300, CS5, false, false, false, false, false},
+      {{1200, 'N', 6, 1, Flow::kNone, 1024}, B1200, CS6, false, false, false, false, false},
+      {{38400, 'N', 8, 1, Flow::kNone, 1024}, B38400, CS8, false, false, false, false, false},
+      {{9999999, 'N', 8, 1, Flow::kNone, 1024}, B921600, CS8, false, false, false, false, false},
   };
   for (const Case& c : cases) {
     termios t{};
