@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "platform/dos_error.h"
-#include "platform/fake_transport.h"
 #include "platform/serial_line.h"
+#include "support/fake_transport.h"
 
 namespace lark {
 namespace {

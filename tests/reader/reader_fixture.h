@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake_transport.h"
 #include "platform/serial_line.h"
 #include "profile/profile_screen_fixture.h"
 #include "rbbs/rbbs_raw.h"
 #include "session/session_test_support.h"
 #include "session/sysop_test_support.h"
+#include "support/fake_transport.h"
 
 namespace lark::readertest {
 

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake_clock.h"
 #include "platform/posix_env.h"
 #include "post_test_support.h"
 #include "rbbs/conference_state.h"
@@ -26,6 +25,7 @@
 #include "session/locks.h"
 #include "support/door_harness.h"
 #include "support/env_wrapper.h"
+#include "support/fake_clock.h"
 
 namespace lark {
 namespace {

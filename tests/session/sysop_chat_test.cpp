@@ -6,12 +6,12 @@
 #include <string>
 
 #include "app/main_menu.h"
-#include "platform/fake_transport.h"
 #include "platform/keyboard.h"
 #include "session/caller_input.h"
 #include "session/door_context.h"
 #include "session/session_test_support.h"
 #include "session/sysop_test_support.h"
+#include "support/fake_transport.h"
 
 namespace lark::testing {
 namespace {

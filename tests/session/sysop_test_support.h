@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 
-#include "platform/fake_transport.h"
 #include "platform/keyboard.h"
 #include "platform/serial_line.h"
 #include "session/caller_input.h"
 #include "session/door_context.h"
 #include "session/session_test_support.h"
 #include "support/door_harness.h"
+#include "support/fake_transport.h"
 #include "support/scripted_keyboard.h"
 
 namespace lark::testing {

@@ -6,10 +6,10 @@
 
 #include "app/startup.h"
 #include "platform/env.h"
-#include "platform/fake_clock.h"
-#include "platform/fake_transport.h"
 #include "platform/screen.h"
 #include "session/door_context.h"
+#include "support/fake_clock.h"
+#include "support/fake_transport.h"
 #include "support/scripted_keyboard.h"
 
 namespace lark::testing {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/fake_clock.h"
+#include "support/fake_clock.h"
 
 namespace lark::testing {
 

@@ -1,4 +1,4 @@
-#include "platform/fake_transport.h"
+#include "support/fake_transport.h"
 
 namespace lark {
 
