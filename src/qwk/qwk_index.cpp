@@ -1,6 +1,6 @@
 #include "qwk/qwk_index.h"
 
-#include "qwk/mbf_single.h"
+#include "platform/mbf.h"
 #include "qwk/qwk_header.h"
 #include "session/door_context.h"
 #include "session/file_open.h"

@@ -1,6 +1,5 @@
 #include "rbbs/fido_message.h"
 
-#include "platform/crc16.h"
 #include "platform/text.h"
 
 namespace lark {
@@ -8,6 +7,8 @@ namespace lark {
 namespace {
 
 constexpr std::string_view kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
+// Bytes of each name and of the subject that go into the message key.
+constexpr size_t kKeyFieldBytes = 16;
 
 // Two digits, a leading "0" before a single one.
 std::string TwoDigits(int64_t v) {
@@ -35,21 +36,16 @@ void MsgHeader::SetTextField(size_t offset, size_t width, std::string_view s) {
 void MsgHeader::SetDateTime(std::string_view twenty_bytes) {
   std::string field(twenty_bytes.substr(0, kFidoDateTimeWidth));
   field.resize(kFidoDateTimeWidth, '\0');
-  record_.SetRaw(144, field);
-}
-
-int16_t MessageKeyOfText(std::string_view key_text) {
-  const uint16_t crc = Crc16Xmodem(UpperCase(key_text));
-  // High byte first on disk, read back little-endian.
-  return static_cast<int16_t>(static_cast<uint16_t>((crc >> 8) | ((crc & 0xFF) << 8)));
+  record_.SetRaw(kDateTimeAt, field);
 }
 
 int16_t MessageKey(const MsgHeader& header) {
-  const FixedRecord& r = header.record();
-  std::string date_time = r.Raw(144, kFidoDateTimeWidth);
+  std::string date_time = header.DateTime();
   while (!date_time.empty() && (date_time.back() == ' ' || date_time.back() == '\0'))
     date_time.pop_back();
-  return MessageKeyOfText(r.Raw(0, 16) + r.Raw(36, 16) + r.Raw(72, 16) + date_time);
+  return MessageKeyOfText(header.StoredFromUser().substr(0, kKeyFieldBytes) +
+                          header.StoredToUser().substr(0, kKeyFieldBytes) +
+                          header.StoredSubject().substr(0, kKeyFieldBytes) + date_time);
 }
 
 std::string FidoDateTime(std::string_view date, std::string_view time) {

@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/fixed_record.h"
+#include "platform/message_key.h"
 
 // The stored-message header of a message-directory (*.MSG) file and the date
 // forms that go with it.  Every n.MSG starts with this 190-byte record; the
@@ -41,14 +42,19 @@ class MsgHeader {
 
   // Text fields, read up to the first NUL with trailing blanks removed;
   // written with trailing blanks removed, cut to leave a terminating NUL.
-  std::string FromUser() const { return TextField(0, kFidoNameWidth); }
-  void SetFromUser(std::string_view s) { SetTextField(0, kFidoNameWidth, s); }
-  std::string ToUser() const { return TextField(36, kFidoNameWidth); }
-  void SetToUser(std::string_view s) { SetTextField(36, kFidoNameWidth, s); }
-  std::string Subject() const { return TextField(72, kFidoSubjectWidth); }
-  void SetSubject(std::string_view s) { SetTextField(72, kFidoSubjectWidth, s); }
+  std::string FromUser() const { return TextField(kFromUserAt, kFidoNameWidth); }
+  void SetFromUser(std::string_view s) { SetTextField(kFromUserAt, kFidoNameWidth, s); }
+  std::string ToUser() const { return TextField(kToUserAt, kFidoNameWidth); }
+  void SetToUser(std::string_view s) { SetTextField(kToUserAt, kFidoNameWidth, s); }
+  std::string Subject() const { return TextField(kSubjectAt, kFidoSubjectWidth); }
+  void SetSubject(std::string_view s) { SetTextField(kSubjectAt, kFidoSubjectWidth, s); }
+  // The same three fields as stored: NUL padding, and whatever another
+  // program left after the NUL, included.
+  std::string StoredFromUser() const { return record_.Raw(kFromUserAt, kFidoNameWidth); }
+  std::string StoredToUser() const { return record_.Raw(kToUserAt, kFidoNameWidth); }
+  std::string StoredSubject() const { return record_.Raw(kSubjectAt, kFidoSubjectWidth); }
   // The 20 stored bytes of the date and time, untrimmed.
-  std::string DateTime() const { return record_.Raw(144, kFidoDateTimeWidth); }
+  std::string DateTime() const { return record_.Raw(kDateTimeAt, kFidoDateTimeWidth); }
   void SetDateTime(std::string_view twenty_bytes);
 
   int16_t TimesRead() const { return record_.Int16(164); }
@@ -79,20 +85,21 @@ class MsgHeader {
   void SetNextReply(int16_t v) { record_.SetInt16(188, v); }
 
  private:
+  static constexpr size_t kFromUserAt = 0;
+  static constexpr size_t kToUserAt = 36;
+  static constexpr size_t kSubjectAt = 72;
+  static constexpr size_t kDateTimeAt = 144;
+
   std::string TextField(size_t offset, size_t width) const;
   void SetTextField(size_t offset, size_t width, std::string_view s);
 
   FixedRecord record_;
 };
 
-// The message key of a header: CRC-16/XMODEM of the first 16 bytes of the
-// from, to and subject fields as stored and the date-time without trailing
-// blanks and NULs, upper-cased.  The CRC is stored high byte first; this is
-// the little-endian 16-bit reading of those two bytes, the form in which
-// pointers hold keys (SetInt16 of it writes the same two bytes).  0 = none.
+// The message key of a header (MessageKeyOfText): the key text is the first
+// 16 bytes of the from, to and subject fields as stored and the date-time
+// without trailing blanks and NULs.
 int16_t MessageKey(const MsgHeader& header);
-// The same key for a key text, for tests and tools that start from text.
-int16_t MessageKeyOfText(std::string_view key_text);
 
 // The 20-byte date form "dd Mmm yy  hh:mm:ss" + NUL from a date "mm-dd-yyyy"
 // and a time "hh:mm:ss".  An unknown month leaves three blanks in its place.

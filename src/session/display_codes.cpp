@@ -1,12 +1,12 @@
 #include <map>
 
 #include "platform/fixed_record.h"
+#include "platform/mbf.h"
 #include "platform/text.h"
 #include "session/caller_input.h"
 #include "session/caller_output.h"
 #include "session/display_files.h"
 #include "session/door_context.h"
-#include "session/mbf.h"
 
 namespace lark {
 

@@ -4,7 +4,6 @@
 
 #include "session/display_files.h"
 #include "session/door_context.h"
-#include "session/mbf.h"
 #include "session/session_test_support.h"
 
 namespace lark::testing {
@@ -103,21 +102,6 @@ TEST(ProperCase, Table) {
   EXPECT_EQ(ProperCase("JOHN SMITH"), "John Smith");
   EXPECT_EQ(ProperCase("o'neil-SMITH/jones (jr),x\"y"), "O'neil-Smith/Jones (Jr),X\"Y");
   EXPECT_EQ(ProperCase("\x8e\x8eRIK"), "\x8e\x8erik");
-}
-
-TEST(MbfToText, StoredCounts) {
-  auto mbf = [](uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4) {
-    return MbfToText(std::string{static_cast<char>(b1), static_cast<char>(b2),
-                                 static_cast<char>(b3), static_cast<char>(b4)});
-  };
-  EXPECT_EQ(mbf(0, 0, 0, 0), "0");
-  EXPECT_EQ(mbf(0, 0, 0x00, 0x81), "1");
-  EXPECT_EQ(mbf(0, 0, 0x20, 0x87), "80");       // 80 = 1.25 * 2^6
-  EXPECT_EQ(mbf(0, 0x80, 0x1C, 0x8B), "1252");  // 1252 = 0x4E4 = 1.0011100100b * 2^10
-  EXPECT_EQ(mbf(0x00, 0x24, 0x74, 0x94), "1000000");
-  EXPECT_EQ(mbf(0, 0, 0, 0x98), "8388608");         // 2^23
-  EXPECT_EQ(mbf(0, 0, 0, 0x99), "> 33.5 Million");  // 2^24
-  EXPECT_EQ(mbf(0, 0, 0, 0x80), "1");               // below 1 counts as 1
 }
 
 class DisplayCodesTest : public CallerOutputTest {};

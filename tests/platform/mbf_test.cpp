@@ -1,4 +1,4 @@
-#include "qwk/mbf_single.h"
+#include "platform/mbf.h"
 
 #include <cmath>
 #include <string>
@@ -43,6 +43,42 @@ TEST(MbfSingleTest, EveryRecordNumberReadsBack) {
 TEST(MbfSingleTest, OutOfRangeIsZero) {
   for (int64_t n : {int64_t{0}, int64_t{-1}, int64_t{65536}, int64_t{100000}})
     EXPECT_EQ(EncodeMbfSingle(n), std::string(4, '\0')) << n;
+}
+
+TEST(MbfToTextTest, StoredCounts) {
+  auto mbf = [](uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4) {
+    return MbfToText(std::string{static_cast<char>(b1), static_cast<char>(b2),
+                                 static_cast<char>(b3), static_cast<char>(b4)});
+  };
+  EXPECT_EQ(mbf(0, 0, 0, 0), "0");
+  EXPECT_EQ(mbf(0, 0, 0x00, 0x81), "1");
+  EXPECT_EQ(mbf(0, 0, 0x20, 0x87), "80");       // 80 = 1.25 * 2^6
+  EXPECT_EQ(mbf(0, 0x80, 0x1C, 0x8B), "1252");  // 1252 = 0x4E4 = 1.0011100100b * 2^10
+  EXPECT_EQ(mbf(0x00, 0x24, 0x74, 0x94), "1000000");
+  EXPECT_EQ(mbf(0, 0, 0, 0x98), "8388608");         // 2^23
+  EXPECT_EQ(mbf(0, 0, 0, 0x99), "> 33.5 Million");  // 2^24
+  EXPECT_EQ(mbf(0, 0, 0, 0x80), "1");               // below 1 counts as 1
+}
+
+// What the index files write reads back as the same number, the table's
+// codings both ways, and every record number the writer encodes.
+TEST(MbfSingleTest, EncodedNumbersDecodeToTheirText) {
+  struct Case {
+    int64_t value;
+    std::string bytes;
+  } cases[] = {
+      {1, std::string("\x00\x00\x00\x81", 4)},
+      {80, std::string("\x00\x00\x20\x87", 4)},
+      {1252, std::string("\x00\x80\x1C\x8B", 4)},
+      {65535, std::string("\x00\xFF\x7F\x90", 4)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EncodeMbfSingle(c.value), c.bytes) << c.value;
+    EXPECT_EQ(MbfToText(c.bytes), std::to_string(c.value)) << c.value;
+  }
+  for (int64_t n = 1; n <= 65535; ++n)
+    ASSERT_EQ(MbfToText(EncodeMbfSingle(n)), std::to_string(n)) << n;
+  EXPECT_EQ(MbfToText(EncodeMbfSingle(0)), "0");
 }
 
 }  // namespace
