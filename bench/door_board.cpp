@@ -26,7 +26,7 @@ constexpr int kEchoBoardRbbsMessages = 100;
 
 std::string ConferenceName(int n) {
   std::string digits = std::to_string(n);
-  return "C" + std::string(3 - std::min<size_t>(3, digits.size()), '0') + digits;
+  return 'C' + std::string(3 - std::min<size_t>(3, digits.size()), '0') + digits;
 }
 
 void Run(const std::string& command) {
@@ -199,7 +199,7 @@ void DoorBoard::RestorePointers(const std::string& run_dir) const {
     fs::copy_file(dir_ + "/RBBS/" + ConferenceName(n) + "U.DEF",
                   run_dir + "/RBBS/" + ConferenceName(n) + "U.DEF", overwrite);
   for (int a = 1; a <= echo_.areas; ++a) {
-    const std::string member = "/" + EchoAreaName(a) + "U.LKS";
+    const std::string member = '/' + EchoAreaName(a) + "U.LKS";
     fs::copy_file(EchoAreaDir(dir_, a) + member, EchoAreaDir(run_dir, a) + member, overwrite);
   }
   fs::remove_all(run_dir + "/LARK/LOCAL");

@@ -32,7 +32,7 @@ std::string EchoText(std::mt19937& random) {
 
 }  // namespace
 
-std::string EchoAreaName(int n) { return "E" + std::to_string(100 + n); }
+std::string EchoAreaName(int n) { return 'E' + std::to_string(100 + n); }
 
 std::string EchoAreaDir(const std::string& board_dir, int n) {
   return board_dir + "/ECHO/" + EchoAreaName(n);

@@ -47,7 +47,7 @@ namespace fs = std::filesystem;
 
 std::string ConferenceName(int n) {
   std::string digits = std::to_string(n);
-  return "C" + std::string(3 - digits.size(), '0') + digits;
+  return 'C' + std::string(3 - digits.size(), '0') + digits;
 }
 std::string MessageFile(int n) { return ConferenceName(n) + "M.DEF"; }
 
@@ -148,9 +148,9 @@ class Board {
       r.MsgFile = "C:\\" + MessageFile(n);
       r.ReadSecurity = 1;
       r.PostSecurity = 1;
-      r.JoinAllowed = "Y";
+      r.JoinAllowed = 'Y';
       r.AliasFile = "NONE";
-      r.BaseType = "N";
+      r.BaseType = 'N';
       Door().conferences.push_back(r);
     }
     Conferences().MainSecurity = 10;

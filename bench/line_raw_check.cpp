@@ -33,7 +33,7 @@ std::vector<LineCase> Cases() {
        "\x1b[2J\x0cWelcome, A CALLER\r\n\x1b[1;33m3 + 4 - 5 * 6\r\nabc\b \b\b \b", 0, 1},
       {"one search", "Searching " + SpinnerTurns(10) + " done\r\n", 10, 12},
       {"turns back to back, a backspace before a turn, a lone one at the end",
-       "A" + SpinnerTurns(3) + "B\b" + SpinnerTurns(2) + "C\b", 5, 8},
+       'A' + SpinnerTurns(3) + "B\b" + SpinnerTurns(2) + "C\b", 5, 8},
       {"a turn first", SpinnerTurns(1) + "x", 1, 2},
       {"text longer than a large write", std::string(300000, 'x'), 0, 5},
       {"5,000 conferences searched", many_turns, 35000, 40000},

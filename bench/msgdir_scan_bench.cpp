@@ -34,7 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 constexpr const char* kCaller = "JOHN SMITH";
 
-std::string AreaName(int n) { return "E" + std::to_string(100 + n); }
+std::string AreaName(int n) { return 'E' + std::to_string(100 + n); }
 
 // `areas` echo areas of `messages` messages each (numbers 2..messages+1, 1
 // being the tosser's mark), about 1 KB of text per message.
@@ -92,7 +92,7 @@ class EchoBoard {
     Conferences() = ConferenceState();
     bench::CheckOk(Files().ChangeDirectory("C:\\WORK"), "entering C:\\WORK");
     DoorSession& s = Session();
-    s.NodeId = "1";
+    s.NodeId = '1';
     s.LocalMode = true;
     s.FirstName = "John";
     s.LastName = "Smith";
@@ -110,9 +110,9 @@ class EchoBoard {
       r.MsgFile = "C:\\" + AreaName(a);
       r.ReadSecurity = 1;
       r.PostSecurity = 1;
-      r.JoinAllowed = "Y";
+      r.JoinAllowed = 'Y';
       r.AliasFile = "NONE";
-      r.BaseType = "F";
+      r.BaseType = 'F';
       Door().conferences.push_back(r);
     }
     Conferences().MainSecurity = 10;

@@ -94,7 +94,7 @@ void ReceivedMarker::StampHeader(int64_t offset) {
     WriteLog(Indented("Error " + std::to_string(error) + " reading msg header" + where));
     return;
   }
-  PrintText(" " + std::to_string(header.MsgNumber()));
+  PrintText(' ' + std::to_string(header.MsgNumber()));
   header.SetReceivedDate(date_);
   header.SetReceivedTime(time_);
   error = WriteMessageHeader(*file_, offset, header);
@@ -104,7 +104,7 @@ void ReceivedMarker::StampHeader(int64_t offset) {
 
 // A *.MSG message: `number` is its file number.
 void ReceivedMarker::CountRead(int64_t number) {
-  PrintText(" " + std::to_string(number));
+  PrintText(' ' + std::to_string(number));
   std::string dir = UpperCase(path_);
   if (!dir.empty() && dir.back() != '\\') dir += '\\';
   const std::string path = dir + std::to_string(number) + ".MSG";

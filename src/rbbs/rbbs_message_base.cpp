@@ -29,7 +29,7 @@ class RbbsBase final : public MessageBase {
   void ShowNonMember(int conference, std::string* shown_name) const override {
     // One who may not join here sees the name in lower case.
     if (ConfState(conference).Record.JoinAllowed != "Y")
-      *shown_name = " " + LowerCase(TrimFieldRight(*shown_name));
+      *shown_name = ' ' + LowerCase(TrimFieldRight(*shown_name));
   }
   void Join(int conference) const override { JoinRbbsConference(conference); }
   void EnsureDoorRecord(int conference) const override { AddRbbsDoorRecord(conference); }

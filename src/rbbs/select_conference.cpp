@@ -38,8 +38,8 @@ void ResetCurrent(int conference) {
   current = CurrentConferenceState();
   current.Alias = alias;
   current.Record.Name = kUnavailableName;
-  current.Record.MsgFile = " ";
-  current.Record.UserFile = " ";
+  current.Record.MsgFile = ' ';
+  current.Record.UserFile = ' ';
   current.ConfDisplayName = std::string(kConfDisplayNameWidth, ' ');
   current.CurrentLastRead = -1;
   current.CurrentConference = conference;

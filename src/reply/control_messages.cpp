@@ -106,7 +106,7 @@ ControlRequest ParseControlMessage(const QwkMessageHeader& header, int64_t reply
   control.conference = DecimalValue(rest.substr(0, second));
   control.request = line.substr(0, space);
   if (second != std::string::npos && second + 1 < rest.size()) {
-    control.request += " " + rest.substr(second + 1);
+    control.request += ' ' + rest.substr(second + 1);
   }
   return control;
 }

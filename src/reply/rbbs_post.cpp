@@ -35,7 +35,7 @@ PostResult Fail(RbbsPost* post, int error) {
 }  // namespace
 
 void SetBlankLedBlockCount(RbbsMessageHeader* header, int64_t blocks) {
-  header->record().SetText(116, 4, " " + std::to_string(blocks));
+  header->record().SetText(116, 4, ' ' + std::to_string(blocks));
 }
 
 void PadToWholeRecords(std::string* text) {

@@ -59,7 +59,7 @@ std::string CollectAddresseeLines(std::string_view first_chunk) {
 }
 
 std::string PartSubject(std::string_view subject, int part) {
-  std::string suffix = "(" + std::to_string(part) + ")";
+  std::string suffix = '(' + std::to_string(part) + ")";
   int64_t keep = 25 - static_cast<int64_t>(suffix.size());
   return Left(PadRight(subject, 25), keep) + suffix;
 }

@@ -27,7 +27,7 @@ const char kSep = '\xE3';
 // The tosser's own small world beside the board: inbound, outbound and the
 // echo area, the board's node 1:234/56 and its uplink 1:234/100.
 std::string CrashmailPrefs(const Board& board) {
-  auto sub = [&](const char* relative) { return "\"" + board.dir.Sub(relative) + "\""; };
+  auto sub = [&](const char* relative) { return '"' + board.dir.Sub(relative) + "\""; };
   return "SYSOP \"Jane Doe\"\n"
          "LOGFILE " +
          sub("FTN/crashmail.log") +

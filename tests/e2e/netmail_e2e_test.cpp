@@ -43,7 +43,7 @@ class NetmailE2eTest : public ::testing::Test {
         "Zone,1,Zone_One,Here,Zone_Coord,1-555-0100,9600,\r\nHost,234,Net,City,Net_Host,1,9600,"
         "\r\n";
     for (int i = 1; i <= 90; ++i) {
-      nodelist += "," + std::to_string(i) + ",BBS_" + std::to_string(i) + ",City," +
+      nodelist += ',' + std::to_string(i) + ",BBS_" + std::to_string(i) + ",City," +
                   (i % 2 ? "Pat_Smith_" : "Lee_Jones_") + std::to_string(i) + ",1-555-" +
                   std::to_string(1000 + i) + ",9600,\r\n";
     }

@@ -132,7 +132,7 @@ fidotest::NodelistFiles ManySmiths() {
     const bool smith = i % 7 == 3 && smiths < 45;
     if (smith) ++smiths;
     nodes.push_back({(smith ? "Ann Smith " : "Other Sysop ") + std::to_string(i), 1, 234, i,
-                     "p" + std::to_string(i)});
+                     'p' + std::to_string(i)});
   }
   return fidotest::Build({{'Z', 1, {}}, {'N', 234, nodes}});
 }

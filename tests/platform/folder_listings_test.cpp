@@ -39,7 +39,7 @@ TEST(FolderListings, NamesAreFoundWhateverTheirCaseFirstInByteOrder) {
 TEST(FolderListings, OwnCreatesAndDeletesKeepEveryOtherNameWhole) {
   TempDir dir;
   FolderListings listings;
-  auto name_of = [](int n) { return "C" + std::to_string(n) + "U.LKS"; };
+  auto name_of = [](int n) { return 'C' + std::to_string(n) + "U.LKS"; };
   ASSERT_EQ(Found(listings, dir.path(), "ANY"), "(absent)");
   constexpr int kFiles = 120;
   for (int n = 1; n <= kFiles; ++n) {
@@ -61,7 +61,7 @@ TEST(FolderListings, OwnCreatesAndDeletesKeepEveryOtherNameWhole) {
   }
   for (int n = 1; n <= kFiles; ++n) {
     const bool there = n % 4 == 0 || n == 5;
-    EXPECT_EQ(Found(listings, dir.path(), "c" + std::to_string(n) + "u.lks"),
+    EXPECT_EQ(Found(listings, dir.path(), 'c' + std::to_string(n) + "u.lks"),
               there ? name_of(n) : "(absent)")
         << n;
   }

@@ -207,7 +207,7 @@ TEST_F(PointerScreenTest, FirstPageShowsPointersAndHighestNumbersInTheirColours)
 TEST_F(PointerScreenTest, MoreThanThirtyConferencesTakeTwoPagesOfThreeColumns) {
   std::vector<Conf> confs;
   for (int n = 1; n <= 36; ++n) {
-    Conf c{"C" + std::to_string(n)};
+    Conf c{'C' + std::to_string(n)};
     c.last_read = n;
     c.active = n != 3;
     confs.push_back(c);
@@ -256,7 +256,7 @@ TEST_F(PointerScreenTest, MoreThanThirtyConferencesTakeTwoPagesOfThreeColumns) {
 // screen that went on would wait for keys that never come).
 TEST_F(PointerScreenTest, QLeavesFromAnyPage) {
   std::vector<Conf> confs;
-  for (int n = 1; n <= 61; ++n) confs.push_back(Conf{"C" + std::to_string(n)});
+  for (int n = 1; n <= 61; ++n) confs.push_back(Conf{'C' + std::to_string(n)});
   Build(confs);
   for (int page = 1; page <= 3; ++page) {
     SCOPED_TRACE("page " + std::to_string(page));

@@ -39,7 +39,7 @@ class ExtrasTest : public ::testing::Test {
     Conferences() = ConferenceState();
     LoadConfig(TestConfigText());
     DoorSession& s = Session();
-    s.NodeId = "1";
+    s.NodeId = '1';
     s.FirstName = "John";
     s.LastName = "Smith";
     s.FullName = s.UserName = s.MessageName = "JOHN SMITH";

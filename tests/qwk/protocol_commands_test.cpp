@@ -76,7 +76,7 @@ TEST(ProtocolCommandsTest, DoorWrapperUsesTheCallsValues) {
   Session().Security = 0;
   Session().ComPort = "COM1";
   Session().DorinfoBaud = 9600;
-  Session().NodeId = "4";
+  Session().NodeId = '4';
   ProtocolCommands commands = BuildProtocolCommands('M', "MYBBS.QWK");
   EXPECT_EQ(commands.SendCommand, "MNPXFER s MYBBS.QWK n4 M");
   EXPECT_EQ(BuildProtocolCommands('X', "A.QWK").ReceiveCommand,

@@ -52,7 +52,7 @@ inline ConferenceRecord RbbsConference(const std::string& name, const std::strin
   c.PostSecurity = read_security;
   c.JoinAllowed = join;
   c.AliasFile = "NONE";
-  c.BaseType = "N";
+  c.BaseType = 'N';
   return c;
 }
 
@@ -60,7 +60,7 @@ inline ConferenceRecord MsgDirConference(const std::string& name, const std::str
                                          int16_t read_security = 1) {
   ConferenceRecord c = RbbsConference(name, "", read_security, "Y");
   c.MsgFile = dir;
-  c.BaseType = "F";
+  c.BaseType = 'F';
   return c;
 }
 
@@ -72,7 +72,7 @@ class ConferenceTest : public ::testing::Test {
   void SetUp() override {
     Conferences() = ConferenceState();
     DoorSession& s = Session();
-    s.NodeId = "1";
+    s.NodeId = '1';
     s.LocalMode = true;
     s.FirstName = "John";
     s.LastName = "Smith";

@@ -36,7 +36,7 @@ TEST(RbbsMessageLinesTest, TextIsCutIntoLinesWithoutRoutingAndControlLines) {
     EXPECT_EQ(RbbsMessageLines(c.text), c.lines);
   }
   std::string many;
-  for (int i = 0; i < 120; ++i) many += "l" + std::to_string(i) + E;
+  for (int i = 0; i < 120; ++i) many += 'l' + std::to_string(i) + E;
   const Lines lines = RbbsMessageLines(many);
   ASSERT_EQ(lines.size(), 99u);
   EXPECT_EQ(lines.back(), "l98");

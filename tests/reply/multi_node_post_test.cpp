@@ -152,7 +152,7 @@ TEST_P(NetworkTypePostTest, EightNodesPostingAtOnceLoseAndMixNothing) {
   const std::string original_checkpoint = h.ReadFile("BBS/MESSAGES").substr(0, 128);
   auto lines_of = [](int node, int reply) { return 1 + (node * 7 + reply * 3) % 30; };
   auto tag_of = [&](int node, int reply) {
-    return Tag("N" + std::to_string(node) + "R" + std::to_string(reply), lines_of(node, reply));
+    return Tag('N' + std::to_string(node) + "R" + std::to_string(reply), lines_of(node, reply));
   };
 
   std::vector<pid_t> nodes;
@@ -233,7 +233,7 @@ TEST_P(KilledPosterTest, KillingAPosterAtRandomNeverLeavesAMisreadFile) {
       for (int reply = 0; reply < kMostPerRound; ++reply) {
         const int lines = 1 + (reply * 37) % 200;  // up to about 45 records
         const std::string tag =
-            Tag("K" + std::to_string(round) + "R" + std::to_string(reply), lines);
+            Tag('K' + std::to_string(round) + "R" + std::to_string(reply), lines);
         if (PostOneReply(&cache, tag, lines, false) != 0) return 1;
       }
       return 0;

@@ -68,7 +68,7 @@ TEST_F(ReplyReaderTest, BadCountsConsumeOnlyTheHeader) {
     ReplyBlock bad;
     bad.blocks = count;
     ReplyBlock good;
-    good.conference = "2";
+    good.conference = '2';
     auto entries = Read(PacketBlock() + bad.Bytes("") + good.Bytes("x"));
     ASSERT_EQ(entries.size(), 2u) << count;
     EXPECT_EQ(entries[0].blocks, 0) << count;

@@ -400,7 +400,7 @@ TEST_F(ReplyRunTest, ANetworkNodesTrailerEndsEveryPart) {
   h.WriteFile("BBS/MAINU.LKS", node.Bytes());
   std::string text;
   for (int i = 1; i <= 12; ++i)
-    text += "L" + std::to_string(i) + kSep + (i == 3 ? "---" + kSep : "");
+    text += 'L' + std::to_string(i) + kSep + (i == 3 ? "---" + kSep : "");
   const std::string trailer = "--- Node 1.0" + kSep + " * Origin: There" + kSep;
   ReplyBlock r;
   r.net_tag = '*';

@@ -13,8 +13,8 @@ namespace {
 class CallerInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Config().HangupAllowed = "N";
-    Session().NodeId = "1";
+    Config().HangupAllowed = 'N';
+    Session().NodeId = '1';
     Session().FirstName = "John";
     Session().IdleLimit = 180;
     Session().TimeLeft = "60";

@@ -12,7 +12,7 @@ namespace {
 // A stored record whose fields tell which conference it is.
 std::string StoredRecord(int n) {
   FixedRecord r(kConferenceRecordSize);
-  r.SetText(0, 7, "C" + std::to_string(n));
+  r.SetText(0, 7, 'C' + std::to_string(n));
   r.SetInt16(134, static_cast<int16_t>(n));
   r.SetText(72, 60, "C:\\BBS\\M" + std::to_string(n));
   r.SetText(296, 60, "Conference number " + std::to_string(n));
@@ -26,7 +26,7 @@ std::string StoredRecords(int count) {
 }
 
 void ExpectConference(const ConferenceRecord& c, int n) {
-  EXPECT_EQ(c.Name, "C" + std::to_string(n));
+  EXPECT_EQ(c.Name, 'C' + std::to_string(n));
   EXPECT_EQ(c.ReadSecurity, n);
   EXPECT_EQ(c.MsgFile, "C:\\BBS\\M" + std::to_string(n));
   EXPECT_EQ(c.Description, "Conference number " + std::to_string(n));
@@ -105,7 +105,7 @@ TEST(ConferenceTable, ReplacingOneConferenceLeavesItsNeighbours) {
   table.AssignStored(StoredRecords(3));
   table.Edit(2, [](ConferenceRecord& c) {
     c.Name = "TECH";
-    c.PrivateAllowed = "Y";
+    c.PrivateAllowed = 'Y';
   });
   ExpectConference(table.Get(1), 1);
   ExpectConference(table.Get(3), 3);

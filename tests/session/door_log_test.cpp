@@ -18,7 +18,7 @@ using testing::DoorHarness;
 class DoorLogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Session().NodeId = "3";
+    Session().NodeId = '3';
     Config().LogDir = "C:\\LOGS\\";
     std::filesystem::create_directories(h.HostPath("LOGS"));
   }

@@ -15,7 +15,7 @@ class LeaveDoorTest : public ::testing::Test {
     Config().SysopSecurity = 10;
     Config().TimeLockStart = "22:00";
     Config().TimeLockEnd = "06:00";
-    Session().NodeId = "1";
+    Session().NodeId = '1';
     Session().FirstName = "John";
     Session().Security = 5;
     Session().TimeLeft = "60";
@@ -39,7 +39,7 @@ class LeaveDoorTest : public ::testing::Test {
 };
 
 TEST_F(LeaveDoorTest, ReturnsToTheBbsWithoutHangingUpWhenNotAllowed) {
-  Config().HangupAllowed = "N";
+  Config().HangupAllowed = 'N';
   EXPECT_EQ(Leave(true), 0);
   EXPECT_NE(door.line->output.find(
                 "\r\nThank you for using Larkspur!\r\n\r\nReturning to Test Board...\r\n"),
@@ -50,7 +50,7 @@ TEST_F(LeaveDoorTest, ReturnsToTheBbsWithoutHangingUpWhenNotAllowed) {
 }
 
 TEST_F(LeaveDoorTest, HangsUpByDroppingDtr) {
-  Config().HangupAllowed = "Y";
+  Config().HangupAllowed = 'Y';
   EXPECT_EQ(Leave(true), 0);
   EXPECT_NE(door.line->output.find("Logging off Test Board..."), std::string::npos);
   EXPECT_EQ(door.line->dtr_changes, (std::vector<bool>{false, true}));
@@ -64,7 +64,7 @@ TEST_F(LeaveDoorTest, HangsUpByDroppingDtr) {
 
 TEST_F(LeaveDoorTest, LocalModeSendsNothingAndRestoresTheHomeDirectory) {
   Session().LocalMode = true;
-  Session().HomeDrive = "C";
+  Session().HomeDrive = 'C';
   Session().HomeDir = "C:\\DOOR";
   door.WriteFile("DOOR/LOCAL/.keep", "");
   ASSERT_EQ(Files().ChangeDirectory("LOCAL"), 0);

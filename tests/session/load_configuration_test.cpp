@@ -335,7 +335,7 @@ TEST_F(LoadConfigurationTest, EveryConferenceRecordIsLoadedInOrder) {
   EXPECT_EQ(Door().conferences.Get(1).Name, "MAIN");
   for (int n = 2; n <= kConferences; ++n) {
     const ConferenceRecord record = Door().conferences.Get(n);
-    EXPECT_EQ(record.Name, "C" + std::to_string(n));
+    EXPECT_EQ(record.Name, 'C' + std::to_string(n));
     EXPECT_EQ(record.MsgFile, "C:\\BBS\\M" + std::to_string(n));
   }
 }

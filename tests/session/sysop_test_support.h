@@ -28,7 +28,7 @@ struct MemoryCall {
     s.City = "SPRINGFIELD";
     s.Security = 5;
     s.LocalMode = true;
-    s.HomeDrive = "C";
+    s.HomeDrive = 'C';
     s.HomeDir = "C:\\DOOR";
     s.TimeLeft = "60";
     StartTimeLimit();
@@ -38,8 +38,8 @@ struct MemoryCall {
     c.SysopLastName = "DOE";
     c.SysopSecurity = 10;
     c.DoorFilesDir = "C:\\DOOR\\";
-    c.HangupAllowed = "Y";
-    c.OnlineMessaging = "Y";
+    c.HangupAllowed = 'Y';
+    c.OnlineMessaging = 'Y';
   }
 
   std::string Log() const { return door.ReadFile("DOOR/LKSP.LOG"); }

@@ -135,7 +135,7 @@ int TranslateArj(const std::vector<std::string>& args, Env* env, ToolCommand* co
   for (const std::string& option : dos.switches) {
     if (option == "Y") continue;  // always given: no query may wait on the line
     if (option != "E" && option != "JM") return UnknownSwitch("ARJ", option, error);
-    command->argv.push_back("-" + LowerCase(option));
+    command->argv.push_back('-' + LowerCase(option));
   }
   if (dos.words.size() < 2) return Refuse("ARJ: no archive named", error);
   std::string archive;

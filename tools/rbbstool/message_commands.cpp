@@ -217,7 +217,8 @@ int ListMessages(const Arguments& args) {
         std::string to;
         bool active = false;
         for (const RbbsMessageHeader& g : group) {
-          to += (to.empty() ? "" : ",") + g.To();
+          if (!to.empty()) to += ',';
+          to += g.To();
           active = active || g.IsActive();
         }
         std::cout << h.MsgNumber() << (active ? "" : " killed")

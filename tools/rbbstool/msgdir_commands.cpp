@@ -31,7 +31,7 @@ void UseToolContext(bool lower_case) {
   platform.clock = &clock;
   platform.screen = &screen;
   ResetDoorContext(platform);
-  Config().MsgFileCase = lower_case ? "L" : "";
+  Config().MsgFileCase = lower_case ? std::string(1, 'L') : std::string();
 }
 
 std::string DirOf(const std::string& host_dir) {
