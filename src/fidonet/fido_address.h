@@ -16,8 +16,9 @@ struct FidoAddress {
 };
 
 // "zone:net/node[.point]"; all four values 0 when the text is empty or
-// malformed (no ":", or the "/" not at least two characters after it).  Each
-// value is the number of its leading digits, 0 when there are none.
+// malformed (no ":", or the "/" not at least two characters after it) or
+// when a value is more than its field holds (above 32767).  Each value is the
+// number of its leading digits, 0 when there are none.
 FidoAddress ParseFidoAddress(std::string_view text);
 
 // "zone:net/node" and "zone:net/node.point" (the point always written).

@@ -156,9 +156,15 @@ TEST_F(ChooseDestinationTest, WrongAddressesAndEmptyAnswersLeadToTheAbortQuestio
     const char* shown;  // what the caller sees before the abort question
   } cases[] = {
       {"\r", "234/56\r", kAbortQuestion},  // bypass with a malformed address
-      {"\r", "\r", kAbortQuestion},       {"I\r", "1:/56\r", kAbortQuestion},
-      {"I\r", "3:3/3\r", "*NOT* found!"}, {"S\r", "\r", kAbortQuestion},
+      {"\r", "\r", kAbortQuestion},
+      {"I\r", "1:/56\r", kAbortQuestion},
+      {"I\r", "3:3/3\r", "*NOT* found!"},
+      {"S\r", "\r", kAbortQuestion},
       {"S\r", "nobody\r", "Not found!"},
+      // Numbers past a field's range, which would wrap round to 1:234/56.
+      {"\r", "1:234/65592\r", kAbortQuestion},
+      {"I\r", "1:65770/56\r", kAbortQuestion},
+      {"I\r", "1:234/56.99999\r", kAbortQuestion},
   };
   for (const Case& c : cases) {
     script = std::make_shared<profiletest::CallerScript>();
@@ -172,6 +178,9 @@ TEST_F(ChooseDestinationTest, WrongAddressesAndEmptyAnswersLeadToTheAbortQuestio
     EXPECT_FALSE(Choose(&a)) << c.kind << c.typed;
     EXPECT_NE(Shown().find(c.shown), std::string::npos) << c.kind << c.typed;
     EXPECT_EQ(script->answered(), 3u) << c.kind << c.typed;
+    if (std::string(c.typed).size() > 8) {
+      EXPECT_EQ(Shown().find("Hunting up"), std::string::npos) << c.typed;
+    }
   }
 }
 

@@ -30,6 +30,33 @@ TEST(ParseFidoAddress, TheFormsOfAnAddress) {
   }
 }
 
+TEST(ParseFidoAddress, AValueMoreThanItsFieldHoldsMakesTheAddressInvalid) {
+  struct Case {
+    const char* text;
+    FidoAddress want;
+  } cases[] = {
+      {"32767:32767/32767.32767", {32767, 32767, 32767, 32767}},  // the largest that fit
+      {"1:100/0.0", {1, 100, 0, 0}},
+      // Past 16 bits these would wrap round to 1:100/3 and a real node.
+      {"1:100/65539", {}},
+      {"1:65636/3", {}},
+      {"1:131172/3", {}},
+      {"65537:100/3", {}},
+      // Past what the field holds, stored as a negative number.
+      {"1:100/3.99999", {}},
+      {"1:100/32768", {}},
+      {"1:32768/3", {}},
+      {"32768:100/3", {}},
+      {"1:100/3.32768", {}},
+      {"1:100/3.65535", {}},
+      {"1:100/123456789012345678901234567890", {}},
+      {"1:100/000000000000000003", {1, 100, 3, 0}},  // leading zeros are no overflow
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseFidoAddress(c.text), c.want) << c.text;
+  }
+}
+
 TEST(FidoAddressText, ZoneNetNodeFullAndHex) {
   const FidoAddress a{1, 234, 56, 7};
   EXPECT_EQ(ZoneNetNode(a), "1:234/56");
@@ -52,6 +79,10 @@ TEST(AutomaticAddress, TheFirstLineAddressesTheMessage) {
       {"TO: 234/56", false, {}},
       {"Hello there", false, {}},
       {"TO:", false, {}},
+      {"TO: 1:100/65539", false, {}},
+      {"TO: 1:65636/3", false, {}},
+      {"TO: 1:131172/3", false, {}},
+      {"TO: 1:100/3.99999", false, {}},
   };
   for (const Case& c : cases) {
     FidoAddress a;

@@ -94,6 +94,25 @@ TEST_F(PostNetmailTest, AnAutomaticAddressNotInTheNodelistFallsBackToTheQuestion
   EXPECT_EQ(ParseStoredMsg(Msg(1)).body, "\x01INTL 1:234/99 1:100/2\rText\r\r" + kTail);
 }
 
+TEST_F(PostNetmailTest, AToLineWithANumberPastItsFieldIsNotAutomatic) {
+  // Each would wrap round to Bob Node's 1:234/56 (or point -31073 of it).
+  for (const char* line : {"TO: 1:234/65592", "TO: 1:65770/56", "TO: 1:234/56.99999"}) {
+    script = std::make_shared<profiletest::CallerScript>();
+    ASSERT_EQ(OpenOwnDriver(std::make_unique<profiletest::ScriptedCallerTransport>(script),
+                            "COM1:2400,N,8,1,rb1024,XON", &Door().line),
+              0);
+    Answer(kPrivate, "\r");
+    Answer(kSearch, "\r");
+    Answer(kDestination, "\r");
+    Answer(kAbortQuestion, "A\r");
+    EXPECT_EQ(Post(std::string(line) + "\rText\r"), NetmailOutcome::kAborted) << line;
+    EXPECT_EQ(script->answered(), 4u) << line;
+    EXPECT_EQ(Shown().find("Hunting up"), std::string::npos) << line;
+  }
+  EXPECT_FALSE(h.Exists("BBS/NETM/1.MSG"));
+  EXPECT_FALSE(h.Exists("BBS/NETM/2.MSG"));
+}
+
 TEST_F(PostNetmailTest, CrashMailGoesIntoThePacketOnceAndAppendsWithOneZeroWord) {
   for (int i = 0; i < 2; ++i) {
     Crash("N\r", "N\r");
