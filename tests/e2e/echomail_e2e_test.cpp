@@ -155,9 +155,12 @@ TEST(EchomailE2eTest, MessagesFromTheTosserGoOutInAPacketAndAReplyGoesBackToTheT
   const std::string home = board.dir.Sub("MMHOME");
   board.dir.MakeDir("MMHOME");
   SetUpMultimail(home, "Thanks Ann, the packet came through.\\nJohn\\n");
+  std::string tmux_socket;
   {
     MultimailReader reader(home, Quoted(board.dir.Sub("CALLER/TESTBBS.QWK")));
     std::string screen = reader.WaitFor(kAreaListTitles);
+    tmux_socket = reader.socket_path();
+    EXPECT_TRUE(IsSocket(tmux_socket)) << tmux_socket;
     ToArea(reader, screen, "ECHO");
     reader.Keys("Enter");
     reader.WaitFor("Network hello");
@@ -169,6 +172,7 @@ TEST(EchomailE2eTest, MessagesFromTheTosserGoOutInAPacketAndAReplyGoesBackToTheT
     reader.WaitFor(kAreaListTitles);
     QuitWritingReplies(reader);
   }
+  EXPECT_FALSE(IsSocket(tmux_socket)) << "tmux left its socket behind: " << tmux_socket;
   ASSERT_TRUE(board.dir.Exists("MMHOME/mmail/up/testbbs.rep"));
 
   // The door posts the reply as the next message file, named as the

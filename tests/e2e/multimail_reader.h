@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -20,6 +21,12 @@ namespace lark::e2e {
 // areas (TOREADER.EXT) shows the areas he takes.
 inline const std::vector<std::string> kAreaListTitles = {"Active Areas", "Subscribed Areas"};
 
+// Whether a socket (a tmux server's) is at `path`.
+inline bool IsSocket(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
 class MultimailReader {
  public:
   // `arguments` go to mm as they are: quote them for the shell.
@@ -28,7 +35,12 @@ class MultimailReader {
     Tmux("new-session -d -x 100 -y 40 -s mm " +
          testing::Quoted("env HOME=" + testing::Quoted(home) + " TERM=xterm mm " + arguments));
   }
-  ~MultimailReader() { Tmux("kill-server"); }
+  // The server goes, and its socket with it: tmux leaves the socket file in
+  // its folder when the server ends.
+  ~MultimailReader() {
+    Tmux("kill-server");
+    unlink(socket_path().c_str());
+  }
   MultimailReader(const MultimailReader&) = delete;
   MultimailReader& operator=(const MultimailReader&) = delete;
 
@@ -59,6 +71,13 @@ class MultimailReader {
   }
   std::string WaitFor(const std::string& text, int seconds = 10) {
     return WaitFor(std::vector<std::string>{text}, seconds);
+  }
+
+  // Where tmux keeps this server's socket (the folder it takes for -L).
+  std::string socket_path() const {
+    const char* folder = std::getenv("TMUX_TMPDIR");
+    return std::string(folder && *folder ? folder : "/tmp") + "/tmux-" + std::to_string(getuid()) +
+           "/" + socket_;
   }
 
   bool Running() {

@@ -66,9 +66,12 @@ TEST(MultimailReplyTest, AReplyAndAreaChangesMadeInMultimailReachTheBoard) {
   board.dir.MakeDir("MMHOME");
   SetUpMultimail(home, "Thanks Mary, about 1 KB each.\\nJohn\\n");
 
+  std::string tmux_socket;
   {
     MultimailReader reader(home, Quoted(board.dir.Sub("CALLER/TESTBBS.QWK")));
     std::string screen = reader.WaitFor("Active Areas");
+    tmux_socket = reader.socket_path();
+    EXPECT_TRUE(IsSocket(tmux_socket)) << tmux_socket;
     // The letter to the caller, from the personal area.
     ToArea(reader, screen, "PERS");
     reader.Keys("Enter");
@@ -91,6 +94,7 @@ TEST(MultimailReplyTest, AReplyAndAreaChangesMadeInMultimailReachTheBoard) {
     screen = reader.Screen();
     QuitWritingReplies(reader);
   }
+  EXPECT_FALSE(IsSocket(tmux_socket)) << "tmux left its socket behind: " << tmux_socket;
   const std::string rep = home + "/mmail/up/testbbs.rep";
   ASSERT_TRUE(board.dir.Exists("MMHOME/mmail/up/testbbs.rep"))
       << Capture("ls -lR " + Quoted(home + "/mmail") + " 2>&1");

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -169,7 +170,10 @@ TEST_F(MultimailTest, ReaderShowsTheExtractedMail) {
   ASSERT_EQ(status, 0) << zipped;
 
   TempDir home;
-  e2e::MultimailReader reader(home.path(), Quoted(work + "/TESTBBS.QWK"));
+  std::optional<e2e::MultimailReader> running(std::in_place, home.path(),
+                                              Quoted(work + "/TESTBBS.QWK"));
+  e2e::MultimailReader& reader = *running;
+  const std::string tmux_socket = reader.socket_path();
   std::string screen =
       reader.WaitFor(std::vector<std::string>{"Active Areas", "Edit .mmailrc now?"});
   // A first start writes the reader's settings and offers to edit them.
@@ -233,6 +237,10 @@ TEST_F(MultimailTest, ReaderShowsTheExtractedMail) {
   EXPECT_THAT(sorted(read_area(2)),
               ::testing::ElementsAre(late_again, Expected("8", "BOB BROWN", "ALL", "MODEM SETTINGS",
                                                           {"Try 8N1 at 2400 bps."})));
+
+  EXPECT_TRUE(e2e::IsSocket(tmux_socket)) << tmux_socket;
+  running.reset();
+  EXPECT_FALSE(e2e::IsSocket(tmux_socket)) << "tmux left its socket behind: " << tmux_socket;
 }
 
 }  // namespace

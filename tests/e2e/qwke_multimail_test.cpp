@@ -50,9 +50,12 @@ TEST(QwkeMultimailTest, LongNamesAndSubjectsShowWholeAndAReplysLongSubjectIsPost
   const std::string home = board.dir.Sub("MMHOME");
   board.dir.MakeDir("MMHOME");
   SetUpMultimail(home, "A long subject came through.\\n");
+  std::string tmux_socket;
   {
     MultimailReader reader(home, Quoted(board.dir.Sub("CALLER/TESTBBS.QWK")));
     std::string screen = reader.WaitFor(kAreaListTitles);
+    tmux_socket = reader.socket_path();
+    EXPECT_TRUE(IsSocket(tmux_socket)) << tmux_socket;
     // The numbered rows are the caller's conferences: MAIN, TECH and ECHO,
     // not CHAT, which he does not take.
     std::vector<std::string> conferences;
@@ -85,6 +88,7 @@ TEST(QwkeMultimailTest, LongNamesAndSubjectsShowWholeAndAReplysLongSubjectIsPost
     reader.WaitFor(kAreaListTitles);
     QuitWritingReplies(reader);
   }
+  EXPECT_FALSE(IsSocket(tmux_socket)) << "tmux left its socket behind: " << tmux_socket;
   ASSERT_TRUE(board.dir.Exists("MMHOME/mmail/up/testbbs.rep"));
   ASSERT_NO_FATAL_FAILURE(UploadReplies(board, home + "/mmail/up", " Message #3 posted."));
   ASSERT_TRUE(board.dir.Exists("FIDO/ECHO/3.msg"));
