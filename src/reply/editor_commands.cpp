@@ -101,7 +101,7 @@ void EditLine(EditorState& state, const std::vector<std::string>& words, const s
     PrintLine("Search and replace.  Enter oldstring;newstring, or specify individually.");
     PrintText("Old string? ");
     SetColor(Colour::kGreen);
-    strings = InputLine("", 60).text;
+    strings = InputLine("", 60, TypedBytes::kMessageText).text;
     PrintBlankLine();
   }
   const size_t split = strings.find(';');
@@ -120,7 +120,7 @@ void EditLine(EditorState& state, const std::vector<std::string>& words, const s
     SetColor(Colour::kCyan);
     PrintText("New string? ");
     SetColor(Colour::kGreen);
-    new_text = InputLine("", 60).text;
+    new_text = InputLine("", 60, TypedBytes::kMessageText).text;
     PrintBlankLine();
   }
   current.replace(at, old_text.size(), new_text);

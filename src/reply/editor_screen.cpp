@@ -36,7 +36,8 @@ bool MoreLines() {
 }  // namespace
 
 std::string ReadEditorAnswer(int length) {
-  std::string typed = InputLine("", length).text;
+  // The Edit command's strings may come with it.
+  std::string typed = InputLine("", length, TypedBytes::kMessageText).text;
   PrintBlankLine();
   return UpperCase(TrimLeft(typed));
 }
@@ -84,7 +85,7 @@ std::vector<std::string> EnterLines(int first, int last, const std::string& offe
   for (int k = first; k <= last; ++k) {
     PrintLineNumber(k);
     SetColor(Colour::kGreen);
-    InputLineResult line = InputLine(start, kEditorLineWidth);
+    InputLineResult line = InputLine(start, kEditorLineWidth, TypedBytes::kMessageText);
     PrintBlankLine();
     if (line.text.empty()) break;
     typed.push_back(line.text);

@@ -42,7 +42,7 @@ SubjectAnswer AskSubject(EditorState& state, const std::string& prompt) {
   SetColor(Colour::kBrightCyan);
   PrintText(prompt);
   SetColor(Colour::kGreen);
-  state.subject = Trim(InputLine("", kSubjectLength).text);
+  state.subject = Trim(InputLine("", kSubjectLength, TypedBytes::kMessageText).text);
   PrintBlankLine();
   if (!state.subject.empty()) return SubjectAnswer::kGiven;
   SetColor(Colour::kWhite);
@@ -60,7 +60,7 @@ bool AskAddressAndSubject(EditorState& state) {
     SetColor(Colour::kBrightCyan);
     PrintText("Message to [ENTER] = ALL : ");
     SetColor(Colour::kGreen);
-    state.to = Trim(InputLine("", kToLength).text);
+    state.to = Trim(InputLine("", kToLength, TypedBytes::kMessageText).text);
     if (state.to.empty()) {
       state.to = "ALL";
       PrintLine("ALL");
@@ -87,7 +87,8 @@ bool AskInternetAddress(EditorState& state, const GatewayDefinition& gateway,
     SetColor(Colour::kBrightCyan);
     PrintText("To (Internet address) : ");
     SetColor(Colour::kGreen);
-    const std::string address = Trim(InputLine("", kInternetAddressLength).text);
+    const std::string address =
+        Trim(InputLine("", kInternetAddressLength, TypedBytes::kMessageText).text);
     if (address.empty()) return false;
     PrintBlankLine();
     const SubjectAnswer answer = AskSubject(state, "              Subject : ");

@@ -79,6 +79,11 @@ void IdleTick(int idle) {
 
 void Backspace() { PrintText("\b \b"); }
 
+// The keys that act on the line (Enter, BS, Esc) are handled before.
+bool Keeps(TypedBytes keep, char c) {
+  return keep == TypedBytes::kAll || (static_cast<unsigned char>(c) >= 0x20 && c != kLineSeparator);
+}
+
 }  // namespace
 
 std::string NowText() { return TimeText(TheClock().Now()); }
@@ -124,7 +129,7 @@ std::string GetKey() {
   }
 }
 
-InputLineResult InputLine(std::string_view start_text, int max_length) {
+InputLineResult InputLine(std::string_view start_text, int max_length, TypedBytes keep) {
   InputLineResult result{std::string(start_text), {}};
   std::string& text = result.text;
   if (!text.empty()) PrintText(text);
@@ -147,7 +152,7 @@ InputLineResult InputLine(std::string_view start_text, int max_length) {
       text.clear();
       continue;
     }
-    if (k.size() != 1) continue;
+    if (k.size() != 1 || !Keeps(keep, k[0])) continue;
     text += k;
     if (static_cast<int>(text.size()) <= max_length) {
       PrintText(k);

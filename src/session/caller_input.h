@@ -22,8 +22,17 @@ struct InputLineResult {
   std::string text;
   std::string carry;  // the part of a word that did not fit
 };
+// Which typed bytes InputLine keeps.
+enum class TypedBytes {
+  kAll,
+  // Text that goes into a message: no control byte and not the byte that
+  // ends the lines of RBBS-PC and QWK text, so that nothing typed makes a
+  // kludge line or splits a line.
+  kMessageText,
+};
 // Line editor with echo, BS/Left/Esc editing and word wrap past max_length.
-InputLineResult InputLine(std::string_view text, int max_length);
+InputLineResult InputLine(std::string_view text, int max_length,
+                          TypedBytes keep = TypedBytes::kAll);
 
 // Ends the call when the carrier is gone (not in local mode).
 void CheckCarrier();

@@ -168,6 +168,19 @@ TEST_F(GatewayEditorTest, WithoutADefinitionTheAreaAsksForAnAddressee) {
   EXPECT_EQ(Text(3), std::string("Text\r") + '\0');
 }
 
+TEST_F(GatewayEditorTest, TypedControlBytesMakeNoKludgeLineInTheMessageFile) {
+  Line("Bob\x01");
+  Line("Plain");
+  Line("\x01MSGID: 1:2/3 4");
+  Line("one\x07\x01two");
+  Line("");
+  Line("S");
+  Line("U");
+  Run();
+  EXPECT_EQ(To(3), Field("Bob"));
+  EXPECT_EQ(Text(3), std::string("MSGID: 1:2/3 4\ronetwo\r") + '\0');
+}
+
 TEST(GatewayDefinitionPathTest, TheFileSitsBesideTheMessageFileOrInTheDirectory) {
   struct Case {
     std::string msg_file;

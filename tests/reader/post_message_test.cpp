@@ -70,6 +70,19 @@ TEST_F(PostMessageTest, AMessageToAllIsPostedInTheChosenConference) {
   EXPECT_EQ(base.substr(4 * 128, 9), "the text\xE3");
 }
 
+TEST_F(PostMessageTest, TypedControlBytesAndTheLineSeparatorAreNotStored) {
+  Keys({"1", "", "typed \x01 bytes", "\x01kludge?",
+        "one\xE3"
+        "two\x1a",
+        "", "S", ""});
+  Run(PostMessageCommand);
+  EXPECT_TRUE(Saw("Message #7 posted."));
+  const std::string base = h.ReadFile(kMessages);
+  ASSERT_EQ(base.size(), 5u * 128);
+  EXPECT_EQ(base.substr(3 * 128 + 75, 25), PadRight("TYPED  BYTES", 25));
+  EXPECT_EQ(base.substr(4 * 128, 16), "kludge?\xE3onetwo\xE3 ");
+}
+
 TEST_F(PostMessageTest, TheListChoosesTheConferenceWhenNotExpert) {
   Session().ExpertMode = false;
   Keys({"n", "q"});

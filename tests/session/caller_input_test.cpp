@@ -190,6 +190,22 @@ TEST_F(CallerInputTest, InputLineEditsAndEchoes) {
   EXPECT_EQ(door.line->output, "xyz\b \b\b \b\b \bok");
 }
 
+TEST_F(CallerInputTest, MessageTextKeepsNoControlByteNorTheLineSeparator) {
+  UseDriver(/*fossil=*/true);
+  // A kludge mark, a bell, a tab, the RBBS-PC and QWK line separator and
+  // other control bytes are neither stored nor echoed; letters of the code
+  // page around them are.
+  const std::string typed =
+      "\x01MSGID\x07 a\tb\xE3"
+      "c\x1a\x0c\x18\x80\x9f\xe2\xff\r";
+  door.line->Feed(typed);
+  EXPECT_EQ(InputLine("", 20, TypedBytes::kMessageText).text, "MSGID abc\x80\x9f\xe2\xff");
+  EXPECT_EQ(door.line->output, "MSGID abc\x80\x9f\xe2\xff");
+  // Other answers take every byte, as the checks made of them expect.
+  door.line->Feed(typed);
+  EXPECT_EQ(InputLine("", 20).text, typed.substr(0, typed.size() - 1));
+}
+
 TEST_F(CallerInputTest, InputLineWrapsAWordIntoTheCarry) {
   UseDriver(/*fossil=*/true);
   door.line->Feed("hello world");
