@@ -6,6 +6,7 @@
 #include "qwk/qwke.h"
 #include "rbbs/rbbs_message_file.h"
 #include "session/door_session.h"
+#include "session/terminal_safe_text.h"
 
 namespace lark {
 
@@ -93,14 +94,18 @@ std::string TextRecordOf(const MsgDirPacketMessage& message, const MsgDirPacketS
     record.append(line);
     record.append(kCrLf);
   };
+  auto safe = [&](std::string_view stored) {
+    return TerminalSafeText(stored, settings.graphics_mode);
+  };
   add("Msg # : " + number + std::string(32 - std::min<size_t>(32, number.size()), ' ') +
       TrimRight(settings.conference_name) + " conference");
-  add(NoNuls("  From: " + m.record().Raw(0, 32) + "Sent: " + m.DateTime()));
-  add(TrimRight(NoNuls("    To: " + Left(message.shown_to, 31))));
-  add(" Topic: " + ShownFidoSubject(m.Subject()));
+  add(NoNuls("  From: " + PadRight(safe(m.record().Raw(0, 32)), 32) +
+             "Sent: " + safe(m.DateTime())));
+  add(TrimRight(NoNuls("    To: " + safe(Left(message.shown_to, 31)))));
+  add(" Topic: " + safe(ShownFidoSubject(m.Subject())));
   add("");
   AddBanner(message, add);
-  for (const std::string& line : message.text.lines) add(line);
+  for (const std::string& line : message.text.lines) add(safe(line));
   add("");
   add("");
   return record;

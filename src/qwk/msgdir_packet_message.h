@@ -24,6 +24,7 @@ struct MsgDirPacketSettings {
   std::string tag_line;    // empty: none
   bool network_caller = false;
   std::string conference_name;    // the text form's heading
+  int graphics_mode = 0;          // the caller's, for the text form's escape sequences
   bool long_field_lines = false;  // names and subject too long for the header as lines
 };
 
@@ -31,7 +32,9 @@ struct MsgDirPacketSettings {
 // 128-byte blocks, the header's BlockCount counting all of them.
 std::string QwkBlocksOf(const MsgDirPacketMessage& message, const MsgDirPacketSettings& settings,
                         const LocalDateTime& today);
-// The text form's record, CR LF lines.
+// The text form's record, CR LF lines; the stored names, date, subject and
+// text keep only the escape sequences TerminalSafeText leaves for the
+// caller's graphics mode.
 std::string TextRecordOf(const MsgDirPacketMessage& message, const MsgDirPacketSettings& settings);
 
 }  // namespace lark

@@ -117,6 +117,7 @@ MsgDirScan::Take MsgDirScan::TakeMessage(MsgDirPacketMessage* message) {
     if (err == kOk) *write_offset_ += static_cast<int64_t>(blocks.size());
   } else {
     settings.conference_name = files_.text_settings().conference_name;
+    settings.graphics_mode = files_.text_settings().graphics_mode;
     err = files_.packet().Append(TextRecordOf(*message, settings));
   }
   if (err != kOk) {

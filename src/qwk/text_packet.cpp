@@ -6,6 +6,7 @@
 #include "qwk/qwk_text_filter.h"
 #include "session/door_context.h"
 #include "session/file_open.h"
+#include "session/terminal_safe_text.h"
 
 namespace lark {
 
@@ -32,7 +33,7 @@ std::string ReceivedText(const RbbsMessageHeader& header) {
 // name of a message to several, then the receipt.
 std::string AddresseeLine(const RbbsMessageHeader& header, int header_count, bool personal,
                           const TextMailSettings& settings) {
-  std::string name = header.To();
+  std::string name = TerminalSafeText(header.To(), settings.graphics_mode);
   if (personal && UpperCase(name) == "SYSOP")
     name = UpperCase(settings.caller_first_name + " " + settings.caller_last_name);
   std::string field = PadRight(name, kToWidth) + std::string(9, ' ');
@@ -50,7 +51,8 @@ void AddLine(std::string* out, std::string_view line) {
 
 // The text lines: SEEN-BY lines removed, control lines not written, the
 // piece after the last separator without its padding.
-void AddTextLines(std::string_view raw, std::string* out) {
+void AddTextLines(std::string_view raw, int graphics_mode, std::string* out) {
+  auto add = [&](std::string_view line) { AddLine(out, TerminalSafeText(line, graphics_mode)); };
   const std::string text = RemoveSeenByLines(raw);
   size_t start = 0;
   for (;;) {
@@ -58,10 +60,10 @@ void AddTextLines(std::string_view raw, std::string* out) {
     std::string_view line = std::string_view(text).substr(
         start, end == std::string::npos ? std::string::npos : end - start);
     if (end == std::string::npos) {
-      if (line.empty() || line.front() != 0x01) AddLine(out, TrimFieldRight(line));
+      if (line.empty() || line.front() != 0x01) add(TrimFieldRight(line));
       return;
     }
-    if (line.empty() || line.front() != 0x01) AddLine(out, line);
+    if (line.empty() || line.front() != 0x01) add(line);
     start = end + 1;
   }
 }
@@ -81,6 +83,7 @@ TextMailSettings SessionTextMailSettings(int conference) {
   settings.tag_line = ChooseTagLine(record.Origin, Config().DefaultTagLine);
   settings.caller_first_name = Session().FirstName;
   settings.caller_last_name = Session().LastName;
+  settings.graphics_mode = Session().GraphicsMode;
   return settings;
 }
 
@@ -92,15 +95,20 @@ int WriteTextMessage(File& out, const RbbsMessageHeader& header, int header_coun
                                   static_cast<size_t>(source.text_blocks) * kQwkBlockSize, &raw);
     if (err != kOk) return err;
   }
+  auto safe = [&](std::string_view stored) {
+    return TerminalSafeText(stored, settings.graphics_mode);
+  };
   std::string record;
-  AddLine(&record, std::string("Msg # :") + header.Status() + PadRight(header.MsgNumberText(), 4) +
-                       std::string(27, ' ') + TrimRight(settings.conference_name) + " conference");
-  AddLine(&record, "  From: " + PadRight(header.From(), 31) + "Sent: " +
-                       PadRight(header.Date(), 8) + " " + PadRight(Left(header.Time(), 5), 5));
+  AddLine(&record, "Msg # :" + safe(std::string(1, header.Status())) +
+                       PadRight(safe(header.MsgNumberText()), 4) + std::string(27, ' ') +
+                       TrimRight(settings.conference_name) + " conference");
+  AddLine(&record, "  From: " + PadRight(safe(header.From()), 31) +
+                       "Sent: " + PadRight(safe(header.Date()), 8) + " " +
+                       PadRight(safe(Left(header.Time(), 5)), 5));
   AddLine(&record, AddresseeLine(header, header_count, personal, settings));
-  AddLine(&record, " Topic: " + PadRight(header.Subject(), 25));
+  AddLine(&record, " Topic: " + PadRight(safe(header.Subject()), 25));
   AddLine(&record, "");
-  AddTextLines(raw, &record);
+  AddTextLines(raw, settings.graphics_mode, &record);
   if (!settings.tag_line.empty()) AddLine(&record, CombinedTagLine(settings.tag_line));
   AddLine(&record, "");
   AddLine(&record, "");

@@ -23,12 +23,15 @@ struct TextMailSettings {
   std::string tag_line;  // empty: no tag line
   std::string caller_first_name;
   std::string caller_last_name;
+  int graphics_mode = 0;  // the caller's, for the escape sequences kept
 };
 TextMailSettings SessionTextMailSettings(int conference);
 
 // Appends one message: the four heading lines, an empty line, the text
 // without control and SEEN-BY lines, the tag line and two empty lines.  The
-// text is read from `source` in one piece.  Returns 0 or the error.
+// stored names, subject and text keep only the escape sequences that
+// TerminalSafeText leaves for the caller's graphics mode.  The text is read
+// from `source` in one piece.  Returns 0 or the error.
 int WriteTextMessage(File& out, const RbbsMessageHeader& header, int header_count, bool personal,
                      const QwkMessageSource& source, const TextMailSettings& settings);
 

@@ -11,6 +11,7 @@
 #include "session/caller_input.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
+#include "session/terminal_safe_text.h"
 
 namespace lark {
 
@@ -21,6 +22,11 @@ constexpr int kRowsBeforeMore = 22;
 constexpr size_t kNumberColumn = 32;
 constexpr size_t kNameWidth = 31;
 
+// What of the stored text may reach this caller's terminal.
+std::string Safe(std::string_view stored) {
+  return TerminalSafeText(stored, Session().GraphicsMode);
+}
+
 void ShowHeader(const ShownMessage& m) {
   const bool stamped = CurrentBase().StampsReceived();
   SetColor(Colour::kBrightGreen);
@@ -28,11 +34,12 @@ void ShowHeader(const ShownMessage& m) {
             PadRight(std::to_string(m.MsgNumber), kNumberColumn) +
             TrimFieldRight(CurrentConf().Record.Name) + " conference");
   SetColor(Colour::kYellow);
-  PrintLine("  From: " + PadRight(m.From, kNameWidth) + " Sent: " + m.Sent);
+  PrintLine("  From: " + PadRight(Safe(m.From), kNameWidth) + " Sent: " + Safe(m.Sent));
   SetColor(Colour::kBrightMagenta);
-  PrintLine("    To: " + PadRight(m.To, kNameWidth) + (stamped ? " Recd: " + m.Received : ""));
+  PrintLine("    To: " + PadRight(Safe(m.To), kNameWidth) +
+            (stamped ? " Recd: " + m.Received : ""));
   SetColor(Colour::kBrightCyan);
-  PrintLine(" Topic: " + m.Subject);
+  PrintLine(" Topic: " + Safe(m.Subject));
   PrintBlankLine();
 }
 
@@ -74,8 +81,11 @@ bool WantsQuote() {
 
 }  // namespace
 
-ShowOutcome ShowMessage(const ShownMessage& message, const MessageLines& lines,
+ShowOutcome ShowMessage(const ShownMessage& message, const MessageLines& stored_lines,
                         const std::vector<std::string>& address_lines) {
+  // Shown and quoted alike: a reply quotes what the caller saw.
+  MessageLines lines;
+  for (const std::string& line : stored_lines) lines.push_back(Safe(line));
   EraseLine();
   PrintBlankLine();
   ShowHeader(message);
@@ -97,7 +107,7 @@ ShowOutcome ShowMessage(const ShownMessage& message, const MessageLines& lines,
   const bool quote = WantsQuote();
   const CurrentConferenceState& current = CurrentConf();
   outcome.reply_lines =
-      ReplyLines(lines, message.From, quote,
+      ReplyLines(lines, TerminalSafeText(message.From, kGraphicsNone), quote,
                  CurrentConferenceReading().gateway_quotes && ConferenceHasGatewayFile(),
                  ConferenceLineLimit(current.Record.MaxLinesCode));
   return outcome;

@@ -5,6 +5,7 @@
 #include "session/caller_input.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
+#include "session/terminal_safe_text.h"
 
 namespace lark {
 
@@ -53,9 +54,11 @@ void ShowEditorHeader(const EditorState& state) {
   SetColor(Colour::kBrightMagenta);
   PrintLine("Area: " + state.conference_name + "  (" + std::to_string(state.conference) + ")");
   SetColor(Colour::kYellow);
-  PrintText("  To: " + PadRight(state.to, 31));
+  // A reply's addressee and subject come from the stored message.
+  const int mode = Session().GraphicsMode;
+  PrintText("  To: " + PadRight(TerminalSafeText(state.to, mode), 31));
   SetColor(Colour::kBrightBlue);
-  PrintLine("   Subject: " + PadRight(state.subject, 25));
+  PrintLine("   Subject: " + PadRight(TerminalSafeText(state.subject, mode), 25));
   ShowRuler();
 }
 

@@ -241,6 +241,30 @@ TEST_F(MsgDirScanTest, TextFormRecord) {
                      " Topic: Hello\r\n" + "\r\n" + "Line one\r\nLine two\r\n\r\n\r\n");
 }
 
+TEST_F(MsgDirScanTest, TheTextFormKeepsOnlyTheEscapeSequencesTheCallersModeAllows) {
+  caller.PacketFormat = 'T';
+  std::map<int, Message> files = Numbered(1, 2);
+  files[2].from = "Ann\x1b]0;owned\x07";
+  files[2].to = "All\x1b[2J";
+  files[2].subject = "Hello\x1b_x\x1b\\";
+  files[2].text = "\x1b[1;31mRed\x1b[0m\rclip\x1b]52;c;QQ==\x1b\\board\rask\x1bP$q\rend\x1b\r";
+  AddEchoArea("ECHO", files);
+  struct Case {
+    int16_t mode;
+    std::string to, art;
+  } cases[] = {{kGraphicsNone, "All", "Red"},
+               {kGraphicsAnsi, "All\x1b[2J", "\x1b[1;31mRed\x1b[0m"}};
+  for (const Case& c : cases) {
+    Session().GraphicsMode = c.mode;
+    Run();
+    EXPECT_EQ(h.ReadFile("DOOR/TESTBBS.RBX"),
+              "Msg # : 2" + std::string(31, ' ') + "ECHO conference\r\n" + "  From: Ann" +
+                  std::string(29, ' ') + "Sent: 25 Dec 26  10:00:00 \r\n" + "    To: " + c.to +
+                  "\r\n Topic: Hello\r\n\r\n" + c.art + "\r\nclipboard\r\nask\r\nend\r\n\r\n\r\n")
+        << "mode " << c.mode;
+  }
+}
+
 TEST(FidoMessageTextTest, LongLinesBreakAtBlanksOrAtSeventyNine) {
   const std::string no_blanks(200, 'x');
   EXPECT_THAT(BreakLongLine(no_blanks),

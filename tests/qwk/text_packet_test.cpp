@@ -113,6 +113,45 @@ TEST(TextPacketTest, ControlLastPieceIsNotWritten) {
   EXPECT_EQ(written.find("END"), std::string::npos);
 }
 
+TEST(TextPacketTest, StoredEscapeSequencesKeepOnlyWhatTheCallersModeAllows) {
+  rawfile::Header raw;
+  raw.number = 9;
+  raw.from = "EVIL\x1b]0;X\x07";
+  raw.to = "ALL\x1b[2J";
+  raw.subject = "HI\x1b]52;c;QQ==\x07";
+  // ANSI art, a window title, a terminal asked to answer (a string that
+  // never ends within its line), and an ESC at the very end.
+  const std::string text = std::string("\x1b[1;31mRed\x1b[0m") + kSep + "a\x1b]2;title\x07" + "b" +
+                           kSep + "\x1bP$q\"p" + kSep + "end\x1b";
+  struct Case {
+    int mode;
+    std::string art;
+  } cases[] = {{kGraphicsNone, "Red"},
+               {kGraphicsAscii, "Red"},
+               {kGraphicsAnsi, "\x1b[1;31mRed\x1b[0m"},
+               {kGraphicsRip, "\x1b[1;31mRed\x1b[0m"}};
+  for (const Case& c : cases) {
+    TextMailSettings settings = Settings("");
+    settings.graphics_mode = c.mode;
+    const std::string to = c.mode >= kGraphicsAnsi ? "ALL\x1b[2J" : "ALL";
+    const std::string expected = "Msg # : 9   " + std::string(27, ' ') + "MAIN conference\r\n" +
+                                 "  From: " + Pad("EVIL", 31) + "Sent: 01-02-93 12:34\r\n" +
+                                 "    To: " + Pad(to, 31) + "Rcvd: NO\r\n" +
+                                 " Topic: " + Pad("HI", 25) + "\r\n\r\n" + c.art +
+                                 "\r\nab\r\n\r\nend\r\n" + "\r\n\r\n";
+    EXPECT_EQ(WriteOne(raw, text, 1, 1, false, settings), expected) << "mode " << c.mode;
+  }
+}
+
+TEST(TextPacketTest, TheSessionsFormTakesTheCallersGraphicsMode) {
+  testing::DoorHarness door;
+  Door().conferences.push_back(ConferenceRecord{});
+  for (int16_t mode : {kGraphicsNone, kGraphicsAnsi}) {
+    Session().GraphicsMode = mode;
+    EXPECT_EQ(SessionTextMailSettings(1).graphics_mode, mode);
+  }
+}
+
 TEST(TextPacketTest, SessionFormsAppendToThePacketIdFile) {
   testing::DoorHarness door;
   Config().PacketId = "LARKBBS";
