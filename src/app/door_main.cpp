@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/door_parts.h"
 #include "app/startup.h"
@@ -55,6 +56,53 @@ Console OpenConsole(bool local_call) {
   return console;
 }
 
+constexpr int kExitUsage = 2;
+
+const char kUsage[] =
+    "usage: larkspur [NODE] [/A | /I | /O] [/TS] [/W PATH] [/V CONFERENCE] [/CBAUD SPEED]\n"
+    "       larkspur --help | --version\n"
+    "Runs one call of the LARKSPUR offline-mail door in the door's home folder.\n"
+    "  NODE      the node whose door information file (DORINFO<node>.DEF or\n"
+    "            DINF<node>.DEF) names the caller; none: a local call by the sysop\n"
+    "  /A        auto mode: make the packet, send it, leave\n"
+    "  /I        import mode: receive and post a reply packet\n"
+    "  /O        export mode: like /A, for packet exchange\n"
+    "  /TS       also write the troubleshooting log TSHT<node>.LOG\n"
+    "  /W PATH   make the node work directory under PATH\n"
+    "  /V CONF   the home conference\n"
+    "  /CBAUD N  the speed used for transfer time estimates\n"
+    "Settings: LARKSPUR_DRIVES, LARKSPUR_COM<n>, LARKSPUR_CONSOLE,\n"
+    "LARKSPUR_CONSOLE_CHARSET, LARKSPUR_DOSCMDS (see larkspur(1)).\n"
+    "Exit status: 0 the call ended (the caller left, time ran out, the line was\n"
+    "lost, the time lock), 1 the call could not start (the reason on standard\n"
+    "error and in the log), 2 a command line the door cannot use.\n";
+
+enum class CommandLineUse { kCall, kHelp, kVersion, kUnusable };
+
+// The door's own switches start with "/"; a word starting with "-" is one
+// of the host's options or a mistake, never a node.
+CommandLineUse ClassifyArguments(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    if (word == "--help" || word == "-h" || word == "/?") return CommandLineUse::kHelp;
+    if (word == "--version") return CommandLineUse::kVersion;
+    if (!word.empty() && word[0] == '-') return CommandLineUse::kUnusable;
+  }
+  return CommandLineUse::kCall;
+}
+
+// Answers --help, --version and an unusable command line without touching
+// a file; -1 when the command line is a call.
+int AnswerWithoutCall(int argc, char** argv) {
+  switch (ClassifyArguments(argc, argv)) {
+    case CommandLineUse::kHelp: std::fputs(kUsage, stdout); return 0;
+    case CommandLineUse::kVersion: std::printf("larkspur %s\n", kDoorVersion); return 0;
+    case CommandLineUse::kUnusable: std::fputs(kUsage, stderr); return kExitUsage;
+    case CommandLineUse::kCall: break;
+  }
+  return -1;
+}
+
 std::string JoinArguments(int argc, char** argv) {
   std::string line;
   for (int i = 1; i < argc; ++i) {
@@ -67,6 +115,7 @@ std::string JoinArguments(int argc, char** argv) {
 }  // namespace
 
 int DoorMain(int argc, char** argv) {
+  if (int status = AnswerWithoutCall(argc, argv); status >= 0) return status;
   const std::string command_line = JoinArguments(argc, argv);
 
   DriveMap drives;
@@ -120,6 +169,7 @@ int DoorMain(int argc, char** argv) {
   } catch (const DoorExit& exit) {
     status = exit.status;
   }
+  const std::string failure = Session().StartupFailure;
   screen.Present();
   ResetDoorContext(Platform());
   screen.SetRenderer(nullptr);
@@ -128,6 +178,8 @@ int DoorMain(int argc, char** argv) {
   if (renderer) {
     [[maybe_unused]] ssize_t written = write(console.output_fd, "\n", 1);
   }
+  // After the screen, so that a door run from a terminal shows it last.
+  if (!failure.empty()) std::fprintf(stderr, "larkspur: %s\n", failure.c_str());
   return status;
 }
 

@@ -15,6 +15,7 @@
 #include "session/door_log.h"
 #include "session/dos_join.h"
 #include "session/environment.h"
+#include "session/host_place.h"
 #include "session/kept_reply_packet.h"
 #include "session/leave_door.h"
 #include "session/load_configuration.h"
@@ -58,6 +59,10 @@ void EnterWorkDirectory() {
   PrintLocalLine("Unable to enter work directory " + work_dir + ".");
   WriteLog("** Error: Unable to enter work directory '" + work_dir + "'.");
   WriteLog("          Error " + std::to_string(error));
+  const std::string place = HostPlace(work_dir);
+  WriteLog("          Work directory on this host: " + place + ".");
+  s.StartupFailure = "unable to enter work directory " + work_dir + " (" + place + ", error " +
+                     std::to_string(error) + ")";
   LeaveDoor(false, kExitFailure);
 }
 

@@ -29,11 +29,12 @@ std::string ExecutableDirectory() {
 std::string ChooseDosCommandsDirectory(const std::string& override_dir,
                                        const std::string& executable_dir) {
   if (!override_dir.empty()) return override_dir;
-  std::string beside = executable_dir + "/doscmds";
-  if (IsDirectory(beside)) return beside;
-  std::string build_tree = executable_dir + "/tools/doscmds";
-  if (IsDirectory(build_tree)) return build_tree;
-  return beside;
+  const std::string installed = executable_dir + "/../libexec/larkspur/doscmds";
+  for (const std::string& dir :
+       {executable_dir + "/doscmds", installed, executable_dir + "/tools/doscmds"}) {
+    if (IsDirectory(dir)) return dir;
+  }
+  return installed;
 }
 
 std::string DosCommandsDirectory() {

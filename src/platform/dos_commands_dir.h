@@ -8,11 +8,13 @@ namespace lark {
 // PKUNZIP, ARJ, LHA, PKARC, PKXARC, DSZ, VER), which every child program finds
 // first on its PATH:
 //   1. LARKSPUR_DOSCMDS, when set and not empty;
-//   2. "doscmds" beside the larkspur executable (an installed door);
-//   3. "tools/doscmds" beside it (the build tree, where the commands are
+//   2. "doscmds" beside the larkspur executable (a door copied with them);
+//   3. "../libexec/larkspur/doscmds" from it (the installed tree, the door
+//      in bin/);
+//   4. "tools/doscmds" beside it (the build tree, where the commands are
 //      built under the binary directory next to the door).
-// When neither directory exists the first is answered; the children then find
-// only the host's own commands.
+// When none of these exists the installed place is answered; the children
+// then find only the host's own commands.
 std::string DosCommandsDirectory();
 
 // The same choice for a given override and executable directory.

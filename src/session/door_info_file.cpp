@@ -16,6 +16,22 @@ namespace lark {
 namespace {
 
 constexpr size_t kDoorInfoLines = 13;
+// Lines 7 and 12 (first name, minutes left): the last a call cannot go without.
+constexpr size_t kFirstNameLine = 7;
+constexpr size_t kTimeLeftLine = 12;
+
+// What a file of these lines lacks for a call; empty when nothing.
+std::string MissingDoorInfo(const std::vector<std::string>& lines) {
+  if (lines.size() < kTimeLeftLine) {
+    return "it has " + std::to_string(lines.size()) + " of its " + std::to_string(kDoorInfoLines) +
+           " lines (the caller's name is line " + std::to_string(kFirstNameLine) +
+           ", the minutes left line " + std::to_string(kTimeLeftLine) + ")";
+  }
+  if (Trim(lines[kFirstNameLine - 1]).empty())
+    return "its line 7, the caller's first name, is blank";
+  if (Trim(lines[kTimeLeftLine - 1]).empty()) return "its line 12, the minutes left, is blank";
+  return "";
+}
 
 void ReadSpeedLine(const std::string& line, DoorSession& s) {
   s.DorinfoBaud = Left(line, 2) == "30" ? 300 : static_cast<int32_t>(DecimalValue(line));
@@ -29,15 +45,19 @@ void ReadSpeedLine(const std::string& line, DoorSession& s) {
 
 }  // namespace
 
-int ReadDoorInfoFile(std::string_view path) {
+int ReadDoorInfoFile(std::string_view path, std::string* missing) {
   std::unique_ptr<File> file;
   if (int error = OpenByMode(path, "I", &file); error != kOk) return error;
   std::vector<std::string> lines;
   TextFileReader reader(file.get());
   std::string line;
   while (lines.size() < kDoorInfoLines && reader.ReadLine(&line)) lines.push_back(line);
-  lines.resize(kDoorInfoLines);
   file.reset();
+  if (std::string lacks = MissingDoorInfo(lines); !lacks.empty()) {
+    if (missing != nullptr) *missing = lacks;
+    return kDoorInfoIncomplete;
+  }
+  lines.resize(kDoorInfoLines);
 
   DoorSession& s = Session();
   s.ComPort = UpperCase(Trim(lines[3]));
@@ -59,9 +79,17 @@ int ReadDoorInfoFile(std::string_view path) {
   return kOk;
 }
 
+std::string PrimaryDoorInfoName(std::string_view node_id) {
+  return "DORINFO" + std::string(node_id) + ".DEF";
+}
+
+std::string FallbackDoorInfoName(std::string_view node_id) {
+  return "DINF" + std::string(node_id) + ".DEF";
+}
+
 std::string DoorInfoFileName(Env* env, std::string_view node_id) {
-  const std::string name = "DORINFO" + std::string(node_id) + ".DEF";
-  return env->FileExists(name) ? name : "DINF" + std::string(node_id) + ".DEF";
+  const std::string name = PrimaryDoorInfoName(node_id);
+  return env->FileExists(name) ? name : FallbackDoorInfoName(node_id);
 }
 
 bool DoorInfoNamesLocalLine(Env* env, std::string_view node_id) {

@@ -7,13 +7,23 @@
 
 namespace lark {
 
-// Reads the door information file RBBS-PC wrote for this call into the
-// session (line, caller, graphics, security, time).  Returns 0 or the DOS
-// error number of the open.
-[[nodiscard]] int ReadDoorInfoFile(std::string_view path);
+// A door information file that lacks what a call needs (the caller's name,
+// the minutes left): the door refuses it rather than start a call for nobody.
+inline constexpr int kDoorInfoIncomplete = -1;
 
-// The door information file of a node in the current directory:
-// "DORINFO<node>.DEF", or "DINF<node>.DEF" when only that one exists.
+// Reads the door information file RBBS-PC wrote for this call into the
+// session (line, caller, graphics, security, time).  Returns 0, the DOS
+// error number of the open, or kDoorInfoIncomplete with the session left
+// as it was and `missing` naming what the file lacks.
+[[nodiscard]] int ReadDoorInfoFile(std::string_view path, std::string* missing = nullptr);
+
+// The door information file names of a node, in the order they are looked
+// for in the current directory: "DORINFO<node>.DEF", then "DINF<node>.DEF".
+std::string PrimaryDoorInfoName(std::string_view node_id);
+std::string FallbackDoorInfoName(std::string_view node_id);
+
+// The door information file of a node in the current directory: the first
+// name, or the second when only that one exists.
 std::string DoorInfoFileName(Env* env, std::string_view node_id);
 
 // Whether that file names the line COM0, which is how RBBS-PC starts a

@@ -76,6 +76,10 @@ struct DoorSession {
   std::string TimFilePath, SwpFilePath, OptFilePath, ObFilePath, FmsFilePath, ArlFilePath,
       ProFilePath, AkaFilePath;
 
+  // Why the call could not start, in one line for the door's standard error
+  // (where a BBS's door runner catches it); empty once the call has started.
+  std::string StartupFailure;
+
   // Swap settings for the sysop's shell.
   std::string ShellProgram, ShellPrefix, SwapDir;
   bool SwapDisabled = true;

@@ -14,6 +14,7 @@
 #include "session/dos_join.h"
 #include "session/environment.h"
 #include "session/file_open.h"
+#include "session/host_place.h"
 #include "session/leave_door.h"
 #include "session/locks.h"
 #include "session/side_files.h"
@@ -28,7 +29,12 @@ std::string OpStatusFor(int network_type) {
   return network_type == 4 ? "DV " : network_type == 6 ? "NB " : "DOS";
 }
 
-[[noreturn]] void Fail() { LeaveDoor(false, kExitFailure); }
+// Ends a call that cannot start; `reason` is its one line for the door's
+// standard error.
+[[noreturn]] void Fail(const std::string& reason) {
+  Session().StartupFailure = reason;
+  LeaveDoor(false, kExitFailure);
+}
 
 void DetectProvisionalEnvironment() {
   DoorSession& s = Session();
@@ -51,8 +57,10 @@ void DetectProvisionalEnvironment() {
   PrintLocalLine("");
   WriteLog("** Error: Configuration file '" + path + "' does not exist in current");
   WriteLog("          DOS subdirectory: '" + Session().HomeDir + "'.");
+  const std::string folder = HostPlace(Session().HomeDir);
+  WriteLog("          Host folder searched: " + folder + ".");
   Config().BbsName = "RBBS-PC";
-  Fail();
+  Fail("configuration file " + path + " not found (host folder searched: " + folder + ")");
 }
 
 [[noreturn]] void ConfigurationUnreadable(const std::string& path, int error) {
@@ -65,7 +73,7 @@ void DetectProvisionalEnvironment() {
   WriteLog("          Error " + std::to_string(error));
   WriteLog("          Current DOS subdirectory: '" + s.HomeDir + "'.");
   Config().BbsName = "RBBS-PC";
-  Fail();
+  Fail("unable to open configuration file " + path + " (error " + std::to_string(error) + ")");
 }
 
 [[noreturn]] void ConfigurationDamaged(const std::string& path, const std::string& reason) {
@@ -74,7 +82,7 @@ void DetectProvisionalEnvironment() {
   PrintLocalLine("");
   WriteLog("** Error: Configuration file '" + path + "' is damaged: " + reason + ".");
   Config().BbsName = "RBBS-PC";
-  Fail();
+  Fail("configuration file " + path + " is damaged: " + reason);
 }
 
 // Reads the 640-byte head and the conference records that follow it.
@@ -148,7 +156,7 @@ void CheckDefaultArchiver() {
   PrintLine("Invalid compressed file extension <" + archiver +
             "> in configuration file.  Please notify sysop.");
   WriteLog("** Error: Default file compression (" + archiver + ") is not supported.");
-  Fail();
+  Fail("default file compression " + archiver + " in the configuration is not supported");
 }
 
 void DeriveNames() {
@@ -186,16 +194,37 @@ void IdentifyLocalCaller() {
   s.UseFossil = false;
 }
 
+[[noreturn]] void DoorInfoMissing(const std::string& name) {
+  const DoorSession& s = Session();
+  std::string text = "Unable to open " + UpperCase(name) + "... exiting.";
+  PrintLocalLine(text);
+  WriteLog(text);
+  const std::string looked_for = PrimaryDoorInfoName(s.NodeId) + " and " +
+                                 FallbackDoorInfoName(s.NodeId) + " in '" +
+                                 Files().CurrentDirectory() + "'";
+  const std::string folder = HostPlace(Files().CurrentDirectory());
+  WriteLog(kIndentText + "Looked for " + looked_for + ", " + folder + ".");
+  Fail("no door information file: looked for " + looked_for + " (" + folder + ")");
+}
+
+// A file cut short would start a call for nobody: the log says what it
+// lacks, and nothing of the caller's is read or written.
+[[noreturn]] void DoorInfoIncomplete(const std::string& name, const std::string& missing) {
+  const std::string text =
+      "** Error: Door information file '" + UpperCase(name) + "' is incomplete: " + missing + ".";
+  PrintLocalLine(text);
+  WriteLog(text);
+  Fail("door information file " + UpperCase(name) + " is incomplete: " + missing);
+}
+
 void ReadCallerFromDoorInfo() {
   DoorSession& s = Session();
   const std::string name = DoorInfoFileName(&Files(), s.NodeId);
   s.DoorInfoFileName = name;
-  if (ReadDoorInfoFile(name) != kOk) {
-    std::string text = "Unable to open " + UpperCase(name) + "... exiting.";
-    PrintLocalLine(text);
-    WriteLog(text);
-    Fail();
-  }
+  std::string missing;
+  const int error = ReadDoorInfoFile(name, &missing);
+  if (error == kDoorInfoIncomplete) DoorInfoIncomplete(name, missing);
+  if (error != kOk) DoorInfoMissing(name);
   const DoorConfig& c = Config();
   if (c.CommMethod == "F") s.UseFossil = true;
   if (s.FirstName == "SYSOP") {
@@ -299,7 +328,7 @@ void OpenOwnLine() {
     std::string text = "Error opening communications port using '" + parameters + "'.";
     PrintLocalLine(text);
     WriteLog(kIndentText + text);
-    Fail();
+    Fail(text);
   }
 }
 
@@ -327,7 +356,7 @@ void SettleNetworkType(int local_network_type) {
       PrintLine("ERROR!!  NetBIOS specified, but SHARE not detected!  PROGRAM TERMINATED!");
       PrintBlankLine();
       WriteLog(kIndentText + "SHARE not loaded.  Program terminated.");
-      Fail();
+      Fail("NetBIOS specified, but SHARE not detected");
     }
   }
   // The named locks are taken whatever the network type.

@@ -146,15 +146,20 @@ TEST(ChildProcess, ArgumentsRunTheProgramDirectly) {
   }
 }
 
-TEST(DosCommandsDirectory, OverrideThenBesideTheDoorThenTheBuildTree) {
+TEST(DosCommandsDirectory, OverrideThenBesideTheDoorThenInstalledThenTheBuildTree) {
   TempDir dir;
-  EXPECT_EQ(ChooseDosCommandsDirectory("/opt/cmds", dir.path()), "/opt/cmds");
-  // Neither exists: the installed place is named.
-  EXPECT_EQ(ChooseDosCommandsDirectory("", dir.path()), dir.Sub("doscmds"));
-  dir.MakeDir("tools/doscmds");
-  EXPECT_EQ(ChooseDosCommandsDirectory("", dir.path()), dir.Sub("tools/doscmds"));
-  dir.MakeDir("doscmds");
-  EXPECT_EQ(ChooseDosCommandsDirectory("", dir.path()), dir.Sub("doscmds"));
+  dir.MakeDir("bin");
+  const std::string door_dir = dir.Sub("bin");
+  const std::string installed = door_dir + "/../libexec/larkspur/doscmds";
+  EXPECT_EQ(ChooseDosCommandsDirectory("/opt/cmds", door_dir), "/opt/cmds");
+  // None exists: the installed place is named.
+  EXPECT_EQ(ChooseDosCommandsDirectory("", door_dir), installed);
+  dir.MakeDir("bin/tools/doscmds");
+  EXPECT_EQ(ChooseDosCommandsDirectory("", door_dir), door_dir + "/tools/doscmds");
+  dir.MakeDir("libexec/larkspur/doscmds");
+  EXPECT_EQ(ChooseDosCommandsDirectory("", door_dir), installed);
+  dir.MakeDir("bin/doscmds");
+  EXPECT_EQ(ChooseDosCommandsDirectory("", door_dir), door_dir + "/doscmds");
 }
 
 TEST(DosCommandsDirectory, TheEnvironmentOverrides) {

@@ -2,93 +2,42 @@
 //
 //   larkcfg compile CONFIG.TXT LKSP.CFG   text form -> configuration file
 //   larkcfg dump LKSP.CFG                 configuration file -> text on stdout
+//   larkcfg init DIR                      a new door home from the shared files
 //
 // Exit status: 0 done, 1 input refused (reason on stderr), 2 bad arguments.
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <string_view>
 
+#include "../tool_usage.h"
+#include "door_home.h"
+#include "host_files.h"
 #include "session/config_text.h"
 
 namespace {
 
-constexpr int kExitRefused = 1;
-constexpr int kExitUsage = 2;
+using lark::larkcfg::ReadWholeFile;
+using lark::larkcfg::WriteFileWhole;
 
-int Usage() {
-  std::cerr << "usage: larkcfg compile CONFIG.TXT LKSP.CFG\n"
-               "       larkcfg dump LKSP.CFG\n";
-  return kExitUsage;
-}
+constexpr int kExitRefused = 1;
+
+const char kUsage[] =
+    "usage: larkcfg compile CONFIG.TXT LKSP.CFG   the text form -> the configuration file\n"
+    "       larkcfg dump LKSP.CFG                 the configuration file -> text on stdout\n"
+    "       larkcfg init DIR                      a new door home: LKSP.CFG with one\n"
+    "                                             conference, side and display files\n"
+    "       larkcfg --help | --version\n"
+    "init takes the door home's DOS path from LARKSPUR_DRIVES (default C=/) and\n"
+    "writes nothing when any of its files exists already.\n"
+    "Exit status: 0 done, 1 refused (the reason on standard error), 2 a command\n"
+    "line it cannot use.\n";
 
 int Refuse(const std::string& message) {
   std::cerr << "larkcfg: " << message << "\n";
   return kExitRefused;
-}
-
-bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot open " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) {
-    *error = "cannot read " + path;
-    return false;
-  }
-  *bytes = std::move(content).str();
-  return true;
-}
-
-// Writes through a temporary file in the same directory and renames it into
-// place, so a failed write never leaves a half-written configuration.
-bool WriteFileWhole(const std::string& path, const std::string& bytes, std::string* error) {
-  std::string temp = path + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    *error = "cannot create " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  // mkstemp makes the file private; give it the mode a plain create would.
-  mode_t mask = umask(0);
-  umask(mask);
-  bool ok = fchmod(fd, 0666 & ~mask) == 0;
-  size_t done = 0;
-  while (ok && done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      ok = false;
-    else
-      done += static_cast<size_t>(n);
-  }
-  if (ok && fsync(fd) != 0) ok = false;
-  int saved_errno = ok ? 0 : errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    saved_errno = errno;
-  }
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    saved_errno = errno;
-  }
-  if (!ok) {
-    unlink(temp.c_str());
-    *error = "cannot write " + path + ": " + std::strerror(saved_errno != 0 ? saved_errno : EIO);
-  }
-  return ok;
 }
 
 int Compile(const std::string& text_path, const std::string& cfg_path) {
@@ -113,11 +62,25 @@ int Dump(const std::string& cfg_path) {
   return 0;
 }
 
+int Init(const std::string& dir) {
+  const std::string shared = lark::larkcfg::FindSharedFiles();
+  if (shared.empty())
+    return Refuse("the shared files (share/larkspur) are not beside this program");
+  const char* drives = std::getenv("LARKSPUR_DRIVES");
+  std::string error;
+  if (!lark::larkcfg::InitDoorHome(dir, shared, drives ? drives : "", std::cout, &error))
+    return Refuse(error);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (int status = lark::tools::AnswerHelpOrVersion(argc, argv, "larkcfg", kUsage); status >= 0)
+    return status;
   std::string_view command = argc > 1 ? argv[1] : "";
   if (command == "compile" && argc == 4) return Compile(argv[2], argv[3]);
   if (command == "dump" && argc == 3) return Dump(argv[2]);
-  return Usage();
+  if (command == "init" && argc == 3) return Init(argv[2]);
+  return lark::tools::UsageError(kUsage);
 }

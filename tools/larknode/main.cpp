@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "../tool_usage.h"
 #include "fidonet/nodelist.h"
 #include "nodelist_compiler.h"
 
@@ -13,7 +14,10 @@ namespace {
 const char kUsage[] =
     "usage: larknode compile NODELIST DIX DAT   compiles the nodelist text\n"
     "       larknode list DIX DAT               the compiled files as nodelist lines\n"
-    "Paths are host paths; the door reads LKSPNODE.DIX and LKSPNODE.DAT in its home folder.\n";
+    "       larknode --help | --version\n"
+    "Paths are host paths; the door reads LKSPNODE.DIX and LKSPNODE.DAT in its home folder.\n"
+    "Exit status: 0 done, 1 refused (the reason on standard error, nothing written),\n"
+    "2 a command line it cannot use.\n";
 
 bool ReadFile(const char* path, std::string* bytes) {
   std::ifstream in(path, std::ios::binary);
@@ -65,8 +69,9 @@ int List(const char* dix, const char* dat) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (int status = lark::tools::AnswerHelpOrVersion(argc, argv, "larknode", kUsage); status >= 0)
+    return status;
   if (argc == 5 && std::strcmp(argv[1], "compile") == 0) return Compile(argv[2], argv[3], argv[4]);
   if (argc == 4 && std::strcmp(argv[1], "list") == 0) return List(argv[2], argv[3]);
-  std::cerr << kUsage;
-  return 2;
+  return lark::tools::UsageError(kUsage);
 }

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <map>
 
+#include "../tool_usage.h"
 #include "commands.h"
 
 namespace {
@@ -33,16 +34,17 @@ const char kUsage[] =
     "      --lower for the first file of an empty one) and prints its number\n"
     "  list-msgdir DIR              one line per message file with its key as stored\n"
     "\n"
-    "A damaged or wrong-sized file is refused and left unchanged.\n";
+    "A damaged or wrong-sized file is refused and left unchanged.\n"
+    "Exit status: 0 done, 1 refused (the reason on standard error), 2 a command\n"
+    "line it cannot use.  rbbstool --help, rbbstool --version.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace lark::rbbstool;
-  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-    std::cout << kUsage;
-    return argc < 2 ? 2 : 0;
-  }
+  if (int status = lark::tools::AnswerHelpOrVersion(argc, argv, "rbbstool", kUsage); status >= 0)
+    return status;
+  if (argc < 2) return lark::tools::UsageError(kUsage);
   const std::map<std::string, int (*)(const Arguments&)> commands = {
       {"create-msgs", CreateMessageFile},
       {"post", PostMessage},
@@ -58,14 +60,14 @@ int main(int argc, char** argv) {
   };
   auto command = commands.find(argv[1]);
   if (command == commands.end()) {
-    std::cerr << "rbbstool: unknown command " << argv[1] << "\n" << kUsage;
-    return 2;
+    std::cerr << "rbbstool: unknown command " << argv[1] << "\n";
+    return lark::tools::UsageError(kUsage);
   }
   Arguments args;
   std::string error;
   if (!ParseArguments(argc, argv, 2, {"private", "lower"}, &args, &error)) {
     std::cerr << "rbbstool: " << error << "\n";
-    return 2;
+    return lark::tools::kExitUsage;
   }
   return command->second(args);
 }
