@@ -28,9 +28,15 @@ TEST(LoadConfigurationFailures, MissingConfigurationFile) {
   EXPECT_TRUE(
       Contains(log,
                "** Error: Configuration file 'C:\\DOOR\\LKSP.CFG' does not exist in current\r\n"
-               "          DOS subdirectory: 'C:\\DOOR'.\r\n"))
+               "          DOS subdirectory: 'C:\\DOOR'.\r\n"
+               "          Host folder searched: '" +
+                   door.HostPath("DOOR") + "'.\r\n"))
       << log;
   EXPECT_EQ(Config().BbsName, "RBBS-PC");
+  EXPECT_EQ(Session().StartupFailure,
+            "configuration file C:\\DOOR\\LKSP.CFG not found (host folder "
+            "searched: '" +
+                door.HostPath("DOOR") + "')");
 }
 
 // Runs a call in a child process that has given up root, so that a file
@@ -124,8 +130,63 @@ TEST(LoadConfigurationFailures, MissingDoorInformationFile) {
   door.WriteConfig(TestConfigText());
   EXPECT_NE(door.RunCall("4"), 0);
   EXPECT_TRUE(Contains(door.screen.Text(), "Unable to open DINF4.DEF... exiting."));
-  EXPECT_TRUE(
-      Contains(door.ReadFile("DOOR/LKSP4.LOG"), "Unable to open DINF4.DEF... exiting.\r\n"));
+  const std::string looked =
+      "Looked for DORINFO4.DEF and DINF4.DEF in 'C:\\DOOR', '" + door.HostPath("DOOR") + "'.";
+  EXPECT_TRUE(Contains(door.ReadFile("DOOR/LKSP4.LOG"),
+                       "Unable to open DINF4.DEF... exiting.\r\n     " + looked + "\r\n"))
+      << door.ReadFile("DOOR/LKSP4.LOG");
+  EXPECT_TRUE(Contains(Session().StartupFailure, "DORINFO4.DEF and DINF4.DEF"));
+}
+
+// A door information file without the caller's name or the minutes left
+// would start a call for nobody: it is refused before the caller's files are
+// looked at, with one log line saying what it lacks.
+TEST(LoadConfigurationFailures, IncompleteDoorInformationFileIsRefused) {
+  const std::string whole = DoorInfoText();
+  auto first_lines = [&](int n) {
+    size_t at = 0;
+    for (int i = 0; i < n; ++i) at = whole.find("\r\n", at) + 2;
+    return whole.substr(0, at);
+  };
+  struct Case {
+    std::string text;
+    const char* lacks;
+  } cases[] = {
+      {"", "it has 0 of its 13 lines"},
+      {first_lines(4), "it has 4 of its 13 lines"},
+      {first_lines(11), "it has 11 of its 13 lines"},
+      {DoorInfoText("COM1", "2400 BAUD,N,8,1", "  ", "SMITH"),
+       "line 7, the caller's first name, is blank"},
+      {[&] {
+         std::string t = whole;
+         t.replace(t.find("\r\n60\r\n"), 6, "\r\n \r\n");
+         return t;
+       }(),
+       "line 12, the minutes left, is blank"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lacks);
+    DoorHarness door;
+    door.WriteConfig(TestConfigText());
+    door.WriteFile("DOOR/DORINFO1.DEF", c.text);
+    EXPECT_EQ(door.RunCall("1"), 1);
+    const std::string log = door.ReadFile("DOOR/LKSP1.LOG");
+    EXPECT_TRUE(Contains(log, "** Error: Door information file 'DORINFO1.DEF' is incomplete: "))
+        << log;
+    EXPECT_TRUE(Contains(log, c.lacks)) << log;
+    EXPECT_FALSE(Contains(log, "online at")) << log;
+    EXPECT_FALSE(Contains(log, "NEW USER")) << log;
+    EXPECT_TRUE(Contains(Session().StartupFailure, c.lacks)) << Session().StartupFailure;
+    EXPECT_FALSE(door.Exists("DOOR/LUSR.LKS"));
+    EXPECT_TRUE(door.line->output.empty());
+  }
+  // The thirteenth line (FOSSIL) may be missing: a file of twelve still starts the call.
+  DoorHarness door;
+  door.WriteConfig(TestConfigText());
+  door.WriteFile("DOOR/DORINFO1.DEF", first_lines(12));
+  door.keyboard.Type(" Q\r");
+  EXPECT_EQ(door.RunCall("1"), 0);
+  EXPECT_TRUE(Session().StartupFailure.empty());
 }
 
 TEST(LoadConfigurationFailures, PortThatCannotBeOpened) {

@@ -395,8 +395,9 @@ class LarkcfgProgram : public ::testing::Test {
     std::ofstream(Path(name), std::ios::binary) << bytes;
   }
 
-  RunResult Run(const std::string& args) const {
-    std::string command = std::string(LARK_BINARY_DIR "/tools/larkcfg/larkcfg ") + args + " >" +
+  RunResult Run(const std::string& args, const std::string& drives = "") const {
+    std::string command = (drives.empty() ? "" : "LARKSPUR_DRIVES='" + drives + "' ") +
+                          std::string(LARK_BINARY_DIR "/tools/larkcfg/larkcfg ") + args + " >" +
                           Path("out") + " 2>" + Path("err");
     int raw = std::system(command.c_str());
     RunResult result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(Path("out")),
@@ -473,6 +474,72 @@ TEST_F(LarkcfgProgram, BadArgumentsGiveUsage) {
     EXPECT_THAT(r.err, HasSubstr("usage: larkcfg compile")) << args;
   }
   EXPECT_EQ(Files(), std::vector<std::string>{"CONFIG.TXT"});
+}
+
+// ---- larkcfg init ----
+
+std::vector<std::string> FilesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(LarkcfgProgram, InitMakesADoorHomeFromTheSharedFiles) {
+  RunResult r = Run("init " + Path("BBS/LARK"), "C=" + Path("BBS"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("Made the door home " + Path("BBS/LARK") + " (C:\\LARK):"));
+  const std::vector<std::string> made = FilesIn(Path("BBS/LARK"));
+  for (const char* name :
+       {"LKSP.CFG", "larkspur.cfg.txt", "LUSR.LKS", "LKSP.ARL", "LKSP.PRO", "LKSP.MNU", "LKSPG.MNU",
+        "LKSPC.MNU", "LKSP.HL1", "LKSPG.HL1", "LKSPC.HL1", "LKSP.HL2", "LKSP.BYE", "LKSPC.BYE"}) {
+    EXPECT_THAT(made, ::testing::Contains(std::string(name)));
+    EXPECT_THAT(r.out, HasSubstr("  " + std::string(name) + "\n"));
+  }
+  // The text form names the home by its DOS path and compiles to LKSP.CFG.
+  const std::string text = ReadFile(Path("BBS/LARK/larkspur.cfg.txt"));
+  EXPECT_THAT(text, HasSubstr("DoorFilesDir         = C:\\LARK\\\n"));
+  EXPECT_THAT(text, HasSubstr("MsgFile              = C:\\LARK\\MESSAGES\n"));
+  EXPECT_THAT(text, Not(HasSubstr("@HOME@")));
+  EXPECT_EQ(ReadFile(Path("BBS/LARK/LKSP.CFG")), Compile(text));
+  // The sysop is a door user already: header, 80-byte head, one flag block
+  // with conference 1 active.
+  const std::string users = ReadFile(Path("BBS/LARK/LUSR.LKS"));
+  ASSERT_EQ(users.size(), 16u + 80u + 128u);
+  EXPECT_EQ(users.substr(16, 31), "SYSOP" + std::string(26, ' '));
+  EXPECT_EQ(users.substr(16 + 35, 3), "ZIP");
+  EXPECT_EQ(users[16 + 80], '\x01');
+}
+
+TEST_F(LarkcfgProgram, InitOverwritesNothing) {
+  std::filesystem::create_directories(Path("BBS/LARK"));
+  Write("BBS/LARK/LKSP.MNU", "the sysop's own menu");
+  RunResult r = Run("init " + Path("BBS/LARK"), "C=" + Path("BBS"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_THAT(r.err, HasSubstr(Path("BBS/LARK/LKSP.MNU") + " exists already; nothing was written"));
+  EXPECT_EQ(FilesIn(Path("BBS/LARK")), std::vector<std::string>{"LKSP.MNU"});
+  EXPECT_EQ(ReadFile(Path("BBS/LARK/LKSP.MNU")), "the sysop's own menu");
+
+  // A second init of a made home refuses too.
+  ASSERT_EQ(Run("init " + Path("BBS/NEW"), "C=" + Path("BBS")).status, 0);
+  const std::string cfg = ReadFile(Path("BBS/NEW/LKSP.CFG"));
+  EXPECT_EQ(Run("init " + Path("BBS/NEW"), "C=" + Path("BBS")).status, 1);
+  EXPECT_EQ(ReadFile(Path("BBS/NEW/LKSP.CFG")), cfg);
+}
+
+TEST_F(LarkcfgProgram, InitRefusesAHomeTheDoorCouldNotName) {
+  // On no drive of the map.
+  RunResult off = Run("init " + Path("ELSEWHERE"), "C=" + Path("BBS"));
+  EXPECT_EQ(off.status, 1);
+  EXPECT_THAT(off.err, HasSubstr("lies on no drive of LARKSPUR_DRIVES"));
+  // Deeper than the configuration's folder fields hold.
+  const std::string deep = "BBS/" + std::string(20, 'A') + "/" + std::string(20, 'B');
+  RunResult long_path = Run("init " + Path(deep), "C=" + Path("BBS"));
+  EXPECT_EQ(long_path.status, 1);
+  EXPECT_THAT(long_path.err, HasSubstr("is longer than the 39 characters"));
+  EXPECT_FALSE(std::filesystem::exists(Path("ELSEWHERE")));
+  EXPECT_FALSE(std::filesystem::exists(Path(deep)));
 }
 
 }  // namespace
