@@ -48,3 +48,8 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libc6, libstdc++6, libgcc-s1, zip, unzip, lrzsz, arj, jlha-utils | lhasa")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "arc, multimail, crashmail, binkd")
 include(CPack)
+
+# The package test runs cpack on this build tree: what it packs is built first.
+if(TARGET install_tests)
+  add_dependencies(install_tests larkspur larkcfg rbbstool larknode doscmds lark_share)
+endif()
