@@ -65,7 +65,24 @@ TEST_F(StartupTest, AWorkDirectoryThatCannotBeEnteredEndsTheCall) {
   EXPECT_EQ(RowOf(door.screen, "Welcome, Jane Doe!"), 0);
   const std::string log = door.ReadFile("DOOR/LKSP.LOG");
   EXPECT_NE(log.find("** Error: Unable to enter work directory 'C:\\NOWHERE\\DEEP\\LOCAL'.\r\n"
-                     "          Error 76\r\n"),
+                     "          Error 76\r\n"
+                     "          Work directory on this host: '" +
+                     door.HostPath("NOWHERE/DEEP/LOCAL") + "'.\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(Session().StartupFailure, "unable to enter work directory C:\\NOWHERE\\DEEP\\LOCAL ('" +
+                                          door.HostPath("NOWHERE/DEEP/LOCAL") + "', error 76)");
+}
+
+// A work path on a drive the host does not map says so in the log.
+TEST_F(StartupTest, AWorkPathOnAnUnmappedDriveIsNamedInTheLog) {
+  door.keyboard.Type(" Q\r");
+  EXPECT_EQ(door.RunCall("/WQ:\\WORK"), 1);
+  const std::string log = door.ReadFile("DOOR/LKSP.LOG");
+  EXPECT_NE(log.find("** Error: Unable to enter work directory 'Q:\\WORK\\LOCAL'.\r\n"
+                     "          Error 68\r\n"
+                     "          Work directory on this host: nowhere: drive Q: is not mapped "
+                     "(LARKSPUR_DRIVES).\r\n"),
             std::string::npos)
       << log;
 }
