@@ -20,7 +20,7 @@ namespace lark {
 // instead of raising SIGPIPE.
 class StreamTransport : public LineTransport {
  public:
-  int Configure(const LineSettings& settings) override;
+  [[nodiscard]] int Configure(const LineSettings& settings) override;
   bool CarrierPresent() override;
   void Poll(std::string* out) override;
   bool Write(std::string_view bytes) override;
@@ -92,7 +92,7 @@ class SerialDeviceTransport : public StreamTransport {
   [[nodiscard]] static int Open(const std::string& path, std::unique_ptr<LineTransport>* transport);
   ~SerialDeviceTransport() override;
 
-  int Configure(const LineSettings& settings) override;
+  [[nodiscard]] int Configure(const LineSettings& settings) override;
   bool CarrierPresent() override;
   void SetDtr(bool on) override;
   void Close() override;

@@ -76,7 +76,7 @@ class PosixFile : public File {
   PosixFile(int fd, OpenMode mode) : fd_(fd), mode_(mode) {}
   ~PosixFile() override { close(fd_); }
 
-  int ReadAt(int64_t offset, size_t n, std::string* out) override {
+  [[nodiscard]] int ReadAt(int64_t offset, size_t n, std::string* out) override {
     if (!CanRead()) {
       out->clear();
       return kBadFileMode;
@@ -99,7 +99,7 @@ class PosixFile : public File {
     return kOk;
   }
 
-  int WriteAt(int64_t offset, std::string_view data) override {
+  [[nodiscard]] int WriteAt(int64_t offset, std::string_view data) override {
     if (!CanWrite() || mode_ == OpenMode::kAppend) return kBadFileMode;
     size_t done = 0;
     while (done < data.size()) {
@@ -115,7 +115,7 @@ class PosixFile : public File {
   // O_APPEND makes every write land at the end even when other nodes append
   // to the same file; other modes switch it on only for this call, because
   // it would move positioned writes too.
-  int Append(std::string_view data) override {
+  [[nodiscard]] int Append(std::string_view data) override {
     if (!CanWrite()) return kBadFileMode;
     if (mode_ == OpenMode::kAppend) return WriteAll(data);  // opened with O_APPEND
     int flags = fcntl(fd_, F_GETFL);
@@ -127,19 +127,19 @@ class PosixFile : public File {
     return rc;
   }
 
-  int Size(int64_t* size) override {
+  [[nodiscard]] int Size(int64_t* size) override {
     struct stat st {};
     if (fstat(fd_, &st) != 0) return ErrnoError();
     *size = st.st_size;
     return kOk;
   }
 
-  int Truncate(int64_t size) override {
+  [[nodiscard]] int Truncate(int64_t size) override {
     if (!CanWrite()) return kBadFileMode;
     return ftruncate(fd_, size) == 0 ? kOk : ErrnoError();
   }
 
-  int Sync() override { return fsync(fd_) == 0 ? kOk : ErrnoError(); }
+  [[nodiscard]] int Sync() override { return fsync(fd_) == 0 ? kOk : ErrnoError(); }
 
   // Write locks need a descriptor open for writing; on a file opened for
   // input TryLock fails.
@@ -212,21 +212,23 @@ class PosixEnv : public Env {
 
   void Start(const std::string& host_cwd);
 
-  int OpenFile(std::string_view dos_path, OpenMode mode, std::unique_ptr<File>* file) override;
+  [[nodiscard]] int OpenFile(std::string_view dos_path, OpenMode mode,
+                             std::unique_ptr<File>* file) override;
   bool FileExists(std::string_view dos_path) override;
-  int GetFileInfo(std::string_view dos_path, FileInfo* info) override;
-  int SetFileStamp(std::string_view dos_path, DosStamp stamp) override;
-  int DeleteFile(std::string_view dos_path) override;
-  int RenameFile(std::string_view from, std::string_view to) override;
-  int ListMatching(std::string_view dos_pattern, std::vector<std::string>* names) override;
-  int DeleteMatching(std::string_view dos_pattern) override;
-  int MakeDirectory(std::string_view dos_path) override;
+  [[nodiscard]] int GetFileInfo(std::string_view dos_path, FileInfo* info) override;
+  [[nodiscard]] int SetFileStamp(std::string_view dos_path, DosStamp stamp) override;
+  [[nodiscard]] int DeleteFile(std::string_view dos_path) override;
+  [[nodiscard]] int RenameFile(std::string_view from, std::string_view to) override;
+  [[nodiscard]] int ListMatching(std::string_view dos_pattern,
+                                 std::vector<std::string>* names) override;
+  [[nodiscard]] int DeleteMatching(std::string_view dos_pattern) override;
+  [[nodiscard]] int MakeDirectory(std::string_view dos_path) override;
   bool DirectoryExists(std::string_view dos_path) override;
-  int ChangeDirectory(std::string_view dos_path) override;
+  [[nodiscard]] int ChangeDirectory(std::string_view dos_path) override;
   char CurrentDrive() override { return current_; }
   std::string CurrentDirectory() override { return DosPathText(current_, cwd_[Slot(current_)]); }
-  int FreeSpace(char drive, int64_t* bytes) override;
-  int HostPath(std::string_view dos_path, std::string* host_path) override;
+  [[nodiscard]] int FreeSpace(char drive, int64_t* bytes) override;
+  [[nodiscard]] int HostPath(std::string_view dos_path, std::string* host_path) override;
   std::string GetEnvVar(std::string_view name) override;
 
  private:

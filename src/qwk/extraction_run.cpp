@@ -156,14 +156,24 @@ ConferenceScan::Take ConferenceScan::TakeMessage(const RbbsMessage& message) {
   return Take::kTaken;
 }
 
+// Erases the spinner and tells that the message file could not be read on.
+void ReportReadError() {
+  PrintText("\b \b");
+  SetColor(Colour::kBrightRed);
+  PrintText("\b");
+  PrintLine("Error reading msg header.");
+}
+
 void ConferenceScan::MessageLoop(int64_t first_offset) {
   ConferenceCallState& call = Conferences().Call(conference_);
   const int32_t highest = checkpoint_.HighestMsgNumber();
   const int64_t next_free = checkpoint_.NextFreeRecord();
   int64_t length = 0;
-  messages_file_->Size(&length);
+  // Without the file's length the loop could not tell where its data ends.
+  const bool sized = messages_file_->Size(&length) == kOk;
+  if (!sized) ReportReadError();
   int64_t position = first_offset;
-  for (;;) {
+  while (sized) {
     CheckCarrier();
     ShowSpinner();
     if (CheckAbortKey()) {
@@ -175,10 +185,7 @@ void ConferenceScan::MessageLoop(int64_t first_offset) {
     if (position / kRecord + 1 >= next_free) break;
     RbbsMessageHeader header;
     if (ReadMessageHeader(*messages_file_, position, &header) != kOk) {
-      PrintText("\b \b");
-      SetColor(Colour::kBrightRed);
-      PrintText("\b");
-      PrintLine("Error reading msg header.");
+      ReportReadError();
       break;
     }
     int64_t next = position + kRecord;

@@ -426,6 +426,42 @@ TEST_F(ExtractionRunTest, HeaderReadErrorKeepsWhatWasTaken) {
   EXPECT_THAT(PacketNumbers(), ElementsAre("1", "2"));
 }
 
+// A message file whose length cannot be learned after the search for the
+// first new message (a network drive gone away): the conference ends as for
+// a header that cannot be read, and its pointer does not move.
+TEST_F(ExtractionRunTest, AMessageFileLengthThatCannotBeReadEndsTheConference) {
+  class LengthFailsAfterTheSearch : public FileWrapper {
+   public:
+    using FileWrapper::FileWrapper;
+    int Size(int64_t* size) override {
+      return ++calls_ > 1 ? kDeviceUnavailable : FileWrapper::Size(size);
+    }
+
+   private:
+    int calls_ = 0;
+  };
+  class MainFileLengthFails : public EnvWrapper {
+   public:
+    using EnvWrapper::EnvWrapper;
+    int OpenFile(std::string_view p, OpenMode mode, std::unique_ptr<File>* file) override {
+      const int err = EnvWrapper::OpenFile(p, mode, file);
+      if (err == kOk && EqualsIgnoreCase(p, "C:\\BBS\\MAINM.DEF"))
+        *file = std::make_unique<LengthFailsAfterTheSearch>(std::move(*file));
+      return err;
+    }
+  };
+  AddConference("MAIN", Msgs(1, 3));
+  AddConference("CHAT", Msgs(1, 2));
+  MainFileLengthFails failing(h.env());
+  Door().platform.env = &failing;
+  Run();
+  Door().platform.env = h.env();
+  EXPECT_THAT(Sent(), HasSubstr("\b \b\bError reading msg header.\r\n\b     No new messages."));
+  EXPECT_EQ(Conferences().Call(1).ConfPacketHigh, 0);
+  EXPECT_THAT(PacketNumbers(), ElementsAre("1", "2"));
+  EXPECT_EQ(PacketMessages()[0].header.ConferenceNumber(), 2);
+}
+
 TEST_F(ExtractionRunTest, NetworkCallerWithoutAccessToTheConference) {
   Session().NetUserType = 2;
   TestConference c;
