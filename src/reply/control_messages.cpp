@@ -30,6 +30,11 @@ int64_t LeadingDigits(std::string_view text) {
   return value;
 }
 
+bool NamesTheDoor(std::string_view to) {
+  const std::string name = UpperCase(TrimFieldRight(to));
+  return name == kDoorControlName || name == kQmailControlName;
+}
+
 std::string AddConference(int64_t conference) {
   const std::string refused = "Unable to add conference.  Please check with sysop.";
   if (!IsKnownConference(conference)) return refused;
@@ -78,9 +83,8 @@ std::string ResetPointer(int64_t conference, std::string_view argument,
 
 }  // namespace
 
-bool IsControlMessage(const QwkMessageHeader& header) {
-  const std::string to = ReplyAddressee(header);
-  return to == kDoorControlName || to == kQmailControlName;
+bool IsControlMessage(const QwkMessageHeader& header, const FullHeaderFields& taken) {
+  return NamesTheDoor(header.To()) || NamesTheDoor(taken.to);
 }
 
 ControlRequest ParseControlMessage(const QwkMessageHeader& header, int64_t reply_conference,
@@ -133,13 +137,22 @@ int64_t ResetTarget(std::string_view argument, int64_t highest, int64_t current)
   return LeadingDigits(argument);
 }
 
-void HandleControlMessage(ReplyReader& reader, const ReplyEntry& entry) {
-  std::string first_block;
-  reader.ReadText(entry, 0, 1, &first_block);
-  const ControlRequest control = ParseControlMessage(entry.header, entry.conference, first_block);
+void HandleControlMessage(ReplyReader& reader, const ReplyEntry& entry,
+                          const ReplyHeadLines& head) {
+  QwkMessageHeader header = entry.header;
+  if (NamesTheDoor(head.taken.to)) header.SetTo(head.taken.to);
+  if (!head.taken.subject.empty()) header.SetSubject(head.taken.subject);
+  // The first block of the text as it stands without the lines taken.
+  std::string text;
+  const int64_t blocks =
+      static_cast<int64_t>((head.length + 2 * kQwkBlockSize - 1) / kQwkBlockSize);
+  IgnoreError(reader.ReadText(entry, 0, blocks, &text));  // what was read counts, as for a reply
+  text.replace(0, std::min(head.length, text.size()), head.kept);
+  const ControlRequest control = ParseControlMessage(
+      header, entry.conference, std::string_view(text).substr(0, kQwkBlockSize));
   if (control.ignored) return;
 
-  const FixedRecord& fields = entry.header.record();
+  const FixedRecord& fields = header.record();
   const std::string summary = ReplySummaryLine(CurrentConf().Record.Name, fields.Raw(21, 25),
                                                fields.Raw(71, 25), IsPrivateReply(entry.header));
   SetColor(Colour::kBrightCyan);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "qwk/qwk_header.h"
+#include "qwk/qwke.h"
 #include "reply/reply_reader.h"
 
 // Replies addressed to the door change the caller's settings: ADD joins and
@@ -17,8 +18,10 @@ namespace lark {
 inline constexpr std::string_view kDoorControlName = "LARKSPR+";
 inline constexpr std::string_view kQmailControlName = "QMAIL";
 
-// Whether a reply goes to the door instead of a message base.
-bool IsControlMessage(const QwkMessageHeader& header);
+// Whether a reply goes to the door instead of a message base: its To names
+// the door, in the header or in a long header line taken from its text
+// (`taken`).  Either is enough: a reply to the door is never posted.
+bool IsControlMessage(const QwkMessageHeader& header, const FullHeaderFields& taken = {});
 
 struct ControlRequest {
   bool ignored = false;  // a QMAIL message that is not "CONFIG"
@@ -42,9 +45,12 @@ bool IsResetRequest(std::string_view request, std::string* argument);
 int64_t ResetTarget(std::string_view argument, int64_t highest, int64_t current);
 
 // Carries out a control message, showing and logging its summary and result
-// line.  Reads the first text block without moving the reader.  The current
-// conference may change.
-void HandleControlMessage(ReplyReader& reader, const ReplyEntry& entry);
+// line.  Reads the first text block without moving the reader.  Long header
+// lines opening the text (`head`) stand for the header's To (when it names
+// the door) and Subject, and the QMAIL form's first line follows them.  The
+// current conference may change.
+void HandleControlMessage(ReplyReader& reader, const ReplyEntry& entry,
+                          const ReplyHeadLines& head = {});
 
 // Carries out a request (ADD, DROP or RESET with its argument) for its
 // conference and shows and logs the result line; `summary` is the line shown

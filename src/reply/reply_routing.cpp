@@ -157,8 +157,9 @@ ReplyRunSummary ProcessReplyMessages(File& reply_file) {
       reader.Skip(entry);
       continue;
     }
-    if (IsControlMessage(entry.header)) {
-      HandleControlMessage(reader, entry);
+    const ReplyHeadLines head = state.qwke ? ReadHeadLines(reader, entry) : ReplyHeadLines();
+    if (IsControlMessage(entry.header, head.taken)) {
+      HandleControlMessage(reader, entry, head);
       ++summary.control;
       state.selected = false;  // the handler selects conferences of its own
       reader.Skip(entry);
@@ -166,7 +167,6 @@ ReplyRunSummary ProcessReplyMessages(File& reply_file) {
     }
 
     QwkMessageHeader reply = entry.header;
-    const ReplyHeadLines head = state.qwke ? ReadHeadLines(reader, entry) : ReplyHeadLines();
     const FullHeaderFields names = PrepareNames(&reply, head.taken);
     const UndeliveredReason reason =
         ReasonFor(StandingOf(names, entry.conference, state.network_caller));

@@ -120,6 +120,56 @@ TEST_F(ControlMessageTest, RefusalsAndUnknownRequests) {
   EXPECT_TRUE(Messages("BBS/TECHM.DEF").empty());
 }
 
+// A reader writes an addressee too long for the header, or one it wants
+// kept whole, as a long header line: one that names the door makes the
+// reply a request, whatever the header's To says, and the request is never
+// posted.  Without the conventions the line is only text.
+TEST_F(ControlMessageTest, AHeadLineNamingTheDoorMakesARequest) {
+  Run(Door("2", "ADD").Bytes(""));
+  ASSERT_TRUE(Active(2));
+  ReplyBlock all = Door("2", "DROP");
+  all.to = "ALL";
+  ReplyBlock qmail = all;
+  qmail.subject = "CONFIG";
+  ReplyBlock someone = Door("2", "DROP");
+  TechHighest(100);
+  struct Case {
+    std::string bytes;
+    std::string result;
+    std::string summary;  // the summary line shows the To and Subject taken
+  } cases[] = {
+      {all.Bytes("To: LARKSPR+" + kSep + kSep + "why not" + kSep), "Conference dropped",
+       "Conf: TECH      To: " + PadRight("LARKSPR+", 25) + "  Re: DROP"},
+      {all.Bytes("To: larkspr+" + kSep + "Subject: add" + kSep), "Conference added",
+       "Conf: TECH      To: " + PadRight("larkspr+", 25) + "  Re: add"},
+      {qmail.Bytes("To: Qmail" + kSep + kSep + "RESET 2 42" + kSep),
+       "Message pointer updated to 42",
+       "Conf: TECH      To: " + PadRight("Qmail", 25) + "  Re: CONFIG"},
+      // The header names the door and a head line someone else.
+      {someone.Bytes("To: Someone With A Very Long Name Indeed" + kSep + kSep + "x" + kSep),
+       "Conference dropped", "Conf: TECH      To: " + PadRight("larkspr+", 25) + "  Re: DROP"},
+  };
+  for (const Case& c : cases) {
+    h.line->output.clear();
+    const ReplyRunSummary summary = Run(c.bytes);
+    EXPECT_EQ(summary.control, 1) << c.result;
+    EXPECT_EQ(summary.posted, 0) << c.result;
+    EXPECT_NE(Shown().find(c.summary + "\r\n     " + c.result + "\r\n"), std::string::npos)
+        << c.result << "\n"
+        << Shown();
+  }
+  EXPECT_EQ(StoredLastRead("BBS/TECHU.DEF"), 42);
+  EXPECT_TRUE(Messages("BBS/TECHM.DEF").size() == 1u);  // TechHighest's own message only
+  EXPECT_TRUE(Messages("BBS/MAINM.DEF").empty());
+
+  Run(Door("2", "ADD").Bytes(""));
+  Config().QwkExtensions = "N";
+  const ReplyRunSummary plain = Run(all.Bytes("To: LARKSPR+" + kSep + kSep + "why not" + kSep));
+  EXPECT_EQ(plain.control, 0);
+  EXPECT_EQ(plain.posted, 1);
+  EXPECT_TRUE(Active(2));
+}
+
 // The handler selects the conference it works on; the reply after it goes
 // to its own conference again.
 TEST_F(ControlMessageTest, TheNextReplyIsPostedInItsOwnConference) {
