@@ -54,7 +54,9 @@ void TellEchoTossLog(const ConferenceRecord& c) {
 }
 
 void ReportPostFailure(int err, const std::string& path) {
-  WriteLog(std::string(kIndent) + "Error " + N(err) + " posting FIDO msg " + path);
+  const std::string what = "Error " + N(err) + " posting FIDO msg " + path;
+  WriteLog(std::string(kIndent) + what);
+  NotePostFailure(what);
   SetColor(Colour::kWhite);
   PrintLine(std::string(kIndent) + "Error " + N(err) + " - unable to post message!");
 }

@@ -47,13 +47,14 @@ void StoreReplyStamp() {
 
 }  // namespace
 
-bool ProcessReplyFile() {
+ReplyFileResult ProcessReplyFile() {
   const std::string reply = ReplyFileName();
   PrintBlankLine();
+  ReplyFileResult result;
   FileInfo info;
   if (!IsPlainFile(&Files(), reply) || Files().GetFileInfo(reply, &info) != kOk) {
     NoReplyFile();
-    return true;
+    return result;
   }
   const int32_t stamp = RepFileStamp(info.stamp);
   const int32_t size = static_cast<int32_t>(info.size);
@@ -63,7 +64,8 @@ bool ProcessReplyFile() {
     PrintLine(text);
     WriteLog(std::string(kIndent) + text);
     WaitSeconds(3);
-    return false;
+    result.repeated = true;
+    return result;
   }
   record.SetLastRepStamp(stamp);
   record.SetLastRepSize(size);
@@ -74,15 +76,15 @@ bool ProcessReplyFile() {
   if (OpenByMode(reply, "B", &file) != kOk || file->Size(&length) != kOk || length == 0) {
     file.reset();
     NoReplyFile();
-    return true;
+    return result;
   }
   // The message loop starts after the packet block (it carries the packet
   // id and is not read).
   PrintLine("Extracting uploaded messages..");
-  ProcessReplyMessages(*file);
+  result.not_posted = ProcessReplyMessages(*file).failed;
   file.reset();
   WaitSeconds(1);
-  return true;
+  return result;
 }
 
 }  // namespace lark

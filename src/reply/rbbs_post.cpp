@@ -3,6 +3,7 @@
 #include "platform/text.h"
 #include "rbbs/conference_state.h"
 #include "reply/rbbs_message_commit.h"
+#include "reply/reply_report.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
 #include "session/door_log.h"
@@ -49,6 +50,7 @@ void ReportPostFailure(const std::string& path, int error) {
   SetColor(Colour::kBrightRed);
   PrintLine("Message base error!  Message not posted.  Please notify SysOp!");
   WriteLog(std::string(kIndent) + "*** " + what + ".  Message not posted.");
+  NotePostFailure(what);
 }
 
 int OpenBaseForPosting(const std::string& path, std::unique_ptr<File>* file,

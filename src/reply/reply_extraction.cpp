@@ -88,6 +88,10 @@ bool ExtractReplyFiles(std::string_view packet, const std::vector<ReplyPacketMem
         unpacked = false;
       }
     }
+    // The packet stays until its replies are posted, so that one whose
+    // replies cannot all be posted can be kept for the sysop.
+    if (int error = unpacked ? env->RenameFile(packet_inside, packet) : kOk; error != kOk)
+      LogTrouble("bringing back " + std::string(packet), error);
   }
   IgnoreError(RemoveTree(env, area));  // the next extraction clears it first, or stops
   return unpacked;

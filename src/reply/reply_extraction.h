@@ -26,7 +26,9 @@ struct ReplyPacketMember {
 // else the archive held never reaches the work directory, and no file
 // already there is replaced: an old file of a wanted name is removed first
 // (a directory named like it stays, so that no file arrives).  The packet
-// goes into the private directory and is removed with it.
+// goes into the private directory and, once its files are back, back to
+// where it was, for the clean-up after posting (or to be kept when not all
+// of it could be posted).
 //
 // No file the unpacker writes may pass kMostUnpackedFileBytes, so a small
 // archive that expands without end is stopped long before the disk fills.

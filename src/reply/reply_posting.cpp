@@ -60,10 +60,11 @@ ReplyPostOutcome Outcome(PostResult result, RbbsPost* post) {
 }  // namespace
 
 void ReportReplyReadError(int error) {
+  const std::string what = "Error #" + std::to_string(error) + " reading the reply file";
   SetColor(Colour::kBrightRed);
   PrintLine("Error reading the reply file.  Above message not posted!");
-  WriteLog(std::string(kIndent) + "*** Error #" + std::to_string(error) +
-           " reading the reply file.  Above msg not posted ***");
+  WriteLog(std::string(kIndent) + "*** " + what + ".  Above msg not posted ***");
+  NotePostFailure(what);
 }
 
 ReplyPostOutcome PostReply(ReplyReader& reader, const ReplyEntry& entry,

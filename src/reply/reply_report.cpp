@@ -3,10 +3,21 @@
 #include "platform/text.h"
 #include "rbbs/conference_state.h"
 #include "session/caller_output.h"
+#include "session/door_context.h"
 #include "session/door_log.h"
 #include "session/door_session.h"
 
 namespace lark {
+
+namespace {
+
+struct PostFailureNote {
+  std::string why;
+};
+
+PostFailureNote& Note() { return Door().parts.Get<PostFailureNote>(); }
+
+}  // namespace
 
 std::string ReplySummaryLine(std::string_view conference_name, std::string_view to,
                              std::string_view subject, bool is_private) {
@@ -36,6 +47,14 @@ void ReportFullBase() {
   SetColor(Colour::kBrightRed);
   PrintLine("  PLEASE notify Sysop!");
   WriteLog(std::string(kIndent) + "*** " + name + " full!  Above msg not posted ***");
+}
+
+void NotePostFailure(std::string why) { Note().why = std::move(why); }
+
+std::string TakePostFailure() {
+  std::string why;
+  why.swap(Note().why);
+  return why;
 }
 
 }  // namespace lark

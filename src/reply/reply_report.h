@@ -20,4 +20,10 @@ void ShowSummary(const std::string& line);
 // The current conference's message base had no room for the reply.
 void ReportFullBase();
 
+// Why the last post failed, in the words its report logged, kept until the
+// reply run takes it to name it beside the reply that was not posted.
+void NotePostFailure(std::string why);
+// The last note, cleared; empty when no report made one.
+std::string TakePostFailure();
+
 }  // namespace lark

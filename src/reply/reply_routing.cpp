@@ -14,10 +14,12 @@
 #include "reply/reply_checks.h"
 #include "reply/reply_posting.h"
 #include "reply/reply_reader.h"
+#include "reply/reply_report.h"
 #include "reply/reply_split.h"
 #include "reply/undelivered_notice.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
+#include "session/door_log.h"
 
 namespace lark {
 
@@ -93,39 +95,57 @@ FullHeaderFields PrepareNames(QwkMessageHeader* header, const FullHeaderFields& 
   return names;
 }
 
-void Count(ReplyPostOutcome outcome, int* posted, ReplyRunSummary* summary) {
+// Names in the log a reply (or the notice for one) that an error kept out of
+// its base, and the error its report gave.
+void LogNotPosted(const std::string& what) {
+  std::string why = TakePostFailure();
+  if (why.empty()) why = "see above";  // a report that left no note
+  WriteLog(std::string(kIndent) + what + " not posted: " + why);
+}
+
+// `what` names the reply or notice for the log.
+void Count(ReplyPostOutcome outcome, const std::string& what, int* posted,
+           ReplyRunSummary* summary) {
   switch (outcome) {
     case ReplyPostOutcome::kPosted: ++*posted; break;
     case ReplyPostOutcome::kFull: ++summary->full; break;
-    case ReplyPostOutcome::kFailed: ++summary->failed; break;
+    case ReplyPostOutcome::kFailed:
+      ++summary->failed;
+      LogNotPosted(what);
+      break;
     case ReplyPostOutcome::kAborted: ++summary->killed; break;
   }
 }
 
 // Posts a deliverable reply into the current conference's base.
-void PostIntoBase(ReplyReader& reader, const ReplyEntry& entry, const QwkMessageHeader& reply,
-                  const FullHeaderFields& names, const ReplyHeadLines& head, LoopState& state,
-                  ReplyRunSummary* summary) {
+ReplyPostOutcome PostIntoBase(ReplyReader& reader, const ReplyEntry& entry,
+                              const QwkMessageHeader& reply, const FullHeaderFields& names,
+                              const ReplyHeadLines& head, LoopState& state) {
   const BaseKind kind = CurrentBase().Kind();
   if (kind == BaseKind::kEchoArea) {
     switch (PostFidoReply(reader, entry, reply, names, head)) {
-      case FidoPostOutcome::kPosted: ++summary->posted; break;
-      case FidoPostOutcome::kKilled: ++summary->killed; break;
-      case FidoPostOutcome::kFailed: ++summary->failed; break;
+      case FidoPostOutcome::kPosted: return ReplyPostOutcome::kPosted;
+      case FidoPostOutcome::kKilled: return ReplyPostOutcome::kAborted;
+      case FidoPostOutcome::kFailed: break;
     }
-    return;
+    return ReplyPostOutcome::kFailed;
   }
   RbbsMessageHeader header = ReplyPostHeader(reply, names);
-  if (!CheckPrivateAllowed(&header)) {
-    ++summary->killed;
-  } else if (kind == BaseKind::kNetmailArea) {
-    Count(NetmailPoster()(reader, entry, reply, names, head, header.Status() == '*'),
-          &summary->posted, summary);
-  } else {
-    ReplyPostContext context{state.counts.Of(entry.conference), state.line_limit,
-                             state.network_caller, &head};
-    Count(PostReply(reader, entry, reply, header, context), &summary->posted, summary);
-  }
+  if (!CheckPrivateAllowed(&header)) return ReplyPostOutcome::kAborted;
+  if (kind == BaseKind::kNetmailArea)
+    return NetmailPoster()(reader, entry, reply, names, head, header.Status() == '*');
+  ReplyPostContext context{state.counts.Of(entry.conference), state.line_limit,
+                           state.network_caller, &head};
+  return PostReply(reader, entry, reply, header, context);
+}
+
+// "n (" + its summary line + ")": the reply's place in the file and what it
+// was meant to be.
+std::string ReplyName(int ordinal, const ReplyEntry& entry, const FullHeaderFields& names) {
+  return std::to_string(ordinal) + " (" +
+         ReplySummaryLine(CurrentConf().Record.Name, Left(names.to, 25), Left(names.subject, 25),
+                          IsPrivateReply(entry.header)) +
+         ")";
 }
 
 }  // namespace
@@ -143,8 +163,11 @@ ReplyRunSummary ProcessReplyMessages(File& reply_file) {
 
   int notices_tried = 0;
   int notices_withheld = 0;
+  int ordinal = 0;
   ReplyEntry entry;
   while (reader.Next(&entry)) {
+    ++ordinal;
+    TakePostFailure();  // a note of an earlier post belongs to no reply here
     SelectReplyConference(state, entry.conference);
     if (entry.blocks == 0) {
       ++summary.skipped;
@@ -170,6 +193,7 @@ ReplyRunSummary ProcessReplyMessages(File& reply_file) {
     const FullHeaderFields names = PrepareNames(&reply, head.taken);
     const UndeliveredReason reason =
         ReasonFor(StandingOf(names, entry.conference, state.network_caller));
+    const std::string name = ReplyName(ordinal, entry, names);
     PrintBlankLine();
     if (reason != UndeliveredReason::kNone && notices_tried >= kMostNoticesPerUpload - 1) {
       ++notices_withheld;
@@ -182,17 +206,20 @@ ReplyRunSummary ProcessReplyMessages(File& reply_file) {
       state.selected = false;  // the next reply selects its conference again
       ActiveCountCache home_cache;
       Count(PostUndeliveredNotice(reader, entry, text, &home_cache, state.network_caller),
-            &summary.notices, &summary);
+            "The notice returning reply " + name, &summary.notices, &summary);
     } else {
-      PostIntoBase(reader, entry, reply, names, head, state, &summary);
+      Count(PostIntoBase(reader, entry, reply, names, head, state), "Reply " + name,
+            &summary.posted, &summary);
     }
     reader.Skip(entry);
   }
   if (notices_withheld > 0) {
     SelectConference(Session().HomeConference);
     ActiveCountCache home_cache;
+    TakePostFailure();
     Count(PostNoticeText(WithheldNoticesText(Session().FirstName, notices_withheld), &home_cache,
                          state.network_caller),
+          "The notice of " + std::to_string(notices_withheld) + " further undelivered replies",
           &summary.notices, &summary);
   }
   return summary;

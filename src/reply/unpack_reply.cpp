@@ -17,6 +17,7 @@
 #include "session/caller_output.h"
 #include "session/door_context.h"
 #include "session/door_log.h"
+#include "session/kept_reply_packet.h"
 #include "session/leave_door.h"
 #include "session/status_line.h"
 
@@ -60,6 +61,19 @@ std::string ReplyUnpackCommand(std::string_view type, std::string_view member) {
 
 namespace {
 
+// The replies an error kept out of their bases are still in the packet: it
+// waits for the sysop under a name no upload uses, and the caller is told.
+// Those posted stay posted.
+void KeepPartlyPostedPacket(const std::string& packet, int not_posted) {
+  const std::string count = std::to_string(not_posted) + (not_posted == 1 ? " reply" : " replies");
+  const bool kept = KeepReplyPacket(packet, count + " not posted") == kOk;  // logs a failure
+  SetColor(Colour::kBrightRed);
+  PrintBlankLine();
+  PrintLine("Not all of your replies could be posted: " + count + " failed.");
+  PrintLine(kept ? "Your reply packet is kept for the sysop." : "Please inform SysOp.");
+  WaitSeconds(3);
+}
+
 // Unpacks what was received and posts it; then the packet's files go.
 void UnpackAndPost(bool received) {
   const std::string packet = ReplyPacketName();
@@ -77,7 +91,11 @@ void UnpackAndPost(bool received) {
     std::vector<ReplyPacketMember> members{{command, ReplyFileName()}};
     const bool qwke = QwkeForThisCall();
     if (qwke) members.push_back({ReplyUnpackCommand(type, kToDoorFileName), kToDoorFileName});
-    if (ExtractReplyFiles(packet, members) && ProcessReplyFile() && qwke) ApplyToDoorExt();
+    if (ExtractReplyFiles(packet, members)) {
+      const ReplyFileResult result = ProcessReplyFile();
+      if (!result.repeated && qwke) ApplyToDoorExt();
+      if (result.not_posted > 0) KeepPartlyPostedPacket(packet, result.not_posted);
+    }
   } else {
     SetColor(Colour::kBrightRed);
     PrintBlankLine();

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/text.h"
 #include "reply/reply_extraction.h"
 #include "session/door_context.h"
 #include "support/env_wrapper.h"
@@ -83,7 +84,8 @@ TEST_F(UnpackReplyTest, AZipPacketIsUnpackedPostedAndCleanedUp) {
   EXPECT_NE(Log().find("     Uploaded ZIP reply packet at "), std::string::npos) << Log();
   // The member's own date and time are the reply file's.
   EXPECT_NE(StoredRecord().LastRepStamp(), 0);
-  for (const char* name : {"TESTBBS.REP", "TESTBBS.MSG", "OLD.MSG", kReplyUnpackDir}) {
+  for (const char* name :
+       {"TESTBBS.REP", "TESTBBS.MSG", "OLD.MSG", "TESTBBS.K01", kReplyUnpackDir}) {
     EXPECT_FALSE(InWork(name)) << name;
   }
 }
@@ -194,6 +196,104 @@ TEST_F(UnpackReplyTest, ADamagedOrEndlessArchiveIsKeptAndNothingPosted) {
   EXPECT_NE(Log().find("     Unpacking TESTBBS.REP failed (status 2).  Nothing posted."),
             std::string::npos)
       << Log();
+}
+
+// An Env on which the files of one folder, or one file, cannot be written:
+// a message folder the door may not create files in (EACCES), or a message
+// file on a full disk.
+class UnwritableFiles : public testing::EnvWrapper {
+ public:
+  UnwritableFiles(Env* target, std::string prefix, std::string suffix)
+      : EnvWrapper(target), prefix_(std::move(prefix)), suffix_(std::move(suffix)) {}
+  int OpenFile(std::string_view p, OpenMode mode, std::unique_ptr<File>* file) override {
+    const std::string path = UpperCase(p);
+    const bool hit = path.rfind(prefix_, 0) == 0 && path.size() >= suffix_.size() &&
+                     path.compare(path.size() - suffix_.size(), suffix_.size(), suffix_) == 0;
+    if (!hit || mode == OpenMode::kInput) return EnvWrapper::OpenFile(p, mode, file);
+    if (mode != OpenMode::kUpdate) return kPathFileAccess;  // no new file in the folder
+    const int err = EnvWrapper::OpenFile(p, mode, file);
+    if (err == kOk) *file = std::make_unique<DiskFull>(std::move(*file));
+    return err;
+  }
+
+ private:
+  class DiskFull : public testing::FileWrapper {
+   public:
+    using FileWrapper::FileWrapper;
+    int WriteAt(int64_t, std::string_view) override { return kDiskFull; }
+    int Append(std::string_view) override { return kDiskFull; }
+  };
+  std::string prefix_, suffix_;
+};
+
+// A reply that a file error keeps out of its base is not lost with the
+// packet: the packet waits for the sysop, the log names the reply and the
+// error, the caller hears that not everything went, and what was posted
+// stays posted.
+TEST_F(UnpackReplyTest, APacketNotWhollyPostedIsKeptForTheSysop) {
+  SKIP_WITHOUT_UNZIP();
+  struct Case {
+    const char* name;
+    std::string failing_prefix, failing_suffix;
+    std::string failing_conference;  // the middle reply's
+    std::string other_conference;    // the first and last replies'
+    std::string logged;              // the start of the log line naming the reply
+  } cases[] = {
+      {"echo folder not writable", "C:\\BBS\\FILES\\", ".MSG", "3", "1",
+       "     Reply 2 (Conf: FILES     To: ALL  Re: MIDDLE 0) not posted: Error 75 posting FIDO "
+       "msg C:\\BBS\\FILES\\"},
+      {"message file not writable", "C:\\BBS\\TECHM.DEF", "", "2", "1",
+       "     Reply 2 (Conf: TECH      To: ALL  Re: MIDDLE 1) not posted: Error #61 on message "
+       "file C:\\BBS\\TECHM.DEF"},
+      // The notice that would return an undeliverable reply holds its text.
+      {"notice not writable", "C:\\BBS\\MAINM.DEF", "", "9", "2",
+       "     The notice returning reply 2 (Conf:  ---      To: ALL  Re: MIDDLE 2) not posted: "
+       "Error #61 on message file C:\\BBS\\MAINM.DEF"},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    h.line->output.clear();
+    h.WriteFile("BBS/MAINM.DEF", EmptyBase());
+    h.WriteFile("BBS/TECHM.DEF", EmptyBase());
+    ReplyBlock first, middle, last;
+    first.conference = last.conference = c.other_conference;
+    first.subject = "FIRST";
+    middle.conference = c.failing_conference;
+    middle.subject = "MIDDLE " + std::to_string(round);
+    last.subject = "LAST";
+    // Each round's reply file differs in size from the one before.
+    const std::string text =
+        Joined({"Some text", std::string(static_cast<size_t>(round) * 128, 'x')});
+    const std::string packet =
+        ZipPacket(PacketBlock() + first.Bytes(text) + middle.Bytes(text) + last.Bytes(text));
+    PutPacket(packet);
+    UnwritableFiles unwritable(h.env(), c.failing_prefix, c.failing_suffix);
+    Door().platform.env = &unwritable;
+    EXPECT_TRUE(Unpack());
+    Door().platform.env = h.env();
+
+    const std::string others = c.other_conference == "1" ? "BBS/MAINM.DEF" : "BBS/TECHM.DEF";
+    const auto posted = Messages(others);
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(Subject(posted[0]), PadRight("FIRST", 25));
+    EXPECT_EQ(Subject(posted[1]), PadRight("LAST", 25));
+    EXPECT_NE(Shown().find("Not all of your replies could be posted: 1 reply failed.\r\n"
+                           "Your reply packet is kept for the sysop.\r\n"),
+              std::string::npos)
+        << Shown();
+    EXPECT_NE(Log().find(c.logged), std::string::npos) << Log();
+    char kept_name[32];
+    std::snprintf(kept_name, sizeof kept_name, "TESTBBS.K%02d", ++round);
+    ASSERT_TRUE(InWork(kept_name));
+    EXPECT_EQ(h.ReadFile(std::string("DOOR/") + kept_name), packet);
+    EXPECT_NE(Log().find(std::string("     Reply packet TESTBBS.REP kept as ") + kept_name +
+                         ": 1 reply not posted."),
+              std::string::npos)
+        << Log();
+    for (const char* gone : {"TESTBBS.REP", "TESTBBS.MSG", kReplyUnpackDir})
+      EXPECT_FALSE(InWork(gone)) << gone;
+  }
 }
 
 // An old reply file that the door may not remove stays in the new one's way:
