@@ -35,6 +35,21 @@ class UnpackReplyTest : public UploadTest {
     struct stat st {};
     return lstat(h.HostPath("DOOR/" + name).c_str(), &st) == 0;
   }
+
+  // The packet is kept as TESTBBS.K<n>, the log gives the reason, and none
+  // of the upload's files stays.
+  void ExpectKept(int n, const std::string& packet, const std::string& reason) const {
+    char kept_name[32];
+    std::snprintf(kept_name, sizeof kept_name, "TESTBBS.K%02d", n);
+    ASSERT_TRUE(InWork(kept_name));
+    EXPECT_EQ(h.ReadFile(std::string("DOOR/") + kept_name), packet);
+    EXPECT_NE(Log().find(std::string("     Reply packet TESTBBS.REP kept as ") + kept_name + ": " +
+                         reason + "."),
+              std::string::npos)
+        << Log();
+    for (const char* gone : {"TESTBBS.REP", "TESTBBS.MSG", kReplyUnpackDir})
+      EXPECT_FALSE(InWork(gone)) << gone;
+  }
 };
 
 TEST_F(UnpackReplyTest, TheTypeComesFromTheFirstBytesThenTheCallerThenTheDefault) {
@@ -181,16 +196,7 @@ TEST_F(UnpackReplyTest, ADamagedOrEndlessArchiveIsKeptAndNothingPosted) {
                      "It is kept for the sysop.\r\n"),
         std::string::npos)
         << Shown();
-    char kept_name[32];
-    std::snprintf(kept_name, sizeof kept_name, "TESTBBS.K%02d", ++kept);
-    ASSERT_TRUE(InWork(kept_name));
-    EXPECT_EQ(h.ReadFile(std::string("DOOR/") + kept_name), packet);
-    EXPECT_NE(Log().find(std::string("     Reply packet TESTBBS.REP kept as ") + kept_name +
-                         ": damaged or oversized archive."),
-              std::string::npos)
-        << Log();
-    for (const char* gone : {"TESTBBS.REP", "TESTBBS.MSG", kReplyUnpackDir})
-      EXPECT_FALSE(InWork(gone)) << gone;
+    ExpectKept(++kept, packet, "damaged or oversized archive");
     EXPECT_EQ(StoredRecord().LastRepStamp(), 0) << "the caller may send it again";
   }
   EXPECT_NE(Log().find("     Unpacking TESTBBS.REP failed (status 2).  Nothing posted."),
@@ -283,16 +289,7 @@ TEST_F(UnpackReplyTest, APacketNotWhollyPostedIsKeptForTheSysop) {
               std::string::npos)
         << Shown();
     EXPECT_NE(Log().find(c.logged), std::string::npos) << Log();
-    char kept_name[32];
-    std::snprintf(kept_name, sizeof kept_name, "TESTBBS.K%02d", ++round);
-    ASSERT_TRUE(InWork(kept_name));
-    EXPECT_EQ(h.ReadFile(std::string("DOOR/") + kept_name), packet);
-    EXPECT_NE(Log().find(std::string("     Reply packet TESTBBS.REP kept as ") + kept_name +
-                         ": 1 reply not posted."),
-              std::string::npos)
-        << Log();
-    for (const char* gone : {"TESTBBS.REP", "TESTBBS.MSG", kReplyUnpackDir})
-      EXPECT_FALSE(InWork(gone)) << gone;
+    ExpectKept(++round, packet, "1 reply not posted");
   }
 }
 
