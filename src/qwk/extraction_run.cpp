@@ -8,6 +8,7 @@
 #include "platform/text.h"
 #include "qwk/conference_scan_parts.h"
 #include "qwk/msgdir_scan.h"
+#include "qwk/passed_over_conference.h"
 #include "qwk/qwk_header.h"
 #include "qwk/qwk_index.h"
 #include "qwk/qwk_message_writer.h"
@@ -227,6 +228,8 @@ void ConferenceScan::Run() {
     PrintText(text);
     PrintLine(".  Please inform SysOp.");
     WriteLog("    " + text + " " + path + " Error " + std::to_string(err));
+    LogPassedOver(conference_, "message file cannot be opened (error " + std::to_string(err) + ")",
+                  path);
     return;
   }
   messages_file_ = std::make_unique<ReadAheadFile>(opened_file_.get());
@@ -456,8 +459,10 @@ ExtractionOutcome ExtractionRun(const ExtractionCaller& caller) {
     if (!IsConferenceActiveViaHook(n)) continue;
     SelectConference(n);
     const CurrentConferenceState& current = CurrentConf();
-    if (Conferences().Call(n).ConfUserRec < 0 || TrimFieldRight(current.Record.MsgFile).empty())
+    if (Conferences().Call(n).ConfUserRec < 0 || TrimFieldRight(current.Record.MsgFile).empty()) {
+      LogPassedOverConference(n);
       continue;
+    }
     StartRow(n);
     PackConference(caller, limits, n, &write_offset);
     if (state.Aborted) break;
