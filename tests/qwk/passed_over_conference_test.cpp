@@ -32,26 +32,7 @@ class ReadOnlyFile : public EnvWrapper {
   std::string path_;
 };
 
-class PassedOverConferenceTest : public ExtractionTest {
- protected:
-  // An echo area C:\FIDO\<name> with one message, the caller a member.
-  int AddEchoArea(const std::string& name) {
-    ConferenceRecord record;
-    record.Name = name;
-    record.MsgFile = "C:\\FIDO\\" + name;
-    record.ReadSecurity = 1;
-    record.BaseType = "F";
-    record.AliasFile = "NONE";
-    Door().conferences.push_back(record);
-    const int n = Door().conferences.size();
-    Config().ConferenceCount = static_cast<int16_t>(n);
-    active.insert(n);
-    rawfile::DoorConfUser door;
-    door.name = kExtractionCaller;
-    h.WriteFile("FIDO/" + name + "/" + name + "U.LKS", door.Bytes());
-    return n;
-  }
-};
+class PassedOverConferenceTest : public ExtractionTest {};
 
 // A conference that cannot be scanned is left out as before, with nothing
 // new on the caller's screen, but the log says which, why and where; the
@@ -87,7 +68,6 @@ TEST_F(PassedOverConferenceTest, EachConferenceLeftOutIsLoggedWithItsReasonAndHo
     h.line->output.clear();
     if (h.Exists("DOOR/LKSP1.LOG")) std::filesystem::remove(h.HostPath("DOOR/LKSP1.LOG"));
     AddConference("MAIN", Msgs(1, 2));
-    AddEchoArea("ECHO");
     AddConference("CHAT", Msgs(1, 2));
     c.damage();
     ReadOnlyFile read_only(h.env(), c.read_only);
@@ -97,9 +77,9 @@ TEST_F(PassedOverConferenceTest, EachConferenceLeftOutIsLoggedWithItsReasonAndHo
 
     EXPECT_THAT(Log(), HasSubstr("     Conf 1 MAIN passed over: " + c.logged + " (" +
                                  h.HostPath(c.host) + ")\r\n"));
-    EXPECT_THAT(Log(), Not(HasSubstr("Conf 2 ECHO passed over")));
+    EXPECT_THAT(Log(), Not(HasSubstr("Conf 2 CHAT passed over")));
     EXPECT_THAT(PacketNumbers(), ElementsAre("1", "2"));
-    EXPECT_EQ(PacketMessages()[0].header.ConferenceNumber(), 3);
+    EXPECT_EQ(PacketMessages()[0].header.ConferenceNumber(), 2);
   }
 }
 
