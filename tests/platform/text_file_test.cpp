@@ -10,30 +10,30 @@ class MemoryFile : public File {
  public:
   explicit MemoryFile(std::string data) : data_(std::move(data)) {}
 
-  int ReadAt(int64_t offset, size_t n, std::string* out) override {
+  [[nodiscard]] int ReadAt(int64_t offset, size_t n, std::string* out) override {
     ++reads;
     if (fail_reads) return kPathFileAccess;
     size_t start = std::min(static_cast<size_t>(offset), data_.size());
     *out = data_.substr(start, n);
     return kOk;
   }
-  int WriteAt(int64_t offset, std::string_view data) override {
+  [[nodiscard]] int WriteAt(int64_t offset, std::string_view data) override {
     data_.replace(static_cast<size_t>(offset), data.size(), data);
     return kOk;
   }
-  int Append(std::string_view data) override {
+  [[nodiscard]] int Append(std::string_view data) override {
     data_ += data;
     return kOk;
   }
-  int Size(int64_t* size) override {
+  [[nodiscard]] int Size(int64_t* size) override {
     *size = static_cast<int64_t>(data_.size());
     return kOk;
   }
-  int Truncate(int64_t size) override {
+  [[nodiscard]] int Truncate(int64_t size) override {
     data_.resize(static_cast<size_t>(size));
     return kOk;
   }
-  int Sync() override { return kOk; }
+  [[nodiscard]] int Sync() override { return kOk; }
   bool TryLock(int64_t, int64_t) override { return true; }
   void Unlock(int64_t, int64_t) override {}
 

@@ -23,7 +23,8 @@ using ::testing::Not;
 class ReadOnlyFile : public EnvWrapper {
  public:
   ReadOnlyFile(Env* target, std::string path) : EnvWrapper(target), path_(std::move(path)) {}
-  int OpenFile(std::string_view p, OpenMode mode, std::unique_ptr<File>* file) override {
+  [[nodiscard]] int OpenFile(std::string_view p, OpenMode mode,
+                             std::unique_ptr<File>* file) override {
     if (mode != OpenMode::kInput && EqualsIgnoreCase(p, path_)) return kPathFileAccess;
     return EnvWrapper::OpenFile(p, mode, file);
   }

@@ -45,11 +45,11 @@ class RecordingFile : public testing::FileWrapper {
  public:
   RecordingFile(std::unique_ptr<File> target, std::vector<FileOp>* ops)
       : FileWrapper(std::move(target)), ops_(ops) {}
-  int WriteAt(int64_t offset, std::string_view data) override {
+  [[nodiscard]] int WriteAt(int64_t offset, std::string_view data) override {
     ops_->push_back({false, offset, std::string(data)});
     return FileWrapper::WriteAt(offset, data);
   }
-  int Truncate(int64_t size) override {
+  [[nodiscard]] int Truncate(int64_t size) override {
     ops_->push_back({true, size, {}});
     return FileWrapper::Truncate(size);
   }
@@ -62,7 +62,8 @@ class RecordingFile : public testing::FileWrapper {
 class RecordingEnv : public testing::EnvWrapper {
  public:
   using EnvWrapper::EnvWrapper;
-  int OpenFile(std::string_view path, OpenMode mode, std::unique_ptr<File>* file) override {
+  [[nodiscard]] int OpenFile(std::string_view path, OpenMode mode,
+                             std::unique_ptr<File>* file) override {
     int err = EnvWrapper::OpenFile(path, mode, file);
     if (err == kOk && path == kMessagePath)
       *file = std::make_unique<RecordingFile>(std::move(*file), &ops);

@@ -466,7 +466,7 @@ TEST_F(ReplyRunTest, ManyRepliesAreReadInFewPiecesEachWithItsOwnText) {
   class CountingFile : public testing::FileWrapper {
    public:
     using FileWrapper::FileWrapper;
-    int ReadAt(int64_t offset, size_t n, std::string* out) override {
+    [[nodiscard]] int ReadAt(int64_t offset, size_t n, std::string* out) override {
       ++reads;
       return FileWrapper::ReadAt(offset, n, out);
     }

@@ -211,7 +211,8 @@ class UnwritableFiles : public testing::EnvWrapper {
  public:
   UnwritableFiles(Env* target, std::string prefix, std::string suffix)
       : EnvWrapper(target), prefix_(std::move(prefix)), suffix_(std::move(suffix)) {}
-  int OpenFile(std::string_view p, OpenMode mode, std::unique_ptr<File>* file) override {
+  [[nodiscard]] int OpenFile(std::string_view p, OpenMode mode,
+                             std::unique_ptr<File>* file) override {
     const std::string path = UpperCase(p);
     const bool hit = path.rfind(prefix_, 0) == 0 && path.size() >= suffix_.size() &&
                      path.compare(path.size() - suffix_.size(), suffix_.size(), suffix_) == 0;
@@ -226,8 +227,8 @@ class UnwritableFiles : public testing::EnvWrapper {
   class DiskFull : public testing::FileWrapper {
    public:
     using FileWrapper::FileWrapper;
-    int WriteAt(int64_t, std::string_view) override { return kDiskFull; }
-    int Append(std::string_view) override { return kDiskFull; }
+    [[nodiscard]] int WriteAt(int64_t, std::string_view) override { return kDiskFull; }
+    [[nodiscard]] int Append(std::string_view) override { return kDiskFull; }
   };
   std::string prefix_, suffix_;
 };
