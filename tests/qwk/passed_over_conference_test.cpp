@@ -5,11 +5,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "qwk/extraction_fixture.h"
 #include "session/door_context.h"
-#include "support/env_wrapper.h"
+#include "support/immutable_path.h"
 
 namespace lark::testing {
 namespace {
@@ -17,21 +18,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-// An Env on which one file opens for reading only, as a read-only user file
-// does for any caller but root.
-class ReadOnlyFile : public EnvWrapper {
- public:
-  ReadOnlyFile(Env* target, std::string path) : EnvWrapper(target), path_(std::move(path)) {}
-  [[nodiscard]] int OpenFile(std::string_view p, OpenMode mode,
-                             std::unique_ptr<File>* file) override {
-    if (mode != OpenMode::kInput && EqualsIgnoreCase(p, path_)) return kPathFileAccess;
-    return EnvWrapper::OpenFile(p, mode, file);
-  }
-
- private:
-  std::string path_;
-};
 
 class PassedOverConferenceTest : public ExtractionTest {};
 
@@ -42,11 +28,11 @@ TEST_F(PassedOverConferenceTest, EachConferenceLeftOutIsLoggedWithItsReasonAndHo
   struct Case {
     const char* name;
     std::function<void()> damage;
-    std::string read_only;  // a file that opens for reading only
+    std::string read_only;  // a file no one may change
     std::string logged;     // what follows "Conf 1 MAIN passed over: "
     std::string host;       // the path the line names
   } cases[] = {
-      {"user file read-only", [] {}, "C:\\BBS\\MAINU.DEF", "user file cannot be written (error 75)",
+      {"user file read-only", [] {}, "BBS/MAINU.DEF", "user file cannot be written (error 75)",
        "BBS/MAINU.DEF"},
       {"user file missing", [this] { std::filesystem::remove(h.HostPath("BBS/MAINU.DEF")); }, "",
        "user file missing", "BBS/MAINU.DEF"},
@@ -71,10 +57,14 @@ TEST_F(PassedOverConferenceTest, EachConferenceLeftOutIsLoggedWithItsReasonAndHo
     AddConference("MAIN", Msgs(1, 2));
     AddConference("CHAT", Msgs(1, 2));
     c.damage();
-    ReadOnlyFile read_only(h.env(), c.read_only);
-    Door().platform.env = &read_only;
+    std::unique_ptr<ImmutablePath> read_only;
+    if (!c.read_only.empty()) {
+      read_only = std::make_unique<ImmutablePath>(h.HostPath(c.read_only));
+      if (!read_only->ok())
+        GTEST_SKIP() << "needs a file system and rights to make files immutable";
+    }
     Run();
-    Door().platform.env = h.env();
+    read_only.reset();
 
     EXPECT_THAT(Log(), HasSubstr("     Conf 1 MAIN passed over: " + c.logged + " (" +
                                  h.HostPath(c.host) + ")\r\n"));

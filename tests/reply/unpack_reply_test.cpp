@@ -10,10 +10,10 @@
 #include <string>
 #include <utility>
 
-#include "platform/text.h"
 #include "reply/reply_extraction.h"
 #include "session/door_context.h"
 #include "support/env_wrapper.h"
+#include "support/immutable_path.h"
 #include "upload_test_support.h"
 
 namespace lark::replytest {
@@ -204,35 +204,6 @@ TEST_F(UnpackReplyTest, ADamagedOrEndlessArchiveIsKeptAndNothingPosted) {
       << Log();
 }
 
-// An Env on which the files of one folder, or one file, cannot be written:
-// a message folder the door may not create files in (EACCES), or a message
-// file on a full disk.
-class UnwritableFiles : public testing::EnvWrapper {
- public:
-  UnwritableFiles(Env* target, std::string prefix, std::string suffix)
-      : EnvWrapper(target), prefix_(std::move(prefix)), suffix_(std::move(suffix)) {}
-  [[nodiscard]] int OpenFile(std::string_view p, OpenMode mode,
-                             std::unique_ptr<File>* file) override {
-    const std::string path = UpperCase(p);
-    const bool hit = path.rfind(prefix_, 0) == 0 && path.size() >= suffix_.size() &&
-                     path.compare(path.size() - suffix_.size(), suffix_.size(), suffix_) == 0;
-    if (!hit || mode == OpenMode::kInput) return EnvWrapper::OpenFile(p, mode, file);
-    if (mode != OpenMode::kUpdate) return kPathFileAccess;  // no new file in the folder
-    const int err = EnvWrapper::OpenFile(p, mode, file);
-    if (err == kOk) *file = std::make_unique<DiskFull>(std::move(*file));
-    return err;
-  }
-
- private:
-  class DiskFull : public testing::FileWrapper {
-   public:
-    using FileWrapper::FileWrapper;
-    [[nodiscard]] int WriteAt(int64_t, std::string_view) override { return kDiskFull; }
-    [[nodiscard]] int Append(std::string_view) override { return kDiskFull; }
-  };
-  std::string prefix_, suffix_;
-};
-
 // A reply that a file error keeps out of its base is not lost with the
 // packet: the packet waits for the sysop, the log names the reply and the
 // error, the caller hears that not everything went, and what was posted
@@ -241,21 +212,21 @@ TEST_F(UnpackReplyTest, APacketNotWhollyPostedIsKeptForTheSysop) {
   SKIP_WITHOUT_UNZIP();
   struct Case {
     const char* name;
-    std::string failing_prefix, failing_suffix;
+    std::string unwritable;          // a folder or file no one may change
     std::string failing_conference;  // the middle reply's
     std::string other_conference;    // the first and last replies'
     std::string logged;              // the start of the log line naming the reply
   } cases[] = {
-      {"echo folder not writable", "C:\\BBS\\FILES\\", ".MSG", "3", "1",
+      {"echo folder not writable", "BBS/FILES", "3", "1",
        "     Reply 2 (Conf: FILES     To: ALL  Re: MIDDLE 0) not posted: Error 75 posting FIDO "
        "msg C:\\BBS\\FILES\\"},
-      {"message file not writable", "C:\\BBS\\TECHM.DEF", "", "2", "1",
-       "     Reply 2 (Conf: TECH      To: ALL  Re: MIDDLE 1) not posted: Error #61 on message "
+      {"message file not writable", "BBS/TECHM.DEF", "2", "1",
+       "     Reply 2 (Conf: TECH      To: ALL  Re: MIDDLE 1) not posted: Error #75 on message "
        "file C:\\BBS\\TECHM.DEF"},
       // The notice that would return an undeliverable reply holds its text.
-      {"notice not writable", "C:\\BBS\\MAINM.DEF", "", "9", "2",
+      {"notice not writable", "BBS/MAINM.DEF", "9", "2",
        "     The notice returning reply 2 (Conf:  ---      To: ALL  Re: MIDDLE 2) not posted: "
-       "Error #61 on message file C:\\BBS\\MAINM.DEF"},
+       "Error #75 on message file C:\\BBS\\MAINM.DEF"},
   };
   int round = 0;
   for (const Case& c : cases) {
@@ -275,10 +246,12 @@ TEST_F(UnpackReplyTest, APacketNotWhollyPostedIsKeptForTheSysop) {
     const std::string packet =
         ZipPacket(PacketBlock() + first.Bytes(text) + middle.Bytes(text) + last.Bytes(text));
     PutPacket(packet);
-    UnwritableFiles unwritable(h.env(), c.failing_prefix, c.failing_suffix);
-    Door().platform.env = &unwritable;
-    EXPECT_TRUE(Unpack());
-    Door().platform.env = h.env();
+    {
+      testing::ImmutablePath unwritable(h.HostPath(c.unwritable));
+      if (!unwritable.ok())
+        GTEST_SKIP() << "needs a file system and rights to make files immutable";
+      EXPECT_TRUE(Unpack());
+    }
 
     const std::string others = c.other_conference == "1" ? "BBS/MAINM.DEF" : "BBS/TECHM.DEF";
     const auto posted = Messages(others);
