@@ -146,7 +146,7 @@ void HandleControlMessage(ReplyReader& reader, const ReplyEntry& entry,
   std::string text;
   const int64_t blocks =
       static_cast<int64_t>((head.length + 2 * kQwkBlockSize - 1) / kQwkBlockSize);
-  IgnoreError(reader.ReadText(entry, 0, blocks, &text));  // what was read counts, as for a reply
+  IgnoreError(reader.ReadText(entry, 0, blocks, &text));  // unread text asks for nothing
   text.replace(0, std::min(head.length, text.size()), head.kept);
   const ControlRequest control = ParseControlMessage(
       header, entry.conference, std::string_view(text).substr(0, kQwkBlockSize));
