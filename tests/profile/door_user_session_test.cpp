@@ -11,7 +11,9 @@
 #include "session/caller_input.h"
 #include "session/door_context.h"
 #include "session/door_log.h"
+#include "session/locks.h"
 #include "support/door_harness.h"
+#include "support/lock_watch.h"
 
 namespace lark {
 namespace {
@@ -76,8 +78,13 @@ class DoorUserSessionTest : public ::testing::Test {
     StartTimeLimit();
     Config().ConferenceCount = 12;
     Config().MaxMessages = 300;
+    // Every write to the door user file is checked to be made under
+    // "LKUSER", as another node would find it taken.
+    watch.Guard("LUSR.LKS", "LKUSER");
+    watch.Start("");
   }
   void TearDown() override {
+    watch.Stop();
     Conferences() = ConferenceState();
     Profile() = ProfileState();
   }
@@ -87,6 +94,7 @@ class DoorUserSessionTest : public ::testing::Test {
   std::string Log() { return h.ReadFile("DOOR/LKSP1.LOG"); }
 
   testing::DoorHarness h;
+  testing::LockWatch watch{h.env()};
 };
 
 TEST_F(DoorUserSessionTest, MissingFileIsCreatedAndTheCallerGetsRecordOne) {
@@ -286,13 +294,17 @@ TEST_F(DoorUserSessionTest, ExpertFlipRewritesTheHeadAtTheRecord) {
   john.flags = "\x03";
   WriteUsers(Header(1) + ann.Bytes() + john.Bytes());
   LoadDoorUser();
-  FlipExpertFlag();
-  RewriteDoorUserHead();
+  // Under "LKUSER", as the main menu writes it.
+  auto flip = [] {
+    FlipExpertFlag();
+    ScopedLock lock("LKUSER");
+    RewriteDoorUserHead();
+  };
+  flip();
   StoredUser expert = john;
   expert.more = 0x05;
   EXPECT_EQ(File(), Header(1) + ann.Bytes() + expert.Bytes());
-  FlipExpertFlag();
-  RewriteDoorUserHead();
+  flip();
   EXPECT_EQ(File(), Header(1) + ann.Bytes() + john.Bytes());
 }
 

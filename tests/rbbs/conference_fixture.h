@@ -5,6 +5,7 @@
 // rule worked out here, independently of the door's own search.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "rbbs_raw.h"
 #include "session/door_context.h"
 #include "support/door_harness.h"
+#include "support/lock_watch.h"
 
 namespace lark::conftest {
 
@@ -71,6 +73,12 @@ class ConferenceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Conferences() = ConferenceState();
+    // Every write to a user file or a U.LKS file is checked to be made under
+    // its lock, as another node would find it taken.
+    watch.Guard(".LKS", "LKFILES");
+    watch.Guard("U.DEF", "USER");
+    std::filesystem::create_directories(h.HostPath("BBS"));
+    watch.Start("C:\\BBS\\MESSAGES");
     DoorSession& s = Session();
     s.NodeId = '1';
     s.LocalMode = true;
@@ -87,7 +95,10 @@ class ConferenceTest : public ::testing::Test {
       deactivated.insert(n);
     };
   }
-  void TearDown() override { Conferences() = ConferenceState(); }
+  void TearDown() override {
+    watch.Stop();
+    Conferences() = ConferenceState();
+  }
 
   void SetConferences(const std::vector<ConferenceRecord>& conferences) {
     Door().conferences.Assign(conferences);
@@ -109,6 +120,7 @@ class ConferenceTest : public ::testing::Test {
   std::string Log() { return h.ReadFile("DOOR/LKSP1.LOG"); }
 
   testing::DoorHarness h;
+  testing::LockWatch watch{h.env()};
   std::set<int> active;
   std::set<int> deactivated;
 };

@@ -73,10 +73,14 @@ TEST_F(JoinTest, SlotSearchAndWriteHoldTheUserLockAndTheDoorFileLkfiles) {
   h.WriteFile("BBS/TECHU.DEF", UserFile(kRecords, {}, true));
   JoinConference(2);
   EXPECT_NE(std::find(statuses.begin(), statuses.end(), "LRU"), statuses.end());
+  // The slot's write is made while "USER" is held (the fixture's watch
+  // checks every write).
+  EXPECT_EQ(watch.checked(), 1);
   statuses.clear();
   AddDoorConfUser(2);
   EXPECT_NE(std::find(statuses.begin(), statuses.end(), "LMF"), statuses.end());
   EXPECT_EQ(Conferences().Call(2).ConfDoorRec, 1);
+  EXPECT_EQ(watch.checked(), 2) << "the U.LKS append";
 }
 
 TEST_F(JoinTest, DeletedUserRecordIsReused) {

@@ -22,6 +22,7 @@
 #include "session/door_context.h"
 #include "session/locks.h"
 #include "support/door_harness.h"
+#include "support/lock_watch.h"
 
 namespace lark {
 namespace {
@@ -37,6 +38,13 @@ class PointerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Conferences() = ConferenceState();
+    // Every write to a user file or a U.LKS file is checked to be made under
+    // its lock, as another node would find it taken.
+    watch.Guard(".LKS", "LKFILES");
+    watch.Guard("USERS", "USER");
+    watch.Guard("TECHU", "USER");
+    std::filesystem::create_directories(h.HostPath("BBS"));
+    watch.Start("C:\\BBS\\MESSAGES");
     Session().NodeId = "1";
     Session().LocalMode = true;
     Session().UserName = PadRight("JANE ROE", 31);
@@ -67,7 +75,10 @@ class PointerTest : public ::testing::Test {
     hooks.is_conference_active = [this](int n) { return active.count(n) > 0; };
     hooks.more_flags = [this] { return more_flags; };
   }
-  void TearDown() override { Conferences() = ConferenceState(); }
+  void TearDown() override {
+    watch.Stop();
+    Conferences() = ConferenceState();
+  }
 
   // The caller's records in conference n, as an earlier lookup found them.
   static void Found(int n, int16_t user_rec) {
@@ -118,6 +129,7 @@ class PointerTest : public ::testing::Test {
   }
 
   testing::DoorHarness h;
+  testing::LockWatch watch{h.env()};
   UserRecord jane;
   std::set<int> active{1, 2};
   uint8_t more_flags = 0x01;

@@ -9,6 +9,7 @@
 #include "rbbs/rbbs_raw.h"
 #include "session/door_context.h"
 #include "support/door_harness.h"
+#include "support/lock_watch.h"
 
 namespace lark {
 namespace {
@@ -69,8 +70,15 @@ class FlagAddresseeTest : public ::testing::Test {
     // The form the door appends a chosen alias in.
     h.WriteFile("BBS/CHOSEN", "\"JANE ROE\", \"JR\"\r\n\"BOB SMITH\", \"BLUE FOX\"\r\n");
     Door().hooks.draw_status_line = [this] { statuses.push_back(Session().OpStatus); };
+    // Each write to the user file is checked to be made under "USER", as
+    // another node would find it taken.
+    watch.Guard("USERS", "USER");
+    watch.Start("C:\\BBS\\MESSAGES");
   }
-  void TearDown() override { Conferences() = ConferenceState(); }
+  void TearDown() override {
+    watch.Stop();
+    Conferences() = ConferenceState();
+  }
 
   static UserRecord Named(const std::string& name, int flags) {
     UserRecord u;
@@ -90,6 +98,7 @@ class FlagAddresseeTest : public ::testing::Test {
   }
 
   testing::DoorHarness h;
+  testing::LockWatch watch{h.env()};
   UserFileBuilder users;
   int bob_rec = 0, sysop_rec = 0, flagged_rec = 0;
   std::vector<std::string> statuses;
@@ -149,6 +158,9 @@ TEST_F(FlagAddresseeTest, AnAlreadySetFlagIsLeftAndReported) {
 TEST_F(FlagAddresseeTest, TheRecordIsChangedUnderTheUserLock) {
   FlagAddresseeMail("BOB SMITH", AddresseeVariant::kReply);
   EXPECT_NE(std::find(statuses.begin(), statuses.end(), "LRU"), statuses.end());
+  // The write itself is made while "USER" is held (the fixture's watch
+  // checks every write).
+  EXPECT_EQ(watch.checked(), 1);
   statuses.clear();
   FlagAddresseeMail("ALL", AddresseeVariant::kReply);
   EXPECT_EQ(std::find(statuses.begin(), statuses.end(), "LRU"), statuses.end())

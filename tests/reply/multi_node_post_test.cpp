@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,6 +28,7 @@
 #include "session/door_context.h"
 #include "session/locks.h"
 #include "support/door_harness.h"
+#include "support/env_wrapper.h"
 #include "support/node_clock.h"
 
 namespace lark {
@@ -39,10 +39,85 @@ using postcheck::Tag;
 
 constexpr char kMessagePath[] = "C:\\BBS\\MESSAGES";
 
+// A node's Env that counts the file operations that change a file or a
+// lock, and kills the node (SIGKILL, as a crash would) just before the one
+// chosen: a kill at a point of the node's own progress, whatever the
+// machine's speed.
+class KillingEnv : public testing::EnvWrapper {
+ public:
+  using EnvWrapper::EnvWrapper;
+  int operations() const { return operations_; }
+  void KillBefore(int operation) { kill_before_ = operation; }
+
+  int OpenFile(std::string_view p, OpenMode mode, std::unique_ptr<File>* file) override {
+    Step();
+    const int error = EnvWrapper::OpenFile(p, mode, file);
+    if (error == kOk) *file = std::make_unique<Counted>(std::move(*file), this);
+    return error;
+  }
+  int SetFileStamp(std::string_view p, DosStamp stamp) override {
+    Step();
+    return EnvWrapper::SetFileStamp(p, stamp);
+  }
+  int DeleteFile(std::string_view p) override {
+    Step();
+    return EnvWrapper::DeleteFile(p);
+  }
+  int RenameFile(std::string_view from, std::string_view to) override {
+    Step();
+    return EnvWrapper::RenameFile(from, to);
+  }
+  int DeleteMatching(std::string_view pattern) override {
+    Step();
+    return EnvWrapper::DeleteMatching(pattern);
+  }
+
+ private:
+  class Counted : public testing::FileWrapper {
+   public:
+    Counted(std::unique_ptr<File> target, KillingEnv* env)
+        : FileWrapper(std::move(target)), env_(env) {}
+    int WriteAt(int64_t offset, std::string_view data) override {
+      env_->Step();
+      return FileWrapper::WriteAt(offset, data);
+    }
+    int Append(std::string_view data) override {
+      env_->Step();
+      return FileWrapper::Append(data);
+    }
+    int Truncate(int64_t size) override {
+      env_->Step();
+      return FileWrapper::Truncate(size);
+    }
+    int Sync() override {
+      env_->Step();
+      return FileWrapper::Sync();
+    }
+    bool TryLock(int64_t offset, int64_t length) override {
+      env_->Step();
+      return FileWrapper::TryLock(offset, length);
+    }
+    void Unlock(int64_t offset, int64_t length) override {
+      env_->Step();
+      FileWrapper::Unlock(offset, length);
+    }
+
+   private:
+    KillingEnv* env_;
+  };
+
+  void Step() {
+    if (++operations_ == kill_before_) kill(getpid(), SIGKILL);
+  }
+
+  int operations_ = 0;
+  int kill_before_ = 0;  // 0: never
+};
+
 // Runs `work` as one node in a child process with its own Env, door context
 // and flags files; the exit status is work's result (9: the call ended).
 pid_t StartNode(const std::string& root, bool preformatted, int16_t network_type,
-                const std::function<int()>& work) {
+                const std::function<int(KillingEnv&)>& work) {
   std::fflush(nullptr);
   pid_t pid = fork();
   if (pid != 0) return pid;
@@ -51,15 +126,16 @@ pid_t StartNode(const std::string& root, bool preformatted, int16_t network_type
     DriveMap drives;
     std::string message;
     int error = 0;
-    std::unique_ptr<Env> env;  // none: the node ends with status 8
+    std::unique_ptr<Env> posix;  // none: the node ends with status 8
     if (ParseDriveMap("C=" + root, &drives, &message) == kOk)
-      env = NewPosixEnv(drives, root + "/DOOR", &error);
+      posix = NewPosixEnv(drives, root + "/DOOR", &error);
     testing::NodeClock clock(50, 300);
     LocalScreen screen;
     NoKeyboard keyboard;
-    if (env) {
+    if (posix) {
+      KillingEnv env(posix.get());
       Platform platform;
-      platform.env = env.get();
+      platform.env = &env;
       platform.clock = &clock;
       platform.screen = &screen;
       platform.keyboard = &keyboard;
@@ -80,7 +156,7 @@ pid_t StartNode(const std::string& root, bool preformatted, int16_t network_type
       c.Record.BaseType = preformatted ? "Y" : "N";
       OpenFlagsFile(kDoorFlagsTag);
       OpenFlagsFile(kMessagePath);
-      status = work();
+      status = work(env);
     }
   } catch (const DoorExit&) {
     status = 9;
@@ -157,7 +233,7 @@ TEST_P(NetworkTypePostTest, EightNodesPostingAtOnceLoseAndMixNothing) {
 
   std::vector<pid_t> nodes;
   for (int node = 0; node < kNodes; ++node) {
-    nodes.push_back(StartNode(h.root(), false, GetParam(), [&, node] {
+    nodes.push_back(StartNode(h.root(), false, GetParam(), [&, node](KillingEnv&) {
       ActiveCountCache cache;
       for (int reply = 0; reply < kReplies; ++reply) {
         int rc = PostOneReply(&cache, tag_of(node, reply), lines_of(node, reply), reply % 10 == 0);
@@ -200,37 +276,31 @@ TEST_P(NetworkTypePostTest, EightNodesPostingAtOnceLoseAndMixNothing) {
 
 INSTANTIATE_TEST_SUITE_P(DosAndNetBios, NetworkTypePostTest, ::testing::Values(0, 6));
 
-class KilledPosterTest : public MultiNodePostTest, public ::testing::WithParamInterface<bool> {
- protected:
-  // Waits (at most 20 s) until the checkpoint counts more messages than
-  // `posted`.
-  void WaitForAPostPast(size_t posted) {
-    for (int waited_ms = 0; waited_ms < 20000; ++waited_ms) {
-      std::ifstream in(h.HostPath("BBS/MESSAGES"), std::ios::binary);
-      std::string checkpoint(128, '\0');
-      in.read(checkpoint.data(), 128);
-      if (postcheck::CheckpointOf(checkpoint).highest > static_cast<int64_t>(posted)) return;
-      usleep(1000);
-    }
-  }
-};
+class KilledPosterTest : public MultiNodePostTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(KilledPosterTest, KillingAPosterAtRandomNeverLeavesAMisreadFile) {
   const bool preformatted = GetParam();
   WriteBase(preformatted ? 150000 : 1, preformatted);
   std::mt19937 random(20261223);
-  std::uniform_int_distribution<int> pause_us(0, 8000);
   postcheck::Listing seen_before;
-  int killed = 0;
   constexpr int kRounds = 25;
-  // More replies than a poster can write before the kill, however fast the
-  // machine, and few enough that even the preformatted base never fills.
+  // Far more replies than the kill leaves a poster, and few enough that even
+  // the preformatted base never fills.
   constexpr int kMostPerRound = 200;
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    pid_t victim = StartNode(h.root(), preformatted, 6, [round, kMostPerRound] {
+    const uint32_t pick = random();
+    pid_t victim = StartNode(h.root(), preformatted, 6, [round, pick](KillingEnv& env) {
       ActiveCountCache cache;
+      const int at_start = env.operations();
       for (int reply = 0; reply < kMostPerRound; ++reply) {
+        // The first reply (one line, the fewest operations) is posted whole;
+        // the kill then falls before any one file operation of about the next
+        // three replies, each longer than the first.
+        if (reply == 1) {
+          const int first_reply = env.operations() - at_start;
+          env.KillBefore(env.operations() + 1 + static_cast<int>(pick % (3 * first_reply)));
+        }
         const int lines = 1 + (reply * 37) % 200;  // up to about 45 records
         const std::string tag =
             Tag('K' + std::to_string(round) + "R" + std::to_string(reply), lines);
@@ -238,23 +308,16 @@ TEST_P(KilledPosterTest, KillingAPosterAtRandomNeverLeavesAMisreadFile) {
       }
       return 0;
     });
-    // The kill falls a random moment after the poster's first reply, so a
-    // loaded machine that is slow to start it still kills it mid-posting.
-    WaitForAPostPast(seen_before.size());
-    usleep(static_cast<useconds_t>(pause_us(random)));
-    kill(victim, SIGKILL);
-    const int status = ExitStatus(victim);
-    EXPECT_TRUE(status == 100 + SIGKILL || status == 0) << status;
-    killed += status == 100 + SIGKILL ? 1 : 0;
+    EXPECT_EQ(ExitStatus(victim), 100 + SIGKILL) << "killed while posting";
 
     postcheck::Readings seen = postcheck::ReadBack(h.ReadFile("BBS/MESSAGES"), preformatted);
     // Nothing a reader saw before is gone or changed.
-    ASSERT_GE(seen.by_checkpoint.size(), seen_before.size());
+    ASSERT_GE(seen.by_checkpoint.size(), seen_before.size() + 1) << "the first reply is posted";
     EXPECT_TRUE(std::equal(seen_before.begin(), seen_before.end(), seen.by_checkpoint.begin()));
     seen_before = seen.walked;
   }
   // A last poster takes the file over from whatever the last kill left.
-  pid_t last = StartNode(h.root(), preformatted, 6, [] {
+  pid_t last = StartNode(h.root(), preformatted, 6, [](KillingEnv&) {
     ActiveCountCache cache;
     return PostOneReply(&cache, Tag("LAST", 3), 3, false);
   });
@@ -264,8 +327,6 @@ TEST_P(KilledPosterTest, KillingAPosterAtRandomNeverLeavesAMisreadFile) {
   EXPECT_TRUE(
       std::equal(seen_before.begin(), seen_before.end(), final_reading.by_checkpoint.begin()));
   EXPECT_EQ(final_reading.by_checkpoint.back().second, Tag("LAST", 3));
-  EXPECT_GT(seen_before.size(), static_cast<size_t>(kRounds)) << "the posters did post";
-  EXPECT_GE(killed, kRounds / 3) << "posters were killed while posting";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLayouts, KilledPosterTest, ::testing::Bool(),

@@ -22,6 +22,7 @@
 #include "session/door_context.h"
 #include "session/session_test_support.h"
 #include "support/door_harness.h"
+#include "support/lock_watch.h"
 #include "support/test_caller.h"
 
 namespace lark::replytest {
@@ -63,10 +64,17 @@ class ReplyRunTest : public ::testing::Test {
     member.name = "JOHN SMITH";
     h.WriteFile("BBS/FILES/FILESU.LKS", member.Bytes());
     h.WriteFile("BBS/NETM/NETMU.LKS", member.Bytes());
+    // Every write to a user file, a U.LKS file or the door user file is
+    // checked to be made under its lock, as another node would find it taken.
+    watch.Guard("LUSR.LKS", "LKUSER");
+    watch.Guard(".LKS", "LKFILES");
+    watch.Guard("U.DEF", "USER");
+    watch.Start("C:\\BBS\\MAINM.DEF");
     LoadDoorUser();
   }
 
   void TearDown() override {
+    watch.Stop();
     Conferences() = ConferenceState();
     Profile() = ProfileState();
   }
@@ -123,6 +131,7 @@ class ReplyRunTest : public ::testing::Test {
   std::string Shown() const { return testing::WithoutEscapes(h.line->output); }
 
   testing::DoorHarness h;
+  testing::LockWatch watch{h.env()};
 };
 
 }  // namespace lark::replytest

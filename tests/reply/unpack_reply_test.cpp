@@ -12,6 +12,7 @@
 
 #include "reply/reply_extraction.h"
 #include "session/door_context.h"
+#include "session/locks.h"
 #include "support/env_wrapper.h"
 #include "support/immutable_path.h"
 #include "upload_test_support.h"
@@ -336,6 +337,7 @@ TEST_F(UnpackReplyTest, AutomaticModesAndTransferAndExitLeaveTheDoor) {
     s.ExitAfterDownload = c.exit_after;
     s.ExitCountdown = c.countdown;
     Door().resources.leaving = false;
+    OpenSessionFlagsFiles();  // closed by the last case's leaving, as a new call opens them
     const size_t log_before = Log().size();
     EXPECT_EQ(Unpack(false), !c.leaves);
     const std::string logged = Log().substr(log_before);
