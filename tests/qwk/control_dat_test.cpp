@@ -66,6 +66,16 @@ TEST_F(ControlDatTest, CountStaysWhenEveryConferenceIsListed) {
   EXPECT_EQ(h.ReadFile("DOOR/CONTROL.DAT"), Head("1    ") + "1 \r\nMAIN\r\n2 \r\nCHAT\r\n" + kTail);
 }
 
+// One conference fewer than the first count: the count line must say so, or
+// a reader would take the line after the list for a conference.
+TEST_F(ControlDatTest, TheCountIsRewrittenWhenJustOneConferenceIsLeftOut) {
+  LoadConfig(TestConfigText("BbsCity = Springfield, OR\nBbsPhone = 555-555-0123\n",
+                            Conference(2, "TECH")));
+  Conferences().Call(2).ConfUserRec = -2;  // not available
+  ASSERT_EQ(WriteControlDat(caller), 0);
+  EXPECT_EQ(h.ReadFile("DOOR/CONTROL.DAT"), Head("0    ") + "1 \r\nMAIN\r\n" + kTail);
+}
+
 TEST_F(ControlDatTest, OnlyActiveConferencesWithThatOption) {
   caller.OptionFlags = PacketCaller::kOnlyActiveInControl;
   active[1] = false;

@@ -135,16 +135,19 @@ FindResult Find(MemoryFile& file, int32_t after) {
 }
 
 TEST(FindMessageAfterTest, FindsFirstNewerMessageAndEndsWithNone) {
-  MemoryFile file(MessagesFile({2, 3, 1 + 1, 5}));
+  // Messages 1-5 fill the first chunk of 50 records exactly; message 6, of
+  // one record, is alone in the last.
+  MemoryFile file(MessagesFile({2, 3, 1 + 1, 5, 38, 1}));
   struct Case {
     int after;
     FindOutcome outcome;
     int64_t offset;
   };
   const Case cases[] = {
-      {0, FindOutcome::kFound, 128},     {1, FindOutcome::kFound, 128 * 3},
-      {3, FindOutcome::kFound, 128 * 8},  // the last message of the file
-      {4, FindOutcome::kNone, 0},        {-1, FindOutcome::kFound, 128},
+      {0, FindOutcome::kFound, 128},      {1, FindOutcome::kFound, 128 * 3},
+      {3, FindOutcome::kFound, 128 * 8},  {4, FindOutcome::kFound, 128 * 13},
+      {5, FindOutcome::kFound, 128 * 51},  // the last message: the file's last record
+      {6, FindOutcome::kNone, 0},         {-1, FindOutcome::kFound, 128},
   };
   for (const Case& c : cases) {
     FindResult r = Find(file, c.after);
@@ -300,19 +303,20 @@ TEST(IsAddressedToCallerTest, Rules) {
   }
 }
 
-std::string Group(const std::vector<std::pair<std::string, uint8_t>>& addressees, int number = 5) {
+std::string Group(const std::vector<std::pair<std::string, uint8_t>>& addressees, int number = 5,
+                  bool with_text = true) {
   std::string out;
   int k = static_cast<int>(addressees.size());
   for (const auto& [to, active] : addressees) {
     Header h;
     h.number = number;
     h.header_count = k;
-    h.blocks = k + 1;
+    h.blocks = k + (with_text ? 1 : 0);
     h.to = to;
     h.active = active;
     out += h.Bytes();
   }
-  return out + rawfile::Text({"line one", "line two"}, 1);
+  return with_text ? out + rawfile::Text({"line one", "line two"}, 1) : out;
 }
 
 TEST(ReadMessageTest, HeaderGroupChoosesTheCallersHeader) {
@@ -322,8 +326,18 @@ TEST(ReadMessageTest, HeaderGroupChoosesTheCallersHeader) {
     bool personal;
     MessageState state;
     std::string addressee;
+    bool with_text = true;
   };
   const Case cases[] = {
+      {{{"AL", 0xE1}, {"JANE ROE", 0xE1}}, 1, true, MessageState::kReadable, "JANE ROE et al"},
+      // Without text the group fills the message: the second header is no
+      // body.
+      {{{"AL", 0xE1}, {"JANE ROE", 0xE1}},
+       1,
+       true,
+       MessageState::kReadable,
+       "JANE ROE et al",
+       false},
       {{{"AL", 0xE2}, {"BO", 0xE2}, {"JANE ROE", 0xE1}},
        2,
        true,
@@ -339,18 +353,21 @@ TEST(ReadMessageTest, HeaderGroupChoosesTheCallersHeader) {
       {{{"JANE ROE", 0xE1}}, 0, true, MessageState::kReadable, "JANE ROE"},
   };
   for (const Case& c : cases) {
-    std::string bytes = std::string(128, 'c') + Group(c.group) + rawfile::Message(6, 2);
+    SCOPED_TRACE(c.addressee + (c.with_text ? "" : ", no text"));
+    std::string bytes =
+        std::string(128, 'c') + Group(c.group, 5, c.with_text) + rawfile::Message(6, 2);
     MemoryFile file(bytes);
     RbbsMessage m;
     ASSERT_EQ(ReadMessage(file, 128, Caller("JANE ROE"), &m), 0);
-    EXPECT_EQ(m.state, c.state) << c.addressee;
+    EXPECT_EQ(m.state, c.state);
     EXPECT_EQ(m.header_count, static_cast<int>(c.group.size()));
-    EXPECT_EQ(m.next_offset, 128 * (2 + static_cast<int64_t>(c.group.size())));
+    EXPECT_EQ(m.next_offset,
+              128 * (1 + (c.with_text ? 1 : 0) + static_cast<int64_t>(c.group.size())));
     if (c.state != MessageState::kReadable) continue;
     EXPECT_EQ(m.header_offset, 128 * (1 + c.used));
     EXPECT_EQ(m.personal, c.personal);
     EXPECT_EQ(m.addressee, c.addressee);
-    EXPECT_EQ(m.text, "line one\xE3line two\xE3");
+    EXPECT_EQ(m.text, c.with_text ? "line one\xE3line two\xE3" : "");
   }
 }
 

@@ -133,6 +133,10 @@ TEST_F(ReplyRunTest, AForeignFromIsReturnedAsANoticeQuotingIt) {
   EXPECT_EQ(Field(header, 5, 31), "LARKSPUR");
   EXPECT_EQ(Field(header, 36, 22), "JOHN SMITH");
   EXPECT_EQ(Field(header, 75, 25), "UNDELIVERED MESSAGE");
+  // The caller is told of the notice by his mail-waiting flag in MAIN.
+  const int record = conftest::FirstProbe("JOHN SMITH", kUserRecords);
+  EXPECT_EQ(rawfile::Int16At(h.ReadFile("BBS/MAINU.DEF"), (record - 1) * 128 + 56) & 0x0200,
+            0x0200);
   std::string expected = "Sorry, John, I cannot deliver the following message of yours:" + kSep +
                          kSep + "  Date:       12-01-26" + kSep + "  Time:       09:15" + kSep +
                          "  Conference: 2 - TECH   " + kSep + "  To:         ALL" + kSep +

@@ -118,6 +118,12 @@ TEST_F(CallerInputTest, DeadlineAfterMidnightExpiresAtTheRightMoment) {
   door.line->Feed("k");
   EXPECT_EQ(GetKey(), "k");  // one minute left: still in
 
+  // Long past the deadline (a transfer that ran over), no minutes are left,
+  // never a negative number of them.
+  door.clock.Set(LocalDateTime{2026, 12, 24, 0, 45, 0});
+  EXPECT_EQ(UpdateTimeLeft(), 0);
+  EXPECT_EQ(Session().TimeLeft, "0");
+
   door.clock.Set(LocalDateTime{2026, 12, 24, 0, 20, 5});
   door.line->Feed("k");
   EXPECT_EQ(RunUntilExit([] { GetKey(); }), 0);
@@ -133,6 +139,23 @@ TEST_F(CallerInputTest, CarrierLossEndsTheCall) {
   std::string log = door.ReadFile("DOOR/LKSP1.LOG");
   EXPECT_NE(log.find("     Carrier dropped at 14:00:00\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("     Logged off "), std::string::npos);
+}
+
+// Posts the caller has handed over are finished first: the carrier check
+// inside them ends nothing, and the call ends once they are done.
+TEST_F(CallerInputTest, CarrierLostWhilePostsAreFinishedEndsTheCallAfterThem) {
+  door.line->carrier = false;
+  bool finished = false;
+  EXPECT_EQ(RunUntilExit([&] {
+              FinishDespiteCarrierLoss([&] {
+                CheckCarrier();
+                finished = true;
+              });
+            }),
+            0);
+  EXPECT_TRUE(finished);
+  EXPECT_NE(door.ReadFile("DOOR/LKSP1.LOG").find("     Carrier dropped at 14:00:00\r\n"),
+            std::string::npos);
 }
 
 TEST_F(CallerInputTest, OwnDriverDiscardsBytesWaitingBehindTheFirst) {

@@ -53,6 +53,29 @@ TEST_F(DoorLogTest, ControlBytesAreWrittenAsVisibleEscapes) {
             "     Conf: MAIN  To: ^[[2J^[]0;owned^GEVIL^MFAKE^JLINE^?^A Caf\x82\r\n");
 }
 
+TEST_F(DoorLogTest, ARootedLogDirIsKeptAndARelativeOneIsTakenFromTheHomeDirectory) {
+  Session().HomeDir = "C:\\DOOR";
+  std::filesystem::create_directories(h.HostPath("DOOR/LOGS"));
+  struct Case {
+    const char* log_dir;
+    const char* path;
+    const char* host_file;
+  } cases[] = {
+      {"C:\\LOGS\\", "C:\\LOGS\\LKSP3.LOG", "LOGS/LKSP3.LOG"},
+      // Rooted on the current drive, without a drive letter.
+      {"\\LOGS\\", "\\LOGS\\LKSP3.LOG", "LOGS/LKSP3.LOG"},
+      {"LOGS\\", "C:\\DOOR\\LOGS\\LKSP3.LOG", "DOOR/LOGS/LKSP3.LOG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.log_dir);
+    Config().LogDir = c.log_dir;
+    std::filesystem::remove(h.HostPath(c.host_file));
+    EXPECT_EQ(LogFilePath(), c.path);
+    WriteLog("a line");
+    EXPECT_EQ(h.ReadFile(c.host_file), "a line\r\n");
+  }
+}
+
 TEST_F(DoorLogTest, BeforeTheConfigurationTheLogIsInTheCurrentDirectory) {
   Config().LogDir.clear();
   EXPECT_EQ(LogFilePath(), "LKSP3.LOG");
