@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/input_wait.h"
+
 namespace lark {
 
 // Clock ticks per day, as the PC's tick counter ran (not 1573040).
@@ -14,7 +16,8 @@ struct LocalDateTime {
 };
 
 // The one source of time.  Tests replace it with a clock that runs hours in
-// milliseconds; every polling loop of the door calls Idle() once per pass.
+// milliseconds; every polling loop of the door calls Idle() or
+// IdleUntilInput() once per pass.
 class Clock {
  public:
   virtual ~Clock() = default;
@@ -23,6 +26,13 @@ class Clock {
   virtual int32_t TicksSinceMidnight() = 0;
   // Gives the rest of this pass to other processes (a short sleep).
   virtual void Idle() = 0;
+  // A pass of a wait for the caller or the sysop: returns when `wait` sees
+  // input or its longest wait is over.  By default (a test's clock) it is
+  // Idle(): the clock moves on without blocking.
+  virtual void IdleUntilInput(InputWait& wait) {
+    static_cast<void>(wait);
+    Idle();
+  }
 };
 
 // "hh:mm:ss"

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/input_wait.h"
+
 namespace lark {
 
 // Key codes of the local keyboard: one byte for an ordinary key, NUL + scan
@@ -18,6 +20,9 @@ class LocalKeyboard {
   virtual std::string ReadKey() = 0;
   // Discards every waiting key.
   virtual void Flush() = 0;
+  // Adds what a wait for a key should end on to `wait`.  Nothing by default:
+  // a key then waits for the wait's end.
+  virtual void WatchInput(InputWait& wait) { static_cast<void>(wait); }
 };
 
 }  // namespace lark

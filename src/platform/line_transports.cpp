@@ -102,6 +102,14 @@ void StreamTransport::Poll(std::string* out) {
   stash_.clear();
 }
 
+void StreamTransport::WatchInput(InputWait& wait) {
+  // Whatever the wait ends on is read by the next look, not kLookMs later.
+  next_look_ms_ = 0;
+  if (!carrier_) return;  // nothing more will come
+  if (!stash_.empty()) wait.Shorten(0);
+  wait.Watch(in_fd_);
+}
+
 bool StreamTransport::Drain() {
   if (in_fd_ < 0) {
     carrier_ = false;

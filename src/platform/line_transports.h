@@ -24,6 +24,7 @@ class StreamTransport : public LineTransport {
   bool CarrierPresent() override;
   void Poll(std::string* out) override;
   bool Write(std::string_view bytes) override;
+  void WatchInput(InputWait& wait) override;
   static constexpr int64_t kLookMs = 5;
   int ChildInputFd() const override { return in_fd_; }
   int ChildOutputFd() const override { return out_fd_; }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/input_wait.h"
+
 namespace lark {
 
 enum class FlowControl { kXonXoff, kRtsCts, kNone };
@@ -37,6 +39,10 @@ class LineTransport {
   virtual void Poll(std::string* out) = 0;
   // Sends every byte unless the carrier drops; false when it did.
   virtual bool Write(std::string_view bytes) = 0;
+  // Adds what a wait for the caller's input should end on to `wait`; the
+  // next look at the line after it is made at once.  Nothing by default: the
+  // input is then seen at the wait's end.
+  virtual void WatchInput(InputWait& wait) { static_cast<void>(wait); }
   // Drops or raises DTR: a device hangs up, a socket is shut down, stdio
   // ignores it.
   virtual void SetDtr(bool on) = 0;

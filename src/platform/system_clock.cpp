@@ -41,4 +41,12 @@ void SystemClock::Idle() {
   nanosleep(&pause, nullptr);
 }
 
+void SystemClock::IdleUntilInput(InputWait& wait) {
+  if (wait.watched() == 0) {
+    Idle();
+    return;
+  }
+  wait.Block();
+}
+
 }  // namespace lark

@@ -11,6 +11,8 @@ class SystemClock : public Clock {
   int32_t TicksSinceMidnight() override;
   // Sleeps about 10 ms.
   void Idle() override;
+  // Blocks in poll() on the wait's descriptors (without any, as Idle()).
+  void IdleUntilInput(InputWait& wait) override;
 };
 
 }  // namespace lark

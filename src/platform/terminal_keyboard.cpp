@@ -36,6 +36,13 @@ std::string TerminalKeyboard::ReadKey() {
   return decoder_.Next(std::chrono::steady_clock::now());
 }
 
+void TerminalKeyboard::WatchInput(InputWait& wait) {
+  if (fd_ < 0 || at_end_) return;
+  next_look_ms_ = 0;
+  if (decoder_.HasPending()) wait.Shorten(kPendingWaitMs);
+  wait.Watch(fd_);
+}
+
 void TerminalKeyboard::Flush() {
   ReadAvailable();
   decoder_.Clear();

@@ -20,6 +20,7 @@ class TerminalKeyboard : public LocalKeyboard {
   // Milliseconds of a steady clock.
   using Milliseconds = std::function<int64_t()>;
   static constexpr int64_t kLookMs = 5;
+  static constexpr int kPendingWaitMs = 5;
 
   // `owns_fd`: the descriptor is closed with the keyboard.  `utf8_input`:
   // the terminal sends UTF-8 (else code page 437 bytes).  `now` replaces
@@ -31,6 +32,9 @@ class TerminalKeyboard : public LocalKeyboard {
 
   std::string ReadKey() override;
   void Flush() override;
+  // The terminal's descriptor; a sequence still waiting for its next byte
+  // keeps the wait short, so that it ends as a key of its own in time.
+  void WatchInput(InputWait& wait) override;
 
   // Gives the terminal back in its old mode (before a shell runs on it) and
   // takes it again.

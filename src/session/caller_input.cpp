@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "platform/hangup_signals.h"
+#include "platform/input_wait.h"
 #include "platform/text.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
 #include "session/door_log.h"
 #include "session/leave_door.h"
-#include "session/locks.h"
 
 namespace lark {
 
@@ -84,6 +84,25 @@ bool Keeps(TypedBytes keep, char c) {
   return keep == TypedBytes::kAll || (static_cast<unsigned char>(c) >= 0x20 && c != kLineSeparator);
 }
 
+// The longest pass of a wait for a key: after it the seconds, the time limit
+// and a device's carrier are looked at again.
+constexpr int kLongestWaitMs = 50;
+
+enum class Watched { kKeyboard, kKeyboardAndLine };
+
+// One pass of a wait for a key: the screen is shown as it is, then the
+// wait blocks until the sysop's keyboard (or the caller's line as well) has
+// input, or the pass is over.
+void WaitForInput(Watched watched) {
+  PresentLocalScreen();
+  InputWait wait(kLongestWaitMs);
+  Keyboard().WatchInput(wait);
+  if (watched == Watched::kKeyboardAndLine && !Session().LocalMode && Door().line) {
+    if (LineTransport* transport = Door().line->transport()) transport->WatchInput(wait);
+  }
+  TheClock().IdleUntilInput(wait);
+}
+
 }  // namespace
 
 std::string NowText() { return TimeText(TheClock().Now()); }
@@ -125,7 +144,7 @@ std::string GetKey() {
       last_second = now;
       IdleTick(++idle);
     }
-    ReleaseTimeSlice();
+    WaitForInput(Watched::kKeyboardAndLine);
   }
 }
 
@@ -202,7 +221,7 @@ void WaitSeconds(int& seconds) {
       last = now;
     }
     if (!Keyboard().ReadKey().empty()) return;
-    ReleaseTimeSlice();
+    WaitForInput(Watched::kKeyboard);
   }
 }
 
@@ -316,7 +335,7 @@ int CountdownToExit(int16_t& seconds) {
     if (key == "H" && hangup_allowed) seconds = 0;
     if (key == "E" && !hangup_allowed) seconds = 0;
     if (key == " " || key == "\r") break;
-    ReleaseTimeSlice();
+    WaitForInput(Watched::kKeyboardAndLine);
   }
   SetColor(Colour::kGrey);
   PrintBlankLine();

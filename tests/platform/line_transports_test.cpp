@@ -99,6 +99,36 @@ TEST_F(SocketTransportTest, WriteToVanishedPeerDropsCarrier) {
   EXPECT_FALSE(t.CarrierPresent());
 }
 
+// A wait for the caller ends on the line's input, and what ended it is read
+// at once, not a look's interval later.
+TEST_F(SocketTransportTest, AWaitEndsOnInputWhichTheNextLookReads) {
+  SocketTransport t(fds_[0]);
+  std::string got;
+  t.Poll(&got);  // looked: nothing there
+  WriteAll(fds_[1], "k");
+  InputWait wait(60000);
+  t.WatchInput(wait);
+  EXPECT_EQ(wait.watched(), 1u);
+  EXPECT_TRUE(wait.Block());
+  t.Poll(&got);
+  EXPECT_EQ(got, "k");
+
+  // Input already read from the socket but not yet taken: no wait at all.
+  WriteAll(fds_[1], "j");
+  ASSERT_TRUE(t.CarrierPresent());  // reads the byte into the transport
+  InputWait short_wait(60000);
+  t.WatchInput(short_wait);
+  EXPECT_EQ(short_wait.longest_ms(), 0);
+
+  // A line without its carrier is not waited on.
+  close(fds_[1]);
+  fds_[1] = -1;
+  ASSERT_TRUE(LosesCarrier(t));
+  InputWait dead(60000);
+  t.WatchInput(dead);
+  EXPECT_EQ(dead.watched(), 0u);
+}
+
 TEST_F(SocketTransportTest, DroppingDtrShutsTheSocketDown) {
   SocketTransport t(fds_[0]);
   t.SetDtr(true);

@@ -1,5 +1,8 @@
 #include "platform/system_clock.h"
 
+#include <unistd.h>
+
+#include <chrono>
 #include <ctime>
 
 #include <gtest/gtest.h>
@@ -29,6 +32,27 @@ TEST(SystemClockTest, ReportsTheHostsLocalTime) {
   if (SecondsOfDay(now) > 5) {
     EXPECT_LE(std::abs(ticks - TicksForTime(now.hour, now.minute, now.second)), 40);
   }
+}
+
+// A wait for input ends when input is there, however long it may last.
+TEST(SystemClockTest, AWaitForInputEndsOnInput) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], "k", 1), 1);
+  SystemClock clock;
+  InputWait wait(600000);
+  wait.Watch(fds[0]);
+  const auto start = std::chrono::steady_clock::now();
+  clock.IdleUntilInput(wait);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  // Without input the wait lasts its longest.
+  char c;
+  ASSERT_EQ(read(fds[0], &c, 1), 1);
+  InputWait quiet(0);
+  quiet.Watch(fds[0]);
+  EXPECT_FALSE(quiet.Block());
+  close(fds[0]);
+  close(fds[1]);
 }
 
 }  // namespace

@@ -53,6 +53,25 @@ TEST_F(TerminalKeyboardTest, LooksAtTheTerminalAtMostOncePerLookWhileNoKeyComes)
   EXPECT_EQ(keyboard.ReadKey(), "b");  // a key came: the next look is at once
 }
 
+TEST_F(TerminalKeyboardTest, AWaitEndsOnAKeyWhichIsReadAtOnce) {
+  int64_t now_ms = 1000;
+  TerminalKeyboard keyboard(slave_, true, false, [&] { return now_ms; });
+  EXPECT_EQ(keyboard.ReadKey(), "");  // looked: nothing there
+  Type("a");
+  InputWait wait(60000);
+  keyboard.WatchInput(wait);
+  EXPECT_EQ(wait.longest_ms(), 60000);
+  EXPECT_TRUE(wait.Block());
+  EXPECT_EQ(keyboard.ReadKey(), "a");  // no time has passed
+  // A lone ESC waits for the rest of a sequence: the wait stays short.
+  Type("\x1b");
+  usleep(50000);
+  EXPECT_EQ(keyboard.ReadKey(), "");
+  InputWait pending(60000);
+  keyboard.WatchInput(pending);
+  EXPECT_EQ(pending.longest_ms(), TerminalKeyboard::kPendingWaitMs);
+}
+
 TEST_F(TerminalKeyboardTest, LoneEscArrivesAfterAPause) {
   TerminalKeyboard keyboard(slave_, true);
   Type("\x1b");

@@ -158,6 +158,36 @@ TEST_F(CallerInputTest, CarrierLostWhilePostsAreFinishedEndsTheCallAfterThem) {
             std::string::npos);
 }
 
+// A wait for a key blocks on the sysop's keyboard together with the
+// caller's line wherever the caller's keys are read, and on the keyboard
+// alone where they are not (a pause that only the sysop ends).
+TEST_F(CallerInputTest, TheWaitsForAKeyWatchTheLineWhereTheCallersKeysAreRead) {
+  door.line->wait_fd = 7;
+  door.line->FeedLater("k", 3);
+  EXPECT_EQ(GetKey(), "k");
+  EXPECT_GT(door.clock.input_waits(), 0);
+  EXPECT_EQ(door.clock.last_wait_watched(), 1u);
+
+  int16_t countdown = 2;
+  const int64_t before_countdown = door.clock.input_waits();
+  CountdownToExit(countdown);
+  EXPECT_GT(door.clock.input_waits(), before_countdown);
+  EXPECT_EQ(door.clock.last_wait_watched(), 1u);
+
+  const int64_t before_pause = door.clock.input_waits();
+  WaitSeconds(2);
+  EXPECT_GT(door.clock.input_waits(), before_pause);
+  EXPECT_EQ(door.clock.last_wait_watched(), 0u);
+
+  Session().LocalMode = true;  // no line to wait on
+  door.keyboard.Pause(3);
+  door.keyboard.Type("x");
+  const int64_t before_local = door.clock.input_waits();
+  EXPECT_EQ(GetKey(), "x");
+  EXPECT_GT(door.clock.input_waits(), before_local);
+  EXPECT_EQ(door.clock.last_wait_watched(), 0u);
+}
+
 TEST_F(CallerInputTest, OwnDriverDiscardsBytesWaitingBehindTheFirst) {
   door.line->Feed("abc");
   EXPECT_EQ(GetKey(), "a");

@@ -55,6 +55,12 @@ void FakeClock::Idle() {
   Advance(idle_step_ms_);
 }
 
+void FakeClock::IdleUntilInput(InputWait& wait) {
+  ++input_waits_;
+  last_wait_watched_ = wait.watched();
+  Idle();
+}
+
 void FakeClock::Advance(int64_t milliseconds) {
   int64_t total = ms_of_day_ + milliseconds;
   day_ += FloorDiv(total, kMsPerDay);

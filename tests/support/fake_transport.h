@@ -34,6 +34,9 @@ struct FakeLine {
   bool closed = false;
   int child_input_fd = -1, child_output_fd = -1;
   std::string device_path;
+  // The descriptor a wait for the caller's input watches (never waited on:
+  // the fake clock does not block).
+  int wait_fd = -1;
 
   struct Arrival {
     std::string bytes;
@@ -56,6 +59,7 @@ class FakeTransport : public LineTransport {
   bool Write(std::string_view bytes) override;
   void SetDtr(bool on) override;
   void Close() override { line_->closed = true; }
+  void WatchInput(InputWait& wait) override { wait.Watch(line_->wait_fd); }
   int ChildInputFd() const override { return line_->child_input_fd; }
   int ChildOutputFd() const override { return line_->child_output_fd; }
   std::string DevicePath() const override { return line_->device_path; }
