@@ -49,6 +49,7 @@
 #include <vector>
 
 #include "door_board.h"
+#include "door_options.h"
 #include "door_stream.h"
 #include "line_raw.h"
 
@@ -93,10 +94,6 @@ const char* WorkloadKey(Workload w) {
 bool IsImport(Workload w) {
   return w == Workload::kImportInOrder || w == Workload::kImportAlternating;
 }
-
-struct Door {
-  std::string label, path;
-};
 
 struct RunResult {
   double welcome = -1, done = -1, whole = 0, pauses = 0, transfer = 0, raw = 0;
@@ -380,27 +377,17 @@ double Median(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
-struct Options {
-  std::string tools, cache;
-  std::vector<Door> doors;
+struct Options : DoorOptions {
   std::vector<int> boards = {200, 800};
   std::vector<EchoAreas> echo_boards = {{1, 200}, {20, 500}};
-  int runs = 3;
   std::string only;  // workload keys, empty for all
 };
 
 bool ParseOptions(int argc, char** argv, Options* o) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string key = argv[i], value = argv[i + 1];
-    if (key == "--tools") {
-      o->tools = fs::absolute(value).string();
-    } else if (key == "--cache") {
-      o->cache = fs::absolute(value).string();
-    } else if (key == "--runs") {
-      o->runs = std::max(1, std::atoi(value.c_str()));
-    } else if (key == "--door" && value.find('=') != std::string::npos) {
-      o->doors.push_back({value.substr(0, value.find('=')),
-                          fs::absolute(value.substr(value.find('=') + 1)).string()});
+    if (o->Take(key, value)) {
+      continue;
     } else if (key == "--only") {
       o->only = value;
     } else if (key == "--echo") {
@@ -419,7 +406,7 @@ bool ParseOptions(int argc, char** argv, Options* o) {
       return false;
     }
   }
-  return argc % 2 == 1 && !o->tools.empty() && !o->cache.empty() && !o->doors.empty();
+  return argc % 2 == 1 && o->Complete();
 }
 
 // Runs the workloads on one board, printing a row per workload and door;
