@@ -9,13 +9,16 @@
 // 1 of the four-conference board and starts `messages` before its end, then
 // answers every More and Next question with Enter until the reading ends.
 // Each key is sent only once the door has answered the one before (the
-// door's own driver drops what is typed ahead).  The raw dialogue is the
-// same: a minimal server reads each of the caller's keys and writes the
-// bytes the door answered it with in one write, and the caller reads them
-// all before the next key.  Printed: the reading's seconds (from the R to
-// the question after the last message), the raw dialogue's, their ratio,
-// and the latency from a key's sending to the first byte of its answer
-// (median, 90th and 99th percentile, most) for both.
+// door's own driver drops what is typed ahead).  The line is a packet
+// socket pair, so that each of the door's writes arrives as one packet.
+// The raw dialogue is the same: a minimal server reads each of the caller's
+// keys and writes the bytes the door answered it with, in the writes the door
+// made ("raw s": the door's output layer sends each shown text at once), and
+// again in one write per answer ("joined s"); the caller reads them all before
+// the next key.  Printed: the reading's seconds (from the R to the question
+// after the last message), the raw dialogues', the ratios, and the latency
+// from a key's sending to the first byte of its answer (median, 90th and 99th
+// percentile, most) for the door and the raw dialogue in the door's writes.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -75,9 +78,10 @@ std::vector<Step> OpeningSteps(int first_message) {
 
 struct Dialogue {
   std::vector<char> keys;
-  std::vector<std::string> answers;  // what the door sent after each key
-  std::vector<double> latency_ms;    // from a key's sending to its answer's first byte
-  double seconds = 0;                // from the first key to the last answer's end
+  // What the door sent after each key, write by write.
+  std::vector<std::vector<std::string>> answers;
+  std::vector<double> latency_ms;  // from a key's sending to its answer's first byte
+  double seconds = 0;              // from the first key to the last answer's end
   int messages = 0, more_or_next = 0;
   std::string error;
 };
@@ -86,7 +90,7 @@ struct Dialogue {
 // `*answer`; the time of the first byte goes to `*first`.  False on a
 // timeout or the end of the line.
 bool ReadAnswer(int fd, DoorStream* stream, const std::vector<std::string>& ends,
-                std::string* answer, Clock::time_point* first) {
+                std::vector<std::string>* answer, Clock::time_point* first) {
   char buffer[65536];
   for (;;) {
     pollfd p{fd, POLLIN, 0};
@@ -94,7 +98,7 @@ bool ReadAnswer(int fd, DoorStream* stream, const std::vector<std::string>& ends
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n <= 0) return false;
     if (answer->empty()) *first = Clock::now();
-    answer->append(buffer, static_cast<size_t>(n));
+    answer->emplace_back(buffer, static_cast<size_t>(n));
     stream->Add(std::string_view(buffer, static_cast<size_t>(n)));
     for (const std::string& end : ends)
       if (stream->JustSeen(end)) return true;
@@ -106,7 +110,7 @@ bool ReadAnswer(int fd, DoorStream* stream, const std::vector<std::string>& ends
 Dialogue ReadOnline(int fd, int first_message) {
   Dialogue d;
   DoorStream stream;
-  std::string greeting;
+  std::vector<std::string> greeting;
   Clock::time_point first;
   if (!ReadAnswer(fd, &stream, {kMainMenu}, &greeting, &first)) {
     d.error = "no main menu; the door showed: " + stream.Tail(300);
@@ -121,16 +125,15 @@ Dialogue ReadOnline(int fd, int first_message) {
       d.error = "the line closed";
       return d;
     }
-    std::string answer;
+    std::vector<std::string> answer;
     if (!ReadAnswer(fd, &stream, step.ends, &answer, &first)) {
       d.error = "no answer to key " + std::to_string(i) + "; the door showed: " + stream.Tail(300);
       return d;
     }
     d.keys.push_back(step.key);
     d.latency_ms.push_back(Seconds(first - sent) * 1000);
-    for (size_t at = answer.find("Msg # :"); at != std::string::npos;
-         at = answer.find("Msg # :", at + 1))
-      ++d.messages;
+    for (const std::string& written : answer)
+      if (written.find("Msg # :") != std::string::npos) ++d.messages;
     d.answers.push_back(std::move(answer));
     if (i >= steps.size()) ++d.more_or_next;
     if (i + 1 >= steps.size() && stream.JustSeen(kDescriptions)) break;  // the reading is over
@@ -139,34 +142,49 @@ Dialogue ReadOnline(int fd, int first_message) {
   return d;
 }
 
+size_t Bytes(const std::vector<std::string>& writes) {
+  size_t n = 0;
+  for (const std::string& w : writes) n += w.size();
+  return n;
+}
+
 // The raw dialogue: a minimal server answers each key with the door's bytes
-// for it in one write; the caller reads every byte before the next key.
-Dialogue ReplayRaw(const Dialogue& door) {
+// for it, in the door's writes or `joined` into one; the caller reads every
+// byte before the next key.
+Dialogue ReplayRaw(const Dialogue& door, bool joined) {
   Dialogue raw;
   int fds[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds) != 0) {
     raw.error = "no socket pair";
     return raw;
+  }
+  std::vector<std::vector<std::string>> answers = door.answers;
+  if (joined) {
+    for (std::vector<std::string>& writes : answers) {
+      std::string all;
+      for (const std::string& w : writes) all += w;
+      writes = {all};
+    }
   }
   const pid_t server = fork();
   if (server == 0) {
     close(fds[0]);
-    for (const std::string& answer : door.answers) {
+    for (const std::vector<std::string>& answer : answers) {
       char key;
       if (read(fds[1], &key, 1) != 1) _exit(1);
-      if (write(fds[1], answer.data(), answer.size()) != static_cast<ssize_t>(answer.size()))
-        _exit(1);
+      for (const std::string& w : answer)
+        if (write(fds[1], w.data(), w.size()) != static_cast<ssize_t>(w.size())) _exit(1);
     }
     _exit(0);
   }
   close(fds[1]);
   char buffer[65536];
   const Clock::time_point start = Clock::now();
-  for (size_t i = 0; i < door.answers.size() && raw.error.empty(); ++i) {
+  for (size_t i = 0; i < answers.size() && raw.error.empty(); ++i) {
     const Clock::time_point sent = Clock::now();
     if (write(fds[0], &door.keys[i], 1) != 1) raw.error = "the raw server went away";
     Clock::time_point first = sent;
-    for (size_t got = 0; got < door.answers[i].size() && raw.error.empty();) {
+    for (size_t got = 0, expected = Bytes(answers[i]); got < expected && raw.error.empty();) {
       const ssize_t n = read(fds[0], buffer, sizeof buffer);
       if (n <= 0) raw.error = "the raw server went away";
       if (got == 0) first = Clock::now();
@@ -183,7 +201,7 @@ Dialogue ReplayRaw(const Dialogue& door) {
 // The door on a socket, node 1; the caller's end of the line.
 int StartDoor(const std::string& door, const std::string& run_dir, pid_t* pid) {
   int fds[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return -1;
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds) != 0) return -1;
   *pid = fork();
   if (*pid == 0) {
     dup2(fds[1], 3);  // dup2 clears close-on-exec
@@ -245,11 +263,11 @@ int Main(int argc, char** argv) {
   const DoorBoard board(options.cache, options.tools, kBoardConferences);
   const std::string run_dir = options.cache + "/reading-" + std::to_string(getpid());
   const int first_message = kBoardMessages - options.messages + 1;
-  std::printf("%-8s %8s %8s %8s %7s %9s\n", "door", "messages", "read s", "raw s", "x raw",
-              "answers");
+  std::printf("%-8s %8s %8s %8s %7s %9s %8s %7s %8s\n", "door", "messages", "read s", "raw s",
+              "x raw", "joined s", "x joined", "answers", "writes");
   bool all_ok = true;
   for (const Door& door : options.doors) {
-    std::vector<double> read, raw, door_latency, raw_latency;
+    std::vector<double> read, raw, joined, door_latency, raw_latency;
     Dialogue last;
     std::string error;
     for (int r = 0; r < options.runs && error.empty(); ++r) {
@@ -268,10 +286,12 @@ int Main(int argc, char** argv) {
         error =
             std::to_string(d.messages) + " messages shown, not " + std::to_string(options.messages);
       if (!error.empty()) break;
-      Dialogue replay = ReplayRaw(d);
-      error = replay.error;
+      Dialogue replay = ReplayRaw(d, false);
+      Dialogue joined_replay = ReplayRaw(d, true);
+      error = replay.error.empty() ? joined_replay.error : replay.error;
       read.push_back(d.seconds);
       raw.push_back(replay.seconds);
+      joined.push_back(joined_replay.seconds);
       door_latency.insert(door_latency.end(), d.latency_ms.begin(), d.latency_ms.end());
       raw_latency.insert(raw_latency.end(), replay.latency_ms.begin(), replay.latency_ms.end());
       last = std::move(d);
@@ -281,8 +301,11 @@ int Main(int argc, char** argv) {
       std::printf("%-8s FAILED: %s\n", door.label.c_str(), error.c_str());
       continue;
     }
-    std::printf("%-8s %8d %8.3f %8.3f %7.1f %9d\n", door.label.c_str(), last.messages, Median(read),
-                Median(raw), Median(read) / Median(raw), last.more_or_next);
+    size_t writes = 0;
+    for (const std::vector<std::string>& answer : last.answers) writes += answer.size();
+    std::printf("%-8s %8d %8.3f %8.3f %7.1f %9.3f %8.1f %7d %8zu\n", door.label.c_str(),
+                last.messages, Median(read), Median(raw), Median(read) / Median(raw),
+                Median(joined), Median(read) / Median(joined), last.more_or_next, writes);
     PrintLatencies("door", door_latency);
     PrintLatencies("raw", raw_latency);
     std::fflush(stdout);
