@@ -58,7 +58,8 @@ int CrashPacket::Open(Env* env, std::string_view path, const FidoAddress& from,
   path_ = std::string(path);
   FileInfo info;
   is_new_ = env->GetFileInfo(path, &info) != 0 || info.size < kShortestKeptPacket;
-  if (int rc = env->OpenFile(path, is_new_ ? OpenMode::kOutput : OpenMode::kBinary, &file_)) {
+  // The mailer's folder: never written through a link found there.
+  if (int rc = env->OpenPlainFile(path, is_new_ ? OpenMode::kOutput : OpenMode::kBinary, &file_)) {
     file_.reset();
     return rc;
   }
@@ -97,7 +98,7 @@ void CrashPacket::Abandon() {
     return;
   }
   // The messages already there stay whole: the packet ends where it ended.
-  if (!file_ && env_->OpenFile(path_, OpenMode::kBinary, &file_) != 0) return;
+  if (!file_ && env_->OpenPlainFile(path_, OpenMode::kBinary, &file_) != 0) return;
   // Nothing more can be done for the packet if this fails too.
   if (file_->Truncate(start_) == 0) IgnoreError(file_->WriteAt(start_, kZeroWord));
   file_.reset();

@@ -43,7 +43,8 @@ std::string OutboundFileName(const FidoAddress& to, std::string_view extension);
 class CrashPacket {
  public:
   // Opens (or creates) the packet; a packet shorter than 5 bytes counts as
-  // new and is replaced.  A new packet gets its header.  DOS error on failure.
+  // new and is replaced.  A new packet gets its header.  DOS error on
+  // failure (75 when the name is a link or another non-plain file).
   int Open(Env* env, std::string_view path, const FidoAddress& from, const FidoAddress& to,
            const LocalDateTime& now);
   bool is_new() const { return is_new_; }

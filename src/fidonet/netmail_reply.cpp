@@ -3,6 +3,7 @@
 #include "fidonet/post_netmail.h"
 #include "rbbs/conference_state.h"
 #include "reply/fido_post.h"
+#include "reply/reply_report.h"
 
 namespace lark {
 
@@ -19,6 +20,7 @@ ReplyPostOutcome PostNetmailReply(ReplyReader& reader, const ReplyEntry& entry,
   switch (PostNetmail(CurrentConf().CurrentConference, header, source)) {
     case NetmailOutcome::kPosted: return ReplyPostOutcome::kPosted;
     case NetmailOutcome::kAborted: return ReplyPostOutcome::kAborted;
+    case NetmailOutcome::kFull: ReportFullBase(); return ReplyPostOutcome::kFull;
     case NetmailOutcome::kFailed: break;
   }
   return ReplyPostOutcome::kFailed;

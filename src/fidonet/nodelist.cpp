@@ -46,12 +46,12 @@ bool FindNodeById(Env* env, std::string_view index_path, std::string_view data_p
                   int16_t net, int16_t node, NodeFound* found) {
   if (zone <= 0 || net <= 0 || node < 0) return false;
   std::unique_ptr<File> index;
-  if (env->OpenFile(index_path, OpenMode::kInput, &index) != 0) return false;
+  if (env->OpenPlainFile(index_path, OpenMode::kInput, &index) != 0) return false;
   const int32_t position = FindNetPosition(*index, zone, net);
   if (position < 1) return false;
 
   std::unique_ptr<File> data;
-  if (env->OpenFile(data_path, OpenMode::kInput, &data) != 0) return false;
+  if (env->OpenPlainFile(data_path, OpenMode::kInput, &data) != 0) return false;
   std::string piece;
   for (int64_t offset = position - 1;; offset += kDataPiece) {
     if (data->ReadAt(offset, kDataPiece, &piece) != 0) return false;
@@ -73,7 +73,7 @@ std::vector<NodeRecord> FindNodesBySysop(Env* env, std::string_view data_path,
   std::vector<NodeRecord> matches;
   const std::string wanted = UpperCase(name);
   std::unique_ptr<File> data;
-  if (wanted.empty() || env->OpenFile(data_path, OpenMode::kInput, &data) != 0) {
+  if (wanted.empty() || env->OpenPlainFile(data_path, OpenMode::kInput, &data) != 0) {
     *resume = 0;
     return matches;
   }

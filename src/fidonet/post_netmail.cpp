@@ -9,6 +9,7 @@
 #include "fidonet/netmail_options.h"
 #include "fidonet/outbound_list.h"
 #include "fidonet/sending_address.h"
+#include "platform/plain_file.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
 #include "qwk/qwk_text_filter.h"
@@ -19,7 +20,6 @@
 #include "session/caller_output.h"
 #include "session/door_context.h"
 #include "session/door_log.h"
-#include "session/file_open.h"
 #include "session/locks.h"
 
 namespace lark {
@@ -133,7 +133,8 @@ void ReportPacketWriteError(CrashPacket* packet) {
 // file is named by its host path.
 bool AppendFlowLine(const std::string& path, const std::string& line) {
   std::unique_ptr<File> file;
-  int rc = OpenByMode(path, "A", &file);
+  int rc = Files().OpenPlainFile(path, OpenMode::kAppend, &file);
+  if (rc != 0 && IsOtherThanPlainFile(&Files(), path)) LogNotPlainFile(path);
   if (rc == 0) rc = WriteTextLine(file.get(), line);
   if (rc != 0) Log("** Error " + std::to_string(rc) + " writing " + path);
   return rc == 0;
@@ -158,6 +159,7 @@ struct Netmail {
 // error shown and logged (nothing is left in the packet).
 bool StartPackedMessage(const Netmail& m, const std::string& packet_path, CrashPacket* packet) {
   if (packet->Open(&Files(), packet_path, m.from, m.choice.destination, TheClock().Now()) != 0) {
+    if (IsOtherThanPlainFile(&Files(), packet_path)) LogNotPlainFile(packet_path);
     ShowWhite("Error opening outbound mail packet!  Message aborted.");
     Log("** Error opening " + packet_path);
     Log("Netmail message not posted.");
@@ -221,7 +223,7 @@ int WriteBody(const Netmail& m, NetmailChunks& chunks, const std::string& first_
     if (int rc = out.Both(pending)) return rc;
     pending = filter.Feed(chunk);
   }
-  std::string last = TrimRight(pending + filter.Finish()) + kCr;
+  std::string last = EndMsgText(pending + filter.Finish());
   if (IsYes(conference.AddOrigin)) {
     last += std::string("--- LKSP+ ") + kDoorVersion + kCr;
     last += " * Origin: " + ChooseTagLine(conference.Origin, Config().DefaultTagLine) + " (" +
@@ -245,25 +247,31 @@ void ReportOutboundFiles(const Netmail& m, const std::string& outbound, bool new
 }
 
 // Writes the files under LKFILES; the message number in *number.
-bool WriteNetmail(const Netmail& m, int conference, NetmailChunks& chunks,
-                  const std::string& first_chunk, int* number) {
+NetmailOutcome WriteNetmail(const Netmail& m, int conference, NetmailChunks& chunks,
+                            const std::string& first_chunk, int* number) {
   // Looked up before the lock, which the lookup takes itself; a number
   // taken meanwhile is passed over when the file is created.
-  *number = HighestMsgFileNumber(conference) + 1;
+  *number = std::max(HighestMsgFileNumber(conference) + 1, kFirstNewMsgFileNumber);
+  if (*number > kMaxMsgFileNumber) return NetmailOutcome::kFull;
   std::string outbound;
-  if (m.choice.crash && !OutboundDirFor(m.choice.destination.zone, &outbound)) return false;
+  if (m.choice.crash && !OutboundDirFor(m.choice.destination.zone, &outbound))
+    return NetmailOutcome::kFailed;
 
   FilesLock lock;
   CrashPacket packet;
   CrashPacket* crash = m.choice.crash ? &packet : nullptr;
   if (crash && !StartPackedMessage(
                    m, outbound + "\\" + OutboundFileName(m.choice.destination, "cut"), crash)) {
-    return false;
+    return NetmailOutcome::kFailed;
   }
   const std::string dir = MsgDirectoryOf(*m.conference);
   std::unique_ptr<File> msg;
   std::string msg_path = MsgFilePath(dir, *number);
   int rc = CreateMsgFile(dir, number, &msg, &msg_path);
+  if (rc == kFileAlreadyExists) {
+    if (crash) crash->Abandon();
+    return NetmailOutcome::kFull;
+  }
   const bool created = rc == 0;
   if (created) {
     NetmailWriter out(msg.get(), crash);
@@ -278,10 +286,10 @@ bool WriteNetmail(const Netmail& m, int conference, NetmailChunks& chunks,
     if (crash) crash->Abandon();
     Log("Error " + std::to_string(rc) + " posting netmail msg " + msg_path);
     ShowWhite("     Error " + std::to_string(rc) + " - unable to post message in netmail area!");
-    return false;
+    return NetmailOutcome::kFailed;
   }
   if (crash) ReportOutboundFiles(m, outbound, packet.is_new());
-  return true;
+  return NetmailOutcome::kPosted;
 }
 
 // The stored message's header: the prepared names, subject and date, the
@@ -341,10 +349,10 @@ NetmailOutcome PostNetmail(int conference, const MsgHeader& prepared, const Netm
   m.header = NetmailHeader(prepared, choice, m.from);
   m.kludges = KludgeLines(choice.destination, m.from);
   int number = 0;
-  bool written = false;
+  NetmailOutcome written = NetmailOutcome::kFailed;
   // Once confirmed, the netmail is written whole, whatever the carrier does.
   FinishDespiteCarrierLoss([&] { written = WriteNetmail(m, conference, chunks, first, &number); });
-  if (!written) return NetmailOutcome::kFailed;
+  if (written != NetmailOutcome::kPosted) return written;
   PrintLine("Message #" + std::to_string(number) + " posted in netmail area.");
   RefreshMsgDirIndex(conference);
   if (source.from_editor()) WaitSeconds(2);

@@ -20,7 +20,9 @@ struct NetmailSource {
   bool from_editor() const { return reader == nullptr; }
 };
 
-enum class NetmailOutcome { kPosted, kAborted, kFailed };
+// kFull: no number up to the highest the door reads is free in the
+// netmail area; nothing is written or shown, the caller reports a full base.
+enum class NetmailOutcome { kPosted, kAborted, kFailed, kFull };
 
 // Writes one netmail into the netmail area `conference` after the netmail
 // dialogue with the caller, and for crash mail into the destination's

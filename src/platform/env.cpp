@@ -6,17 +6,11 @@ namespace {
 
 constexpr size_t kChunk = 64 << 10;
 
-}  // namespace
-
-int ReadWholeFile(Env* env, std::string_view dos_path, std::string* contents, size_t max_bytes) {
-  contents->clear();
-  std::unique_ptr<File> file;
-  int rc = env->OpenFile(dos_path, OpenMode::kInput, &file);
-  if (rc != kOk) return rc;
+int ReadWhole(File* file, std::string* contents, size_t max_bytes) {
   std::string chunk;
   while (true) {
     chunk.clear();
-    rc = file->ReadAt(static_cast<int64_t>(contents->size()), kChunk, &chunk);
+    const int rc = file->ReadAt(static_cast<int64_t>(contents->size()), kChunk, &chunk);
     if (rc != kOk) {
       contents->clear();
       return rc;
@@ -30,6 +24,23 @@ int ReadWholeFile(Env* env, std::string_view dos_path, std::string* contents, si
     }
     contents->append(chunk);
   }
+}
+
+}  // namespace
+
+int ReadWholeFile(Env* env, std::string_view dos_path, std::string* contents, size_t max_bytes) {
+  contents->clear();
+  std::unique_ptr<File> file;
+  if (int rc = env->OpenFile(dos_path, OpenMode::kInput, &file); rc != kOk) return rc;
+  return ReadWhole(file.get(), contents, max_bytes);
+}
+
+int ReadWholePlainFile(Env* env, std::string_view dos_path, std::string* contents,
+                       size_t max_bytes) {
+  contents->clear();
+  std::unique_ptr<File> file;
+  if (int rc = env->OpenPlainFile(dos_path, OpenMode::kInput, &file); rc != kOk) return rc;
+  return ReadWhole(file.get(), contents, max_bytes);
 }
 
 }  // namespace lark

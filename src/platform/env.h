@@ -14,8 +14,12 @@ namespace lark {
 // 53); kOutput creates or truncates; kAppend appends and creates; kBinary and
 // kRandom read and write and create a missing file.  kUpdate reads and writes
 // a file that must exist already: a path that names no regular file is 53
-// (76 when its folder is missing) and nothing is created.
-enum class OpenMode { kInput, kOutput, kAppend, kBinary, kRandom, kUpdate };
+// (76 when its folder is missing) and nothing is created.  kCreateNew reads
+// and writes a file that it creates itself: any entry of that name already
+// there (a file, a folder, a symbolic link even when it leads nowhere) is 58
+// and is left as it is, so a file another program has just made is never
+// truncated.
+enum class OpenMode { kInput, kOutput, kAppend, kBinary, kRandom, kUpdate, kCreateNew };
 
 // DOS file stamp: date and time in the packed FAT form (2-second resolution).
 struct DosStamp {
@@ -70,6 +74,14 @@ class Env {
 
   [[nodiscard]] virtual int OpenFile(std::string_view dos_path, OpenMode mode,
                                      std::unique_ptr<File>* file) = 0;
+  // OpenFile for files in folders that other programs write too (message
+  // folders, the mailer's outbound folder, the nodelist): only a regular
+  // file that the path names itself is opened.  A symbolic link there,
+  // dangling or not, is never followed, opened or created through, and a
+  // FIFO, device or folder is refused at once instead of waiting for a
+  // writer; both are 75.
+  [[nodiscard]] virtual int OpenPlainFile(std::string_view dos_path, OpenMode mode,
+                                          std::unique_ptr<File>* file) = 0;
 
   // True when the path names an existing regular file.
   virtual bool FileExists(std::string_view dos_path) = 0;
@@ -106,5 +118,8 @@ class Env {
 // Reads a whole file (up to max_bytes) through an Env.
 [[nodiscard]] int ReadWholeFile(Env* env, std::string_view dos_path, std::string* contents,
                                 size_t max_bytes = 64 << 20);
+// The same through OpenPlainFile.
+[[nodiscard]] int ReadWholePlainFile(Env* env, std::string_view dos_path, std::string* contents,
+                                     size_t max_bytes = 64 << 20);
 
 }  // namespace lark

@@ -84,6 +84,10 @@ void FolderListings::End(const Change& change, std::string_view added, std::stri
   if (!added.empty()) Add(&kept->second, added);
 }
 
+void FolderListings::Forget(const std::string& dir) {
+  if (listings_.erase(dir) != 0) order_.remove(dir);
+}
+
 bool FolderListings::Before(std::string_view a, std::string_view b) {
   const size_t common = std::min(a.size(), b.size());
   for (size_t i = 0; i < common; ++i) {

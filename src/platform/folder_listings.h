@@ -34,6 +34,8 @@ class FolderListings {
   };
   Change Begin(const std::string& dir);
   void End(const Change& change, std::string_view added, std::string_view removed);
+  // Drops the folder's kept listing: the next lookup reads the folder.
+  void Forget(const std::string& dir);
 
  private:
   struct Stamp {

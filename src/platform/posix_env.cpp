@@ -213,7 +213,13 @@ class PosixEnv : public Env {
   void Start(const std::string& host_cwd);
 
   [[nodiscard]] int OpenFile(std::string_view dos_path, OpenMode mode,
-                             std::unique_ptr<File>* file) override;
+                             std::unique_ptr<File>* file) override {
+    return Open(dos_path, mode, false, file);
+  }
+  [[nodiscard]] int OpenPlainFile(std::string_view dos_path, OpenMode mode,
+                                  std::unique_ptr<File>* file) override {
+    return Open(dos_path, mode, true, file);
+  }
   bool FileExists(std::string_view dos_path) override;
   [[nodiscard]] int GetFileInfo(std::string_view dos_path, FileInfo* info) override;
   [[nodiscard]] int SetFileStamp(std::string_view dos_path, DosStamp stamp) override;
@@ -234,6 +240,9 @@ class PosixEnv : public Env {
  private:
   static size_t Slot(char drive) { return static_cast<size_t>(drive - 'A'); }
 
+  int Open(std::string_view dos_path, OpenMode mode, bool plain, std::unique_ptr<File>* file);
+  // open() of the resolved path, keeping the folder's listing right.
+  int OpenHost(const Resolved& r, int flags, bool plain, int* fd);
   int Resolve(std::string_view dos_path, Resolved* out);
   // Resolves `parts` below the drive root in `out->host` when every folder
   // on the way is there exactly as written; false otherwise.
@@ -387,7 +396,8 @@ void PosixEnv::Start(const std::string& host_cwd) {
   cwd_[Slot(current_)] = best_parts;
 }
 
-int PosixEnv::OpenFile(std::string_view dos_path, OpenMode mode, std::unique_ptr<File>* file) {
+int PosixEnv::Open(std::string_view dos_path, OpenMode mode, bool plain,
+                   std::unique_ptr<File>* file) {
   file->reset();
   int flags = O_CLOEXEC;
   switch (mode) {
@@ -397,29 +407,57 @@ int PosixEnv::OpenFile(std::string_view dos_path, OpenMode mode, std::unique_ptr
     case OpenMode::kBinary:
     case OpenMode::kRandom: flags |= O_RDWR | O_CREAT; break;
     case OpenMode::kUpdate: flags |= O_RDWR; break;
+    case OpenMode::kCreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
     default: return kBadFileMode;
   }
+  // Not waiting in open() for the other end of a FIFO; the descriptor is
+  // made blocking again once it is known to be a regular file.
+  if (plain) flags |= O_NOFOLLOW | O_NONBLOCK;
   Resolved r;
   if (int rc = Resolve(dos_path, &r); rc != kOk) return rc;
   if (r.parts.empty()) return kPathFileAccess;  // the drive root itself
   if (mode == OpenMode::kUpdate && !IsExistingFile(r)) {
     return r.parent_exists ? kFileNotFound : kPathNotFound;
   }
-  const bool creates = (flags & O_CREAT) != 0 && !r.exists && r.parent_exists;
-  FolderListings::Change change;
-  if (creates) change = listings_.Begin(ParentOf(r));
-  int fd = open(r.host.c_str(), flags, 0666);
-  if (creates) listings_.End(change, fd >= 0 ? r.parts.back() : "", "");
-  if (fd < 0) return MissingError(r, errno);
+  if (mode == OpenMode::kCreateNew && !r.exists && r.parent_exists) {
+    // Another program may have made the name, in another letter case, since
+    // the folder was last read: the kept listing must not hide it now.
+    listings_.Forget(ParentOf(r));
+    if (int rc = Resolve(dos_path, &r); rc != kOk) return rc;
+  }
+  int fd = -1;
+  if (int rc = OpenHost(r, flags, plain, &fd); rc != kOk) return rc;
   // A directory opened for writing fails with EISDIR (75) already; only one
   // opened for reading needs looking at.
   struct stat st {};
-  if (mode == OpenMode::kInput && (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
+  if ((mode == OpenMode::kInput || plain) &&
+      (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (plain && !S_ISREG(st.st_mode)))) {
     close(fd);
     return kPathFileAccess;
   }
+  if (plain) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   *file = std::make_unique<PosixFile>(fd, mode);
   return kOk;
+}
+
+int PosixEnv::OpenHost(const Resolved& r, int flags, bool plain, int* fd) {
+  const bool creates = (flags & O_CREAT) != 0 && !r.exists && r.parent_exists;
+  const bool exclusive = (flags & O_EXCL) != 0;
+  FolderListings::Change change;
+  if (creates && !exclusive) change = listings_.Begin(ParentOf(r));
+  *fd = open(r.host.c_str(), flags, 0666);
+  const int open_errno = errno;
+  if (creates && exclusive) {
+    // Whatever else appeared in the folder meanwhile is read with it next time.
+    listings_.Forget(ParentOf(r));
+  } else if (creates) {
+    listings_.End(change, *fd >= 0 ? r.parts.back() : "", "");
+  }
+  if (*fd >= 0) return kOk;
+  if (exclusive && open_errno == EEXIST) return kFileAlreadyExists;
+  // A link (ELOOP) or a FIFO without a reader (ENXIO) is not a plain file.
+  if (plain && (open_errno == ELOOP || open_errno == ENXIO)) return kPathFileAccess;
+  return MissingError(r, open_errno);
 }
 
 bool PosixEnv::FileExists(std::string_view dos_path) {

@@ -75,7 +75,7 @@ class MsgDirScan {
 bool MsgDirScan::Load(int n, MsgDirPacketMessage* message) {
   const std::string path = MsgFilePath(place_.dir, n);
   std::string bytes;
-  if (ReadWholeFile(&Files(), path, &bytes) != kOk || bytes.size() <= kMsgHeaderSize) {
+  if (ReadWholePlainFile(&Files(), path, &bytes) != kOk || bytes.size() <= kMsgHeaderSize) {
     WriteLog(std::string(kIndent) + "Error opening " + path);
     return false;
   }

@@ -108,9 +108,9 @@ void ReceivedMarker::CountRead(int64_t number) {
   std::string dir = UpperCase(path_);
   if (!dir.empty() && dir.back() != '\\') dir += '\\';
   const std::string path = dir + std::to_string(number) + ".MSG";
-  if (!Files().FileExists(path)) return;
   std::unique_ptr<File> file;
-  if (OpenByMode(path, "B", &file) != kOk) return;
+  // Only the message file itself: never a file a link there leads to.
+  if (Files().OpenPlainFile(path, OpenMode::kUpdate, &file) != kOk) return;
   std::string bytes;
   if (file->ReadAt(0, kMsgFileHeaderSize, &bytes) != kOk || bytes.size() < kMsgFileHeaderSize)
     return;

@@ -72,6 +72,12 @@ std::string MsgDate(std::string_view date_time, const LocalDateTime& today) {
   return TwoDigits(month) + "-" + TwoDigits(day) + "-" + TwoDigits(year);
 }
 
+std::string EndMsgText(std::string_view text) {
+  const size_t end = text.find_last_not_of(" \r");
+  return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1)) +
+         '\r';
+}
+
 std::string MsgTime(std::string_view date_time) {
   const int64_t colon = InStr(date_time, ":");
   if (colon < 8) return "00:00";

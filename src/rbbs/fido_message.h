@@ -105,6 +105,11 @@ int16_t MessageKey(const MsgHeader& header);
 // and a time "hh:mm:ss".  An unknown month leaves three blanks in its place.
 std::string FidoDateTime(std::string_view date, std::string_view time);
 std::string FidoDateTime(const LocalDateTime& t);
+// The last line of a message's text as it is stored: trailing blanks and
+// line ends removed, one CR added, so the tear line follows the text
+// directly.
+std::string EndMsgText(std::string_view text);
+
 // "mm-dd-yy" of a stored date-time; a day, month or year it does not give is
 // taken from `today`.
 std::string MsgDate(std::string_view date_time, const LocalDateTime& today);

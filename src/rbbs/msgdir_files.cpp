@@ -1,9 +1,12 @@
 #include "rbbs/msgdir_files.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "platform/plain_file.h"
 #include "platform/text.h"
 #include "session/door_context.h"
+#include "session/door_log.h"
 
 namespace lark {
 
@@ -50,7 +53,7 @@ std::string MsgFilePath(std::string_view dir, int number) {
 
 int ReadMsgHeader(std::string_view dir, int number, MsgHeader* header, int64_t* length) {
   std::unique_ptr<File> file;
-  int rc = Files().OpenFile(MsgFilePath(dir, number), OpenMode::kInput, &file);
+  int rc = Files().OpenPlainFile(MsgFilePath(dir, number), OpenMode::kInput, &file);
   if (rc != kOk) return rc;
   std::string bytes;
   rc = file->ReadAt(0, kMsgHeaderSize, &bytes);
@@ -62,10 +65,19 @@ int ReadMsgHeader(std::string_view dir, int number, MsgHeader* header, int64_t* 
 
 int CreateMsgFile(std::string_view dir, int* number, std::unique_ptr<File>* file,
                   std::string* path) {
-  while (Files().FileExists(MsgFilePath(dir, *number))) ++*number;
-  const std::string name = std::to_string(*number) + (NamesInLowerCase(dir) ? ".msg" : ".MSG");
-  *path = std::string(dir) + name;
-  return Files().OpenFile(*path, OpenMode::kOutput, file);
+  const char* extension = NamesInLowerCase(dir) ? ".msg" : ".MSG";
+  for (*number = std::max(*number, kFirstNewMsgFileNumber); *number <= kMaxMsgFileNumber;
+       ++*number) {
+    *path = std::string(dir) + std::to_string(*number) + extension;
+    const int rc = Files().OpenPlainFile(*path, OpenMode::kCreateNew, file);
+    if (rc != kFileAlreadyExists) return rc;
+    if (IsOtherThanPlainFile(&Files(), *path)) LogNotPlainFile(*path);
+  }
+  return kFileAlreadyExists;
+}
+
+void LogNotPlainFile(std::string_view path) {
+  WriteLog(std::string(kIndent) + "Not a plain file, passed over: " + std::string(path));
 }
 
 }  // namespace lark

@@ -11,24 +11,35 @@
 // The files of a message-directory conference: one n.MSG per message.
 namespace lark {
 
-// Message numbers run from 1 to this.
+// Message numbers run from 1 to this: reading, scanning and the index stop
+// here, so no message is posted past it.
 inline constexpr int kMaxMsgFileNumber = 4096;
+// A tosser keeps its high-water mark in 1.MSG (and takes a 1.MSG it finds
+// for one, netmail folders too): new messages start at 2.
+inline constexpr int kFirstNewMsgFileNumber = 2;
 
 // The conference's directory: MsgFile upper-cased, ending in "\".
 std::string MsgDirectoryOf(const ConferenceRecord& conference);
 // dir + n + ".MSG".  Reading matches names in any case.
 std::string MsgFilePath(std::string_view dir, int number);
 
-// Reads the header of n.MSG: 0, or the DOS error of the open (53 missing).
-// `length` (may be null) receives the file's length.
+// Reads the header of n.MSG: 0, or the DOS error of the open (53 missing,
+// 75 for a name that is not a plain file).  `length` (may be null) receives
+// the file's length.
 int ReadMsgHeader(std::string_view dir, int number, MsgHeader* header, int64_t* length = nullptr);
 
-// Creates n.MSG for a new message, named in the case of the directory's
-// existing message files; in an empty directory DoorConfig.MsgFileCase
-// decides.  A file of that number that exists already is never
-// overwritten: the next free number is taken.  `number` receives the number
-// used, `path` the DOS path written.
+// Creates n.MSG for a new message (n at least kFirstNewMsgFileNumber),
+// named in the case of the directory's existing message files; in an empty
+// directory DoorConfig.MsgFileCase decides.  The file is created
+// exclusively: a number whose name is taken (a tosser's new file, a link)
+// is passed over and the next one tried.  `number` receives the number
+// used, `path` the DOS path written.  58 when every number up to
+// kMaxMsgFileNumber is taken: the folder is full.
 int CreateMsgFile(std::string_view dir, int* number, std::unique_ptr<File>* file,
                   std::string* path);
+
+// Logs a name in a message or outbound folder that is passed over because
+// it is not a plain file (a symbolic link, a FIFO, a device, a folder).
+void LogNotPlainFile(std::string_view path);
 
 }  // namespace lark

@@ -57,9 +57,11 @@ std::set<int> MessageFileNumbers(const MsgDirPlace& place) {
 }
 
 void RebuildIndex(const MsgDirPlace& place) {
-  std::unique_ptr<File> index;
-  if (Files().OpenFile(place.index_path, OpenMode::kOutput, &index) != kOk) return;
+  // The index is emptied only under the lock, so that no other node reads
+  // it empty halfway through the rebuild.
   ScopedLock lock("LKFILES");
+  std::unique_ptr<File> index;
+  if (Files().OpenPlainFile(place.index_path, OpenMode::kOutput, &index) != kOk) return;
   PrintText("I> ");
   const std::set<int> existing = MessageFileNumbers(place);
   std::string entries;
@@ -109,7 +111,7 @@ std::vector<MsgDirEntry> ReadMsgDirIndex(const MsgDirPlace& place) {
   std::vector<MsgDirEntry> entries;
   std::unique_ptr<File> file;
   int64_t size = 0;
-  if (Files().OpenFile(place.index_path, OpenMode::kInput, &file) != kOk ||
+  if (Files().OpenPlainFile(place.index_path, OpenMode::kInput, &file) != kOk ||
       file->Size(&size) != kOk)
     return entries;
   std::string bytes;
@@ -152,7 +154,8 @@ void RefreshMsgDirIndex(const MsgDirPlace& place) {
     }
     std::unique_ptr<File> index;
     // Entries that could not be added are looked for again next time.
-    if (!appended.empty() && Files().OpenFile(place.index_path, OpenMode::kBinary, &index) == kOk)
+    if (!appended.empty() &&
+        Files().OpenPlainFile(place.index_path, OpenMode::kBinary, &index) == kOk)
       IgnoreError(index->Append(appended));
     return;
   }

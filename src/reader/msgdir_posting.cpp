@@ -1,6 +1,7 @@
 #include "reader/msgdir_posting.h"
 
 #include "reply/fido_post.h"
+#include "reply/online_post.h"
 #include "session/caller_input.h"
 #include "session/caller_output.h"
 
@@ -9,9 +10,10 @@ namespace lark {
 void PostMsgDirMessage(const EditedMessage& message) {
   PrintLine("done.");
   FinishDespiteCarrierLoss([&] {
-    PostFidoMessage(message.Conference,
-                    FidoOnlineHeader(message.To, message.Subject, message.Private),
-                    FidoOnlineText(message.Lines));
+    if (PostFidoMessage(message.Conference,
+                        FidoOnlineHeader(message.To, message.Subject, message.Private),
+                        FidoOnlineText(message.Lines)) == FidoPostOutcome::kFull)
+      ReportOnlinePostFull();
   });
 }
 

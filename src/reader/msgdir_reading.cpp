@@ -82,7 +82,7 @@ void ReadMsgDirConference(int conference, int32_t start, bool personal_only, Rea
     // An echo area's first file is its tosser's high-water mark.
     if (n == 1 && !place.netmail) continue;
     std::string bytes;
-    if (ReadWholeFile(&Files(), MsgFilePath(place.dir, n), &bytes) != kOk) {
+    if (ReadWholePlainFile(&Files(), MsgFilePath(place.dir, n), &bytes) != kOk) {
       if (++misses >= kMissesEndReading) return;
       continue;
     }

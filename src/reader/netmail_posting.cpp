@@ -4,6 +4,7 @@
 
 #include "fidonet/post_netmail.h"
 #include "reply/fido_post.h"
+#include "reply/online_post.h"
 #include "reply/reply_checks.h"
 #include "session/caller_output.h"
 
@@ -15,7 +16,8 @@ void PostNetmailMessage(const EditedMessage& message) {
   NetmailSource source;
   source.text = FidoOnlineText(message.Lines);
   PrintLine("done.");
-  PostNetmail(message.Conference, header, source);
+  if (PostNetmail(message.Conference, header, source) == NetmailOutcome::kFull)
+    ReportOnlinePostFull();
 }
 
 }  // namespace lark

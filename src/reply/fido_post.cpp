@@ -120,11 +120,10 @@ int FidoReplyText(ReplyReader& reader, const ReplyEntry& entry, const QwkMessage
   std::string body = filter.Feed(raw) + filter.Finish();
   std::replace(body.begin(), body.end(), kLineSeparator, '\r');
   // The padding and the last line's own break go; one CR ends the text.
-  while (!body.empty() && (body.back() == ' ' || body.back() == '\r')) body.pop_back();
   *text = (tagged ? "\x01"
                     "ENI: OL\r"
                   : "") +
-          body + "\r";
+          EndMsgText(body);
   return 0;
 }
 
@@ -147,6 +146,10 @@ FidoPostOutcome PostFidoMessage(int conference, MsgHeader header, std::string_vi
   std::unique_ptr<File> file;
   std::string path = MsgFilePath(place.dir, number);
   int err = CreateMsgFile(place.dir, &number, &file, &path);
+  if (err == kFileAlreadyExists) {
+    UnlockResource("LKFILES");
+    return FidoPostOutcome::kFull;
+  }
   if (err == kOk) {
     std::string bytes = header.record().bytes() + std::string(text);
     if (IsYes(c.AddOrigin)) bytes += TearAndOrigin(c);
@@ -183,7 +186,9 @@ FidoPostOutcome PostFidoReply(ReplyReader& reader, const ReplyEntry& entry,
     ReportReplyReadError(err);
     return FidoPostOutcome::kFailed;
   }
-  return PostFidoMessage(CurrentConf().CurrentConference, header, text);
+  const FidoPostOutcome outcome = PostFidoMessage(CurrentConf().CurrentConference, header, text);
+  if (outcome == FidoPostOutcome::kFull) ReportFullBase();
+  return outcome;
 }
 
 }  // namespace lark

@@ -32,19 +32,22 @@ int FidoReplyText(ReplyReader& reader, const ReplyEntry& entry, const QwkMessage
 // The *.MSG text of lines entered online.
 std::string FidoOnlineText(const std::vector<std::string>& lines);
 
-enum class FidoPostOutcome { kPosted, kKilled, kFailed };
+enum class FidoPostOutcome { kPosted, kKilled, kFailed, kFull };
 
 // Posts into the current conference (an echo area): the private check, the
 // names in proper case, the file written under "LKFILES" with the tear and
 // origin lines when the conference adds them, the index refreshed, the echo
-// toss log told.  Failures are shown and logged.
+// toss log told.  Failures are shown and logged.  kFull: no number up to the
+// highest the door reads is free; nothing is shown, the caller reports it
+// as a full base.
 FidoPostOutcome PostFidoMessage(int conference, MsgHeader header, std::string_view text);
 
 // Shows and logs the summary line of a reply to the current conference.
 void ShowFidoReplySummary(const MsgHeader& header);
 
 // A reply of the reply file to the current conference: its summary line,
-// then PostFidoMessage.
+// then PostFidoMessage; a full base is reported as for a reply to a full
+// message file.
 FidoPostOutcome PostFidoReply(ReplyReader& reader, const ReplyEntry& entry,
                               const QwkMessageHeader& reply, const FullHeaderFields& names,
                               const ReplyHeadLines& head);

@@ -24,14 +24,6 @@ std::string PaddedText(const std::vector<std::string>& lines, const TextFilter& 
   return text;
 }
 
-void ReportFull() {
-  SetColor(Colour::kBrightRed);
-  PrintLine("     Message base is full!");
-  PrintLine("Unable to post message:  Please notify SysOp!");
-  WriteLog(std::string(kIndent) + "*** " + TrimFieldRight(CurrentConf().Record.Name) +
-           " message base FULL.  Online message not posted.");
-}
-
 // The post itself, under "MESSAGE" with the file open.
 PostResult PostUnderLock(const std::string& path, RbbsMessageHeader* posted,
                          const std::string& text) {
@@ -61,7 +53,7 @@ PostResult PostUnderLock(const std::string& path, RbbsMessageHeader* posted,
   if (count >= checkpoint.MaxActiveMessages() ||
       (preformatted && checkpoint.LastRecord() < next + text_blocks) ||
       number > kHighestMessageNumber || text_blocks + 1 > kMostMessageBlocks) {
-    ReportFull();
+    ReportOnlinePostFull();
     return PostResult::kFull;
   }
   err = WriteMessageRecords(*file, next, number - 1, header, text);
@@ -79,6 +71,14 @@ PostResult PostUnderLock(const std::string& path, RbbsMessageHeader* posted,
 }
 
 }  // namespace
+
+void ReportOnlinePostFull() {
+  SetColor(Colour::kBrightRed);
+  PrintLine("     Message base is full!");
+  PrintLine("Unable to post message:  Please notify SysOp!");
+  WriteLog(std::string(kIndent) + "*** " + TrimFieldRight(CurrentConf().Record.Name) +
+           " message base FULL.  Online message not posted.");
+}
 
 PostResult PostOnlineRbbsMessage(const RbbsMessageHeader& header,
                                  const std::vector<std::string>& lines,

@@ -22,4 +22,8 @@ PostResult PostOnlineRbbsMessage(const RbbsMessageHeader& header,
                                  const std::vector<std::string>& lines,
                                  const TextFilter& conference_filters);
 
+// Shows and logs that the current conference is full and the message
+// entered online was not posted.
+void ReportOnlinePostFull();
+
 }  // namespace lark

@@ -126,6 +126,7 @@ ReplyPostOutcome PostIntoBase(ReplyReader& reader, const ReplyEntry& entry,
     switch (PostFidoReply(reader, entry, reply, names, head)) {
       case FidoPostOutcome::kPosted: return ReplyPostOutcome::kPosted;
       case FidoPostOutcome::kKilled: return ReplyPostOutcome::kAborted;
+      case FidoPostOutcome::kFull: return ReplyPostOutcome::kFull;
       case FidoPostOutcome::kFailed: break;
     }
     return ReplyPostOutcome::kFailed;

@@ -96,7 +96,7 @@ TEST_F(ChooseDestinationTest, ASysopSendsCrashMailToANodeFoundByName) {
   ASSERT_TRUE(p.ok) << p.problem;
   ASSERT_EQ(p.messages.size(), 1u);
   EXPECT_EQ(p.messages[0].dest_node, 89);
-  EXPECT_EQ(ParseStoredMsg(Msg(1)).dest_node, 89);
+  EXPECT_EQ(ParseStoredMsg(Msg(2)).dest_node, 89);
 }
 
 TEST_F(ChooseDestinationTest, RelistStartsOverAndQuitLeadsToTheAbortQuestion) {
@@ -223,8 +223,8 @@ TEST_F(ChooseDestinationTest, MissingOrDamagedNodelistsFindNothingAndTheBypassSt
     EXPECT_NE(Shown().find("*NOT* found!"), std::string::npos) << damage;
     EXPECT_NE(Shown().find("Not found!"), std::string::npos) << damage;
   }
-  EXPECT_TRUE(h.Exists("BBS/NETM/1.MSG"));
   EXPECT_TRUE(h.Exists("BBS/NETM/2.MSG"));
+  EXPECT_TRUE(h.Exists("BBS/NETM/3.MSG"));
 }
 
 }  // namespace

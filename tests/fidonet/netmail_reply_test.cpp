@@ -45,7 +45,7 @@ TEST_F(NetmailReplyTest, AToLineInAReplyPostsItWithNoQuestionAndWithoutTheLine) 
                   "Bye\xE3"));
   EXPECT_EQ(summary.posted, 1);
   EXPECT_EQ(summary.notices, 0);
-  const StoredMsg m = ParseStoredMsg(Msg(1));
+  const StoredMsg m = ParseStoredMsg(Msg(2));
   EXPECT_EQ(m.to, "Bob Node");
   EXPECT_EQ(m.from, "JOHN SMITH");
   EXPECT_EQ(m.subject, "Greetings");
@@ -53,7 +53,7 @@ TEST_F(NetmailReplyTest, AToLineInAReplyPostsItWithNoQuestionAndWithoutTheLine) 
   EXPECT_EQ(m.dest_net, 234);
   EXPECT_EQ(m.dest_node, 56);
   EXPECT_EQ(m.attribute, 0x0100);
-  EXPECT_EQ(m.body, std::string("\x01INTL 1:234/56 1:100/2\rHello Bob\rBye\r\r") +
+  EXPECT_EQ(m.body, std::string("\x01INTL 1:234/56 1:100/2\rHello Bob\rBye\r") +
                         "--- LKSP+ 4.00a\r * Origin: Test Board (1:100/2.0)\r" + '\0');
   EXPECT_NE(Shown().find("Conf: NETM      To: Bob Node  Re: Greetings"), std::string::npos);
   EXPECT_NE(Log().find("Conf: NETM      To: Bob Node  Re: Greetings"), std::string::npos);
@@ -73,10 +73,10 @@ TEST_F(NetmailReplyTest, ALongReplyIsReadInChunksWithTearLinesNeutralisedAcrossT
   ReplyBlock r;
   r.conference = "2";
   ASSERT_EQ(Run(r.Bytes(text)).posted, 1);
-  const std::string body = ParseStoredMsg(Msg(1)).body;
+  const std::string body = ParseStoredMsg(Msg(2)).body;
   EXPECT_NE(body.find("\r...x\r"), std::string::npos);
   EXPECT_EQ(body.find("\r---x"), std::string::npos);
-  EXPECT_NE(body.find("Line 49" + std::string(52, '.') + "\r\r--- LKSP+"), std::string::npos);
+  EXPECT_NE(body.find("Line 49" + std::string(52, '.') + "\r--- LKSP+"), std::string::npos);
 }
 
 // Long header lines at the top of a netmail reply: the names and subject
@@ -104,13 +104,13 @@ TEST_P(NetmailReplyHeadLinesTest, TheTakenLinesFillTheHeaderAndLeaveTheText) {
   r.subject = "Greetings";
   // No answers are scripted: the automatic address must still be found.
   ASSERT_EQ(Run(r.Bytes(c.head + "TO: 1:234/56\xE3Hello Bob\xE3")).posted, 1);
-  const StoredMsg m = ParseStoredMsg(Msg(1));
+  const StoredMsg m = ParseStoredMsg(Msg(2));
   EXPECT_EQ(m.to, c.to);
   EXPECT_EQ(m.from, "JOHN SMITH");
   EXPECT_EQ(m.subject, c.subject);
   EXPECT_EQ(m.dest_node, 56);
   EXPECT_EQ(m.body, "\x01INTL 1:234/56 1:100/2\r" + c.text +
-                        "\r--- LKSP+ 4.00a\r * Origin: Test Board (1:100/2.0)\r" + '\0');
+                        "--- LKSP+ 4.00a\r * Origin: Test Board (1:100/2.0)\r" + '\0');
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -45,7 +45,7 @@ TEST_F(PostNetmailTest, NormalMailToATypedAddressIsAStoredMessageWithItsKludges)
   TypeAddress("1:234/56.7");
   Answer(kConfirm, "\r");
   ASSERT_EQ(Post("Hi Bob\rSecond line   "), NetmailOutcome::kPosted);
-  const StoredMsg m = ParseStoredMsg(Msg(1));
+  const StoredMsg m = ParseStoredMsg(Msg(2));
   EXPECT_EQ(m.from, "John Smith");
   EXPECT_EQ(m.to, "Bob Node");
   EXPECT_EQ(m.subject, "Hello Bob");
@@ -61,7 +61,7 @@ TEST_F(PostNetmailTest, NormalMailToATypedAddressIsAStoredMessageWithItsKludges)
   EXPECT_EQ(m.attribute, 0x0100);  // Local
   EXPECT_EQ(m.times_read + m.cost + m.reply_to + m.next_reply, 0);
   EXPECT_EQ(m.body, "\x01INTL 1:234/56 1:100/2\r\x01TOPT 7\rHi Bob\rSecond line\r" + kTail);
-  EXPECT_EQ(Msg(1).size(), 190 + m.body.size());
+  EXPECT_EQ(Msg(2).size(), 190 + m.body.size());
   const std::string shown = Shown();
   EXPECT_NE(shown.find("* NETMAIL MESSAGE *"), std::string::npos);
   EXPECT_EQ(shown.find(kCrash), std::string::npos);  // an ordinary caller is never offered crash
@@ -69,18 +69,18 @@ TEST_F(PostNetmailTest, NormalMailToATypedAddressIsAStoredMessageWithItsKludges)
   EXPECT_NE(shown.find("     Subject: Hello Bob\r\n Type of msg: Normal\r\n     Private: No\r\n"
                        " File attach: No\r\nFile request: No\r\n"),
             std::string::npos);
-  EXPECT_NE(shown.find("Message #1 posted in netmail area."), std::string::npos);
+  EXPECT_NE(shown.find("Message #2 posted in netmail area."), std::string::npos);
   EXPECT_FALSE(h.Exists("OUT"));
 }
 
 TEST_F(PostNetmailTest, AToLineAddressesTheMessageWithNoQuestionAndIsRemoved) {
   // No answers at all: a question would wait until the idle limit ends the call.
   ASSERT_EQ(Post("TO: 1:234/56\rHello there\r"), NetmailOutcome::kPosted);
-  const StoredMsg m = ParseStoredMsg(Msg(1));
+  const StoredMsg m = ParseStoredMsg(Msg(2));
   EXPECT_EQ(m.dest_net, 234);
   EXPECT_EQ(m.dest_node, 56);
   // The text's own last CR and the one added after it.
-  EXPECT_EQ(m.body, "\x01INTL 1:234/56 1:100/2\rHello there\r\r" + kTail);
+  EXPECT_EQ(m.body, "\x01INTL 1:234/56 1:100/2\rHello there\r" + kTail);
   EXPECT_NE(Shown().find("Hunting up 1:234/56.0...found!"), std::string::npos);
   EXPECT_EQ(Shown().find("Search by"), std::string::npos);
 }
@@ -91,7 +91,7 @@ TEST_F(PostNetmailTest, AnAutomaticAddressNotInTheNodelistFallsBackToTheQuestion
   Answer(kConfirm, "\r");
   ASSERT_EQ(Post("to: 1:234/99\rText\r"), NetmailOutcome::kPosted);
   EXPECT_NE(Shown().find("Hunting up 1:234/99.0...*NOT* found!"), std::string::npos);
-  EXPECT_EQ(ParseStoredMsg(Msg(1)).body, "\x01INTL 1:234/99 1:100/2\rText\r\r" + kTail);
+  EXPECT_EQ(ParseStoredMsg(Msg(2)).body, "\x01INTL 1:234/99 1:100/2\rText\r" + kTail);
 }
 
 TEST_F(PostNetmailTest, AToLineWithANumberPastItsFieldIsNotAutomatic) {
@@ -139,7 +139,7 @@ TEST_F(PostNetmailTest, CrashMailGoesIntoThePacketOnceAndAppendsWithOneZeroWord)
   EXPECT_EQ(p.bytes_after_end, 0u);
   for (int i = 0; i < 2; ++i) {
     const ReadMessage& pm = p.messages[i];
-    const StoredMsg m = ParseStoredMsg(Msg(i + 1));
+    const StoredMsg m = ParseStoredMsg(Msg(i + 2));
     EXPECT_EQ(m.attribute, 0x0100 | 0x0008 | 0x0002);  // Local, Sent, Crash
     EXPECT_EQ(pm.attribute, 0x0002);
     EXPECT_EQ(pm.dest_net, 234);
@@ -166,8 +166,8 @@ TEST_F(PostNetmailTest, NulBytesInTheTextCannotCutTheMessageOrThePacket) {
   ASSERT_TRUE(p.ok) << p.problem;
   ASSERT_EQ(p.messages.size(), 1u);
   EXPECT_EQ(p.bytes_after_end, 0u);
-  EXPECT_NE(p.messages[0].text.find("Before after\r   \r"), std::string::npos);
-  const std::string body = ParseStoredMsg(Msg(1)).body;
+  EXPECT_NE(p.messages[0].text.find("Before after\r--- "), std::string::npos);
+  const std::string body = ParseStoredMsg(Msg(2)).body;
   EXPECT_EQ(body.find('\0'), body.size() - 1);
 }
 
@@ -180,7 +180,7 @@ TEST_F(PostNetmailTest, FileAttachNamesTheFullPathInTheStoredMessageAndTheBareNa
   TypeAddress("1:234/56");
   Answer(kConfirm, "\r");
   ASSERT_EQ(Post("See the file\r"), NetmailOutcome::kPosted);
-  const StoredMsg m = ParseStoredMsg(Msg(1));
+  const StoredMsg m = ParseStoredMsg(Msg(2));
   EXPECT_EQ(m.subject, "C:\\FILES\\DEMO.ZIP");
   EXPECT_EQ(m.attribute, 0x0100 | 0x0008 | 0x0002 | 0x0010);
   const ReadPacket p = ParsePacket(h.ReadFile("OUT/00ea0038.cut"));
@@ -205,7 +205,7 @@ TEST_F(PostNetmailTest, FileRequestAddsTheNameToTheRequestList) {
   TypeAddress("1:234/56");
   Answer(kConfirm, "\r");
   ASSERT_EQ(Post("Please send\r"), NetmailOutcome::kPosted);
-  const StoredMsg m = ParseStoredMsg(Msg(1));
+  const StoredMsg m = ParseStoredMsg(Msg(2));
   EXPECT_EQ(m.subject, "FILES");
   EXPECT_EQ(m.attribute, 0x0100 | 0x0008 | 0x0002 | 0x0800 | 0x0001);
   const ReadPacket p = ParsePacket(h.ReadFile("OUT/00ea0038.cut"));
@@ -225,13 +225,13 @@ TEST_F(PostNetmailTest, AnAkaInTheDestinationZoneIsTheSendingAddressEverywhere) 
   ASSERT_EQ(Post("Hallo\r"), NetmailOutcome::kPosted);
   EXPECT_NE(Shown().find("Sending address changed from 1:100/2.0 to 2:345/99.4"),
             std::string::npos);
-  const StoredMsg m = ParseStoredMsg(Msg(1));
+  const StoredMsg m = ParseStoredMsg(Msg(2));
   EXPECT_EQ(m.orig_zone, 2);
   EXPECT_EQ(m.orig_net, 345);
   EXPECT_EQ(m.orig_node, 99);
   EXPECT_EQ(m.orig_point, 4);
   EXPECT_EQ(m.body, std::string("\x01INTL 2:345/6 2:345/99\r\x01"
-                                "FMPT 4\rHallo\r\r") +
+                                "FMPT 4\rHallo\r") +
                         "--- LKSP+ 4.00a\r * Origin: Test Board (2:345/99.4)\r" + '\0');
   const ReadPacket p =
       ParsePacket(h.ReadFile("OUT2/0159"
@@ -263,7 +263,7 @@ TEST_F(PostNetmailTest, TheConfirmationAbortsOrAsksEverythingAgain) {
   EXPECT_NE(Shown().find("     Private: Yes\r\n"), std::string::npos);
   EXPECT_NE(Shown().find("*USER ABORT* - Netmail message not posted!"), std::string::npos);
   EXPECT_NE(Log().find("     User aborted posting of netmail message."), std::string::npos);
-  EXPECT_FALSE(h.Exists("BBS/NETM/1.MSG"));
+  EXPECT_FALSE(h.Exists("BBS/NETM/2.MSG"));
 }
 
 TEST_F(PostNetmailTest, CrashMailErrorsPostNothing) {
@@ -302,7 +302,7 @@ TEST_F(PostNetmailTest, CrashMailErrorsPostNothing) {
     EXPECT_EQ(Post("x\r"), NetmailOutcome::kFailed) << c.what;
     EXPECT_NE(Shown().find(c.shown), std::string::npos) << c.what;
     EXPECT_EQ(Log(), c.log) << c.what;
-    EXPECT_FALSE(h.Exists("BBS/NETM/1.MSG")) << c.what;
+    EXPECT_FALSE(h.Exists("BBS/NETM/2.MSG")) << c.what;
   }
 }
 

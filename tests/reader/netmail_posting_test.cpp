@@ -28,18 +28,18 @@ class OnlineNetmailTest : public NetmailTest {
 TEST_F(OnlineNetmailTest, TheEditorsLinesArePostedAsNetmailFromTheCaller) {
   h.clock.Set({2026, 12, 25, 10, 20, 30});
   PostNetmailMessage(Message({"TO: 1:234/56", "First line", "Second line"}, true));
-  const StoredMsg m = ParseStoredMsg(Msg(1));
+  const StoredMsg m = ParseStoredMsg(Msg(2));
   EXPECT_EQ(m.from, "John Smith");
   EXPECT_EQ(m.to, "Bob Node");
   EXPECT_EQ(m.subject, "Written online");
   EXPECT_EQ(m.date_time, std::string("25 Dec 26  10:20:30") + '\0');
   EXPECT_EQ(m.attribute, 0x0100 | 0x0001);  // Local, Private as chosen
   EXPECT_EQ(m.dest_node, 56);
-  EXPECT_EQ(m.body, std::string("\x01INTL 1:234/56 1:100/2\rFirst line\rSecond line\r\r") +
+  EXPECT_EQ(m.body, std::string("\x01INTL 1:234/56 1:100/2\rFirst line\rSecond line\r") +
                         "--- LKSP+ 4.00a\r * Origin: Test Board (1:100/2.0)\r" + '\0');
   const std::string shown = Shown();
   EXPECT_LT(shown.find("done."), shown.find("* NETMAIL MESSAGE *"));
-  EXPECT_NE(shown.find("Message #1 posted in netmail area."), std::string::npos);
+  EXPECT_NE(shown.find("Message #2 posted in netmail area."), std::string::npos);
 }
 
 TEST_F(OnlineNetmailTest, APrivateMessageWhereNoneAreAllowedIsAskedAbout) {
@@ -48,7 +48,7 @@ TEST_F(OnlineNetmailTest, APrivateMessageWhereNoneAreAllowedIsAskedAbout) {
   SelectConference(2);
   Answer("Post this msg as p(U)blic, or K)ill it ([ENTER] kills)? ", "\r");
   PostNetmailMessage(Message({"TO: 1:234/56", "Secret"}, true));
-  EXPECT_FALSE(h.Exists("BBS/NETM/1.MSG"));
+  EXPECT_FALSE(h.Exists("BBS/NETM/2.MSG"));
   EXPECT_EQ(Shown().find("* NETMAIL MESSAGE *"), std::string::npos);
 }
 

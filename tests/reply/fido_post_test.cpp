@@ -8,6 +8,7 @@
 #include "rbbs/fido_message.h"
 #include "rbbs/msgdir_fixture.h"
 #include "reply_run_fixture.h"
+#include "support/env_wrapper.h"
 
 namespace lark::replytest {
 namespace {
@@ -110,20 +111,34 @@ TEST_F(FidoReplyTest, APrivateReplyWhereNoneAreAllowedIsKilledOrMadePublic) {
   r.status = '*';
   h.line->FeedLater("\r", 5);
   EXPECT_EQ(Run(r.Bytes("secret")).killed, 1);
-  EXPECT_FALSE(h.Exists("BBS/FILES/1.MSG"));
+  EXPECT_FALSE(h.Exists("BBS/FILES/2.MSG"));
   h.line->FeedLater("u", 5);
   h.line->FeedLater("\r", 10);
   EXPECT_EQ(Run(r.Bytes("now public")).posted, 1);
-  EXPECT_EQ(MsgHeader(Posted(1)).Attribute(), kFidoLocal);
+  EXPECT_EQ(MsgHeader(Posted(2)).Attribute(), kFidoLocal);
 }
 
+// A disk on which no new file can be made.
+class NoNewFiles : public testing::EnvWrapper {
+ public:
+  using EnvWrapper::EnvWrapper;
+  int OpenPlainFile(std::string_view path, OpenMode mode, std::unique_ptr<File>* file) override {
+    if (mode == OpenMode::kCreateNew) return kDiskFull;
+    return EnvWrapper::OpenPlainFile(path, mode, file);
+  }
+};
+
 TEST_F(FidoReplyTest, AFileThatCannotBeCreatedPostsNothing) {
-  h.WriteFile("BBS/FILES/1.MSG/in the way", "");  // a directory where the file would go
+  NoNewFiles full(h.env());
+  Door().platform.env = &full;
   ReplyBlock r;
   r.conference = "3";
   ReplyRunSummary summary = Run(r.Bytes("lost?"));
+  Door().platform.env = h.env();
   EXPECT_EQ(summary.posted, 0);
-  EXPECT_THAT(Shown(), HasSubstr(" - unable to post message!"));
+  EXPECT_EQ(summary.failed, 1);
+  EXPECT_THAT(Shown(), HasSubstr("     Error 61 - unable to post message!"));
+  EXPECT_FALSE(h.Exists("BBS/FILES/2.MSG"));
   EXPECT_FALSE(h.Exists("FIDO/ECHOTOSS.LOG"));
 }
 

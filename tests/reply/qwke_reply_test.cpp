@@ -128,7 +128,7 @@ TEST_F(QwkeReplyTest, AMessageDirectoryReplyTakesTheFullSubjectAndNames) {
   Run(r.Bytes(
       Joined({"To: Maximiliana Wilhelmina Abercrombie", "From: Bartholomew Fitzgerald-Johnson",
               "Subject: " + kSubject50, "", "The body."})));
-  const std::string file = h.ReadFile("BBS/FILES/1.MSG");
+  const std::string file = h.ReadFile("BBS/FILES/2.MSG");
   ASSERT_GT(file.size(), 190u);
   EXPECT_EQ(TrimFieldRight(file.substr(0, 36)), "Bartholomew Fitzgerald-Johnson");
   EXPECT_EQ(TrimFieldRight(file.substr(36, 36)), "Maximiliana Wilhelmina Abercrombie");

@@ -42,6 +42,9 @@ class EnvWrapper : public Env {
                              std::unique_ptr<File>* file) override {
     return target_->OpenFile(p, mode, file);
   }
+  int OpenPlainFile(std::string_view p, OpenMode mode, std::unique_ptr<File>* file) override {
+    return target_->OpenPlainFile(p, mode, file);
+  }
   bool FileExists(std::string_view p) override { return target_->FileExists(p); }
   [[nodiscard]] int GetFileInfo(std::string_view p, FileInfo* info) override {
     return target_->GetFileInfo(p, info);

@@ -266,22 +266,22 @@ TEST_F(RbbsToolTest, MessageDirectoryCommands) {
                 "Hello\nworld\n"),
             0)
       << err_;
-  EXPECT_EQ(out_, "1\n");
+  EXPECT_EQ(out_, "2\n");  // 1.msg is the tosser's high-water mark
   ASSERT_EQ(Run("add-msg ECHO --subject Second --private", "x\n"), 0) << err_;
-  EXPECT_EQ(out_, "2\n");
-  const std::string first = Read("ECHO/1.msg");
+  EXPECT_EQ(out_, "3\n");
+  const std::string first = Read("ECHO/2.msg");
   ASSERT_EQ(first.size(), 190u + 13);
   EXPECT_EQ(first.substr(0, 11), std::string("Ann Author\0", 11));
   EXPECT_EQ(first.substr(72, 4), std::string("abc\0", 4));
   EXPECT_EQ(first.substr(144, 20), std::string("25 Dec 26  10:00:00") + '\0');
   EXPECT_EQ(first.substr(186, 2), std::string("\x00\x01", 2));  // Local
   EXPECT_EQ(first.substr(190), std::string("Hello\rworld\r") + '\0');
-  EXPECT_EQ(static_cast<uint8_t>(Read("ECHO/2.msg")[186]), 0x01);  // Private
+  EXPECT_EQ(static_cast<uint8_t>(Read("ECHO/3.msg")[186]), 0x01);  // Private
   ASSERT_EQ(Run("list-msgdir ECHO"), 0) << err_;
   const uint16_t key = static_cast<uint16_t>(MessageKey(MsgHeader(first)));
   char stored[5];
   std::snprintf(stored, sizeof stored, "%02X%02X", key & 0xFF, key >> 8);
-  EXPECT_THAT(out_, HasSubstr(std::string("   1  ") + stored + "  Ann Author "));
+  EXPECT_THAT(out_, HasSubstr(std::string("   2  ") + stored + "  Ann Author "));
   EXPECT_THAT(out_, HasSubstr("Second (private)"));
   EXPECT_NE(Run("add-msg NOWHERE", "x\n"), 0);
   EXPECT_THAT(err_, HasSubstr("no such directory"));

@@ -92,10 +92,13 @@ int AddMsgDirMessage(const Arguments& args) {
   header.SetDateTime(FidoDateTime(date, time + ":00"));
   header.SetAttribute(static_cast<uint16_t>(kFidoLocal | (args.Has("private") ? kFidoPrivate : 0)));
   const std::vector<int> numbers = MessageNumbers(dir);
-  int number = numbers.empty() ? 1 : numbers.back() + 1;
+  int number = numbers.empty() ? kFirstNewMsgFileNumber : numbers.back() + 1;
   std::unique_ptr<File> file;
   std::string path;
   const int err = CreateMsgFile(dir, &number, &file, &path);
+  if (err == kFileAlreadyExists)
+    return Fail(args.positional[0] + ": full (no free number up to " +
+                std::to_string(kMaxMsgFileNumber) + ")");
   if (err != kOk) return Fail(path + ": cannot create (error " + std::to_string(err) + ")");
   if (file->Append(header.record().bytes() + text + '\0') != kOk) {
     file.reset();
