@@ -4,9 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <future>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +13,7 @@
 #include "platform/plain_file.h"
 #include "platform/posix_env.h"
 #include "platform/temp_dir.h"
+#include "support/fifo_watchdog.h"
 
 namespace lark {
 namespace {
@@ -33,17 +33,11 @@ std::string ReadFileOf(Env* env, const std::string& path) {
   return ReadWholeFile(env, path, &contents) == kOk ? contents : "<error>";
 }
 
-// Runs `open` on another thread; a call that blocks fails the test after a
-// few seconds instead of hanging it (the FIFO is then opened from here so
-// that the blocked call returns and the thread ends).
+// The result of `open`, which must not wait on the FIFO.
 int WithinSeconds(const std::function<int()>& open, const std::string& fifo) {
-  std::future<int> result = std::async(std::launch::async, open);
-  if (result.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return result.get();
-  ADD_FAILURE() << "the open blocked on " << fifo;
-  const int unblock = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
-  result.wait();
-  if (unblock >= 0) close(unblock);
-  return -1;
+  int result = -1;
+  testing::ReturnsDespiteFifo([&] { result = open(); }, fifo);
+  return result;
 }
 
 class PlainOpenTest : public ::testing::Test {

@@ -1,14 +1,20 @@
 #include "rbbs/msgdir_index.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "msgdir_fixture.h"
 #include "rbbs/fido_message.h"
 #include "session/door_context.h"
+#include "session/locks.h"
 #include "support/door_harness.h"
+#include "support/env_wrapper.h"
+#include "support/fifo_watchdog.h"
 
 namespace lark {
 namespace {
@@ -132,6 +138,82 @@ TEST_F(MsgDirIndexTest, APointerNumberInAGapTakesTheNearestLowerMessageWithinTen
   EXPECT_EQ(KeyAtOrBelow(1, 16), KeyOf(6));  // 16 - 10 = 6
   EXPECT_EQ(KeyAtOrBelow(1, 17), 0);
   EXPECT_EQ(KeyAtOrBelow(1, 0), 0);
+}
+
+// A FIFO among the message files, wherever the index work meets it, is
+// passed over as unreadable at once.
+TEST_F(MsgDirIndexTest, AFifoAmongTheFilesIsPassedOverWithoutWaiting) {
+  struct Case {
+    const char* where;
+    std::vector<int> files;  // before the index is built
+    int fifo;                // made after it is built
+    std::vector<int> indexed;
+  };
+  const std::vector<Case> cases = {
+      {"after the last entry", {1, 2, 3}, 4, {1, 2, 3}},
+      {"in place of the last entry", {1, 2, 3}, 3, {1, 2}},
+      {"in a rebuild", {}, 3, {1, 2, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    std::filesystem::remove_all(h.HostPath("ECHO"));
+    h.WriteFile("ECHO/.keep", "");
+    for (int n : c.files) Put(n);
+    if (!c.files.empty()) BuildMsgDirIndex(place);
+    const std::string fifo = h.HostPath("ECHO/" + std::to_string(c.fifo) + ".msg");
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    if (c.files.empty()) {
+      Put(1), Put(2), Put(4);
+    }
+    int highest = -1;
+    EXPECT_TRUE(testing::ReturnsDespiteFifo([&] { highest = HighestMsgFileNumber(place); }, fifo));
+    EXPECT_EQ(Numbers(), c.indexed);
+    EXPECT_EQ(highest, c.indexed.back());
+  }
+}
+
+// Whether another node finds LKFILES held each time the index is opened
+// to be written from the start.
+class IndexTruncationWatch : public testing::EnvWrapper {
+ public:
+  IndexTruncationWatch(Env* target, std::string index) : EnvWrapper(target), index_(index) {}
+  int OpenFile(std::string_view p, OpenMode mode, std::unique_ptr<File>* file) override {
+    Watch(p, mode);
+    return EnvWrapper::OpenFile(p, mode, file);
+  }
+  int OpenPlainFile(std::string_view p, OpenMode mode, std::unique_ptr<File>* file) override {
+    Watch(p, mode);
+    return EnvWrapper::OpenPlainFile(p, mode, file);
+  }
+  std::vector<bool> held;
+
+ private:
+  void Watch(std::string_view p, OpenMode mode) {
+    if (p != index_ || mode != OpenMode::kOutput) return;
+    std::unique_ptr<File> probe;
+    ASSERT_EQ(EnvWrapper::OpenFile("C:\\DOOR\\LKFLAGS", OpenMode::kBinary, &probe), kOk);
+    const bool free = probe->TryLock(0, 1);  // the byte of LKFILES
+    if (free) probe->Unlock(0, 1);
+    held.push_back(!free);
+  }
+  std::string index_;
+};
+
+TEST_F(MsgDirIndexTest, TheIndexIsEmptiedOnlyUnderTheLock) {
+  h.WriteFile("DOOR/.keep", "");
+  Session().HomeDir = "C:\\DOOR";
+  OpenFlagsFile(kDoorFlagsTag);
+  for (int n : {1, 2, 3}) Put(n);
+  IndexTruncationWatch watch(h.env(), place.index_path);
+  Door().platform.env = &watch;
+  BuildMsgDirIndex(place);
+  Put(3, "Renumbered");  // the last entry no longer matches: rebuilt
+  RefreshMsgDirIndex(place);
+  Door().platform.env = h.env();
+  CloseFlagsFiles();
+  EXPECT_EQ(watch.held, (std::vector<bool>{true, true}));
+  EXPECT_EQ(Numbers(), (std::vector<int>{1, 2, 3}));
 }
 
 }  // namespace
