@@ -1,9 +1,14 @@
 #include "fidonet/choose_destination.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include "fidonet/netmail_fixture.h"
 #include "fidonet/post_netmail.h"
+#include "support/fifo_watchdog.h"
 
 namespace lark::fidotest {
 namespace {
@@ -181,6 +186,41 @@ TEST_F(ChooseDestinationTest, WrongAddressesAndEmptyAnswersLeadToTheAbortQuestio
     if (std::string(c.typed).size() > 8) {
       EXPECT_EQ(Shown().find("Hunting up"), std::string::npos) << c.typed;
     }
+  }
+}
+
+// A nodelist file that is a FIFO is passed over as unreadable: the lookup
+// finds nothing at once instead of waiting for a writer.
+TEST_F(ChooseDestinationTest, ANodelistFileThatIsAFifoFindsNothingWithoutWaiting) {
+  struct Case {
+    const char* fifo;
+    const char* kind;
+    const char* typed;
+    const char* shown;
+  } cases[] = {
+      {"LKSPNODE.DAT", "I\r", "1:234/3\r", "*NOT* found!"},
+      {"LKSPNODE.DIX", "I\r", "1:234/3\r", "*NOT* found!"},
+      {"LKSPNODE.DAT", "S\r", "smith\r", "Not found!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fifo) + " " + c.kind);
+    script = std::make_shared<profiletest::CallerScript>();
+    ASSERT_EQ(OpenOwnDriver(std::make_unique<profiletest::ScriptedCallerTransport>(script),
+                            "COM1:2400,N,8,1,rb1024,XON", &Door().line),
+              0);
+    ManySmiths();
+    const std::string fifo = h.HostPath(std::string("DOOR/") + c.fifo);
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    Answer(kSearch, c.kind);
+    Answer(std::string(c.kind) == "S\r" ? kSysopName : kDestination, c.typed);
+    Answer(kAbortQuestion, "A\r");
+    FidoAddress a;
+    bool chosen = true;
+    EXPECT_TRUE(testing::ReturnsDespiteFifo([&] { chosen = Choose(&a); }, fifo));
+    EXPECT_FALSE(chosen);
+    EXPECT_NE(Shown().find(c.shown), std::string::npos);
+    std::remove(fifo.c_str());
   }
 }
 

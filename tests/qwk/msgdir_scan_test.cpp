@@ -1,5 +1,7 @@
 #include "qwk/msgdir_scan.h"
 
+#include <sys/stat.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +15,8 @@
 #include "rbbs/conference_state.h"
 #include "rbbs/fido_message.h"
 #include "rbbs/msgdir_fixture.h"
+#include "rbbs/msgdir_index.h"
+#include "support/fifo_watchdog.h"
 
 namespace lark::testing {
 namespace {
@@ -174,6 +178,16 @@ TEST_F(MsgDirScanTest, TenMissingNumbersEndTheConference) {
   AddEchoArea("ECHO", files);
   Run();
   EXPECT_EQ(PacketNumbers(), (std::vector<std::string>{"2", "3"}));
+}
+
+TEST_F(MsgDirScanTest, AFifoAmongTheMessagesIsPassedOverWithoutWaiting) {
+  AddEchoArea("ECHO", Numbered(1, 3));
+  BuildMsgDirIndex(Door().conferences.size());
+  const std::string fifo = h.HostPath("FIDO/ECHO/4.msg");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+  h.WriteFile("FIDO/ECHO/5.msg", Numbered(5, 5).at(5).Bytes());
+  EXPECT_TRUE(ReturnsDespiteFifo([&] { Run(); }, fifo));
+  EXPECT_EQ(PacketNumbers(), (std::vector<std::string>{"2", "3", "5"}));
 }
 
 struct SelectionCase {
