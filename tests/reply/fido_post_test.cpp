@@ -1,14 +1,21 @@
 #include "reply/fido_post.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "rbbs/fido_message.h"
 #include "rbbs/msgdir_fixture.h"
 #include "reply_run_fixture.h"
 #include "support/env_wrapper.h"
+#include "support/fifo_watchdog.h"
 
 namespace lark::replytest {
 namespace {
@@ -139,6 +146,71 @@ TEST_F(FidoReplyTest, AFileThatCannotBeCreatedPostsNothing) {
   EXPECT_EQ(summary.failed, 1);
   EXPECT_THAT(Shown(), HasSubstr("     Error 61 - unable to post message!"));
   EXPECT_FALSE(h.Exists("BBS/FILES/2.MSG"));
+  EXPECT_FALSE(h.Exists("FIDO/ECHOTOSS.LOG"));
+}
+
+TEST_F(FidoReplyTest, AnEmptyAreaGetsItsFirstMessageAsTwo) {
+  ReplyBlock r;
+  r.conference = "3";
+  EXPECT_EQ(Run(r.Bytes("first")).posted, 1);
+  EXPECT_FALSE(h.Exists("BBS/FILES/1.MSG"));  // the tosser's high-water mark
+  EXPECT_THAT(Posted(2), HasSubstr("first"));
+  EXPECT_THAT(Shown(), HasSubstr(" Message #2 posted."));
+}
+
+// A name at the next number that is not a free plain file is passed over,
+// never written through, and logged: the reply takes the number after it.
+TEST_F(FidoReplyTest, ANameInTheWayIsPassedOverAndLogged) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& host_path)> make;
+  };
+  const std::string outside = h.HostPath("outside.txt");
+  const std::vector<Case> cases = {
+      {"a dangling link",
+       [&](const std::string& p) { ASSERT_EQ(symlink(outside.c_str(), p.c_str()), 0); }},
+      {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(h.HostPath("BBS/FILES"));
+    h.WriteFile("BBS/FILES/FILESU.LKS", h.ReadFile("BBS/NETM/NETMU.LKS"));
+    const std::string in_the_way = h.HostPath("BBS/FILES/2.MSG");
+    c.make(in_the_way);
+    ReplyBlock r;
+    r.conference = "3";
+    ReplyRunSummary summary;
+    EXPECT_TRUE(
+        testing::ReturnsDespiteFifo([&] { summary = Run(r.Bytes("past it")); }, in_the_way));
+    EXPECT_EQ(summary.posted, 1);
+    EXPECT_THAT(Posted(3), HasSubstr("past it"));
+    EXPECT_FALSE(std::filesystem::exists(outside));
+    EXPECT_THAT(h.ReadFile("DOOR/LKSP1.LOG"),
+                HasSubstr("     Not a plain file, passed over: C:\\BBS\\FILES\\2.MSG"));
+  }
+}
+
+// The door reads no message past 4096: an area whose next number would be
+// past it is full, and the reply is refused as for a full message file.
+TEST_F(FidoReplyTest, AnAreaWhoseNextNumberIsPast4096IsFull) {
+  const std::string last = msgdir::Message().Bytes();
+  h.WriteFile("BBS/FILES/4096.MSG", last);
+  std::string index(4, '\0');
+  rawfile::PutInt16(index, 0, 4096);
+  rawfile::PutInt16(index, 2, MessageKey(MsgHeader(last)));
+  h.WriteFile("BBS/FILES/FILESU.NDX", index);
+  ReplyBlock r;
+  r.conference = "3";
+  const ReplyRunSummary summary = Run(r.Bytes("one too many"));
+  EXPECT_EQ(summary.posted, 0);
+  EXPECT_EQ(summary.full, 1);
+  EXPECT_FALSE(h.Exists("BBS/FILES/4097.MSG"));
+  EXPECT_THAT(
+      Shown(),
+      HasSubstr("     FILES message base is full!  Message not posted!  PLEASE notify Sysop!"));
+  EXPECT_THAT(h.ReadFile("DOOR/LKSP1.LOG"),
+              HasSubstr("     *** FILES full!  Above msg not posted ***"));
   EXPECT_FALSE(h.Exists("FIDO/ECHOTOSS.LOG"));
 }
 
