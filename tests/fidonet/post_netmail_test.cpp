@@ -1,6 +1,11 @@
 #include "fidonet/post_netmail.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include "fidonet/netmail_fixture.h"
 #include "fidonet/packet_reader.h"
@@ -31,6 +36,18 @@ class PostNetmailTest : public NetmailTest {
   void TypeAddress(const std::string& address) {
     Answer(kSearch, "\r");
     Answer(kDestination, address + "\r");
+  }
+  // A netmail area whose index names 4096.MSG as its last message.
+  std::string Msg4096() {
+    MsgHeader header = Prepared();
+    const std::string last = header.record().bytes() + "Last\r" + '\0';
+    h.WriteFile("BBS/NETM/4096.MSG", last);
+    std::string index(4, '\0');
+    index[0] = 0x00, index[1] = 0x10;  // 4096
+    const int16_t key = MessageKey(header);
+    index[2] = static_cast<char>(key & 0xFF), index[3] = static_cast<char>((key >> 8) & 0xFF);
+    h.WriteFile("BBS/NETM/NETMU.NDX", index);
+    return last;
   }
   void Crash(const std::string& attach = "N", const std::string& request = "N") {
     AtSysopLevel();
@@ -304,6 +321,70 @@ TEST_F(PostNetmailTest, CrashMailErrorsPostNothing) {
     EXPECT_EQ(Log(), c.log) << c.what;
     EXPECT_FALSE(h.Exists("BBS/NETM/2.MSG")) << c.what;
   }
+}
+
+// Links in the outbound and netmail folders are never written through: a
+// crash packet that is a link refuses the message, a flow file that is one
+// gets no line, and a link at the next message number is passed over.
+TEST_F(PostNetmailTest, LinksInTheOutboundAndNetmailFoldersAreNeverWrittenThrough) {
+  struct Case {
+    const char* link;  // made before posting, leading to outside.txt
+    NetmailOutcome outcome;
+    const char* shown;
+    int stored;  // the number of the stored message, 0: none
+    bool attached;
+  } cases[] = {
+      {"OUT/00ea0038.cut", NetmailOutcome::kFailed,
+       "Error opening outbound mail packet!  Message aborted.", 0, false},
+      {"OUT/00ea0038.clo", NetmailOutcome::kPosted, "Outbound message packet created.", 2, false},
+      {"BBS/NETM/2.MSG", NetmailOutcome::kPosted, "Message #3 posted in netmail area.", 3, true},
+  };
+  const std::string outside = h.HostPath("outside.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    script = std::make_shared<profiletest::CallerScript>();
+    ASSERT_EQ(OpenOwnDriver(std::make_unique<profiletest::ScriptedCallerTransport>(script),
+                            "COM1:2400,N,8,1,rb1024,XON", &Door().line),
+              0);
+    std::filesystem::remove_all(h.HostPath("OUT"));
+    std::filesystem::remove_all(h.HostPath("BBS/NETM"));
+    h.WriteFile("BBS/NETM/KEEP", "");
+    h.WriteFile("OUT/KEEP", "");
+    h.WriteFile("DOOR/LKSP1.LOG", "");
+    h.WriteFile("FILES/DEMO.ZIP", "zip bytes");
+    ASSERT_EQ(symlink(outside.c_str(), h.HostPath(c.link).c_str()), 0);
+    Crash("Y\r");
+    Answer("Path\\Filename to attach ([ENTER] accepts): ",
+           std::string(9, '\b') + "c:\\files\\demo.zip\r");
+    Answer(kPrivate, "\r");
+    TypeAddress("1:234/56");
+    Answer(kConfirm, "\r");
+    EXPECT_EQ(Post("See the file\r"), c.outcome);
+    EXPECT_FALSE(std::filesystem::exists(outside));
+    EXPECT_NE(Shown().find(c.shown), std::string::npos);
+    EXPECT_EQ(Shown().find("File attach created.") != std::string::npos, c.attached);
+    std::string dos_link = "C:\\" + std::string(c.link);
+    std::replace(dos_link.begin(), dos_link.end(), '/', '\\');
+    EXPECT_NE(Log().find("     Not a plain file, passed over: " + dos_link), std::string::npos)
+        << Log();
+    EXPECT_EQ(h.Exists("BBS/NETM/2.MSG") || h.Exists("BBS/NETM/3.MSG"), c.stored != 0);
+    if (c.stored) EXPECT_EQ(ParseStoredMsg(Msg(c.stored)).subject, "C:\\FILES\\DEMO.ZIP");
+  }
+}
+
+// The door reads no message past 4096: a netmail area whose next number
+// would pass it is full, and nothing is written, not even the crash packet.
+TEST_F(PostNetmailTest, AnAreaWhoseNextNumberIsPast4096IsFull) {
+  const std::string last = Msg4096();
+  Crash("N\r", "N\r");
+  Answer(kPrivate, "\r");
+  TypeAddress("1:234/56");
+  Answer(kConfirm, "\r");
+  EXPECT_EQ(Post("One too many\r"), NetmailOutcome::kFull);
+  EXPECT_FALSE(h.Exists("BBS/NETM/4097.MSG"));
+  EXPECT_FALSE(h.Exists("OUT/00ea0038.cut"));
+  EXPECT_EQ(Shown().find("posted in netmail area"), std::string::npos);
+  EXPECT_EQ(h.ReadFile("BBS/NETM/4096.MSG"), last);
 }
 
 }  // namespace
