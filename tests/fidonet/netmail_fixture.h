@@ -18,6 +18,7 @@
 #include "rbbs/conference_fixture.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/fido_message.h"
+#include "rbbs/msgdir_fixture.h"
 #include "session/caller_input.h"
 #include "session/door_context.h"
 #include "session/session_test_support.h"
@@ -95,6 +96,14 @@ class NetmailTest : public ::testing::Test {
   // The log of node 1.
   std::string Log() const { return h.Exists("DOOR/LKSP1.LOG") ? h.ReadFile("DOOR/LKSP1.LOG") : ""; }
   std::string Msg(int n) const { return h.ReadFile("BBS/NETM/" + std::to_string(n) + ".MSG"); }
+  // Makes the netmail area's index name 4096.MSG as its last message: the
+  // highest the door reads.  Returns that file's bytes.
+  std::string Msg4096() const {
+    const std::string last = Prepared().record().bytes() + "Last\r" + '\0';
+    h.WriteFile("BBS/NETM/4096.MSG", last);
+    h.WriteFile("BBS/NETM/NETMU.NDX", msgdir::IndexEntry(4096, last));
+    return last;
+  }
 
   testing::DoorHarness h;
   std::shared_ptr<profiletest::CallerScript> script = std::make_shared<profiletest::CallerScript>();

@@ -82,6 +82,23 @@ TEST_F(NetmailReplyTest, ALongReplyIsReadInChunksWithTearLinesNeutralisedAcrossT
 // Long header lines at the top of a netmail reply: the names and subject
 // they give reach the stored message (cut to its fields), and they leave
 // the text, so the automatic address line after them is still found.
+TEST_F(NetmailReplyTest, AReplyToAFullNetmailAreaIsRefusedAsForAFullBase) {
+  const std::string last = Msg4096();
+  ReplyBlock r;
+  r.conference = "2";
+  r.to = "Bob Node";
+  r.from = "JOHN SMITH";
+  const ReplyRunSummary summary = Run(r.Bytes("TO: 1:234/56\xE3One too many\xE3"));
+  EXPECT_EQ(summary.posted, 0);
+  EXPECT_EQ(summary.full, 1);
+  EXPECT_FALSE(h.Exists("BBS/NETM/4097.MSG"));
+  EXPECT_EQ(h.ReadFile("BBS/NETM/4096.MSG"), last);
+  EXPECT_NE(
+      Shown().find("     NETM message base is full!  Message not posted!  PLEASE notify Sysop!"),
+      std::string::npos);
+  EXPECT_NE(Log().find("     *** NETM full!  Above msg not posted ***"), std::string::npos);
+}
+
 struct HeadLineCase {
   const char* name;
   std::string head;  // the lines before "TO: 1:234/56"

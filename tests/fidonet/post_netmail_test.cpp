@@ -37,18 +37,6 @@ class PostNetmailTest : public NetmailTest {
     Answer(kSearch, "\r");
     Answer(kDestination, address + "\r");
   }
-  // A netmail area whose index names 4096.MSG as its last message.
-  std::string Msg4096() {
-    MsgHeader header = Prepared();
-    const std::string last = header.record().bytes() + "Last\r" + '\0';
-    h.WriteFile("BBS/NETM/4096.MSG", last);
-    std::string index(4, '\0');
-    index[0] = 0x00, index[1] = 0x10;  // 4096
-    const int16_t key = MessageKey(header);
-    index[2] = static_cast<char>(key & 0xFF), index[3] = static_cast<char>((key >> 8) & 0xFF);
-    h.WriteFile("BBS/NETM/NETMU.NDX", index);
-    return last;
-  }
   void Crash(const std::string& attach = "N", const std::string& request = "N") {
     AtSysopLevel();
     Answer(kCrash, "C\r");

@@ -4,6 +4,7 @@
 // the published layout.
 #include <string>
 
+#include "rbbs/fido_message.h"
 #include "rbbs_raw.h"
 
 namespace lark::msgdir {
@@ -28,5 +29,14 @@ struct Message {
     return r + text + '\0';
   }
 };
+
+// One 4-byte entry of a message-directory index for the file n.MSG holding
+// `bytes`: the number little-endian, then the header's key as stored.
+inline std::string IndexEntry(int number, const std::string& bytes) {
+  std::string entry(4, '\0');
+  rawfile::PutInt16(entry, 0, number);
+  rawfile::PutInt16(entry, 2, MessageKey(MsgHeader(bytes.substr(0, kMsgHeaderSize))));
+  return entry;
+}
 
 }  // namespace lark::msgdir

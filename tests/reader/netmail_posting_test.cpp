@@ -52,5 +52,16 @@ TEST_F(OnlineNetmailTest, APrivateMessageWhereNoneAreAllowedIsAskedAbout) {
   EXPECT_EQ(Shown().find("* NETMAIL MESSAGE *"), std::string::npos);
 }
 
+TEST_F(OnlineNetmailTest, AMessageToAFullNetmailAreaIsRefusedAsForAFullBase) {
+  Msg4096();
+  PostNetmailMessage(Message({"TO: 1:234/56", "One too many"}));
+  EXPECT_FALSE(h.Exists("BBS/NETM/4097.MSG"));
+  EXPECT_NE(
+      Shown().find("     Message base is full!\r\nUnable to post message:  Please notify SysOp!"),
+      std::string::npos);
+  EXPECT_NE(Log().find("     *** NETM message base FULL.  Online message not posted."),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace lark::fidotest

@@ -196,10 +196,7 @@ TEST_F(FidoReplyTest, ANameInTheWayIsPassedOverAndLogged) {
 TEST_F(FidoReplyTest, AnAreaWhoseNextNumberIsPast4096IsFull) {
   const std::string last = msgdir::Message().Bytes();
   h.WriteFile("BBS/FILES/4096.MSG", last);
-  std::string index(4, '\0');
-  rawfile::PutInt16(index, 0, 4096);
-  rawfile::PutInt16(index, 2, MessageKey(MsgHeader(last)));
-  h.WriteFile("BBS/FILES/FILESU.NDX", index);
+  h.WriteFile("BBS/FILES/FILESU.NDX", msgdir::IndexEntry(4096, last));
   ReplyBlock r;
   r.conference = "3";
   const ReplyRunSummary summary = Run(r.Bytes("one too many"));
