@@ -238,8 +238,8 @@ TEST(EchomailE2eTest, AnOnlineReplyInTheEchoAreaIsAMessageFileTheTosserExports) 
   std::string users = board.dir.Read("LARK/LUSR.LKS");
   users[16 + 34] = 0x08;
   board.dir.Write("LARK/LUSR.LKS", users);
-  board.dir.Write("text.txt", "The tosser's high-water mark.\n");
-  board.Rbbs("add-msg " + board.Host("FIDO/ECHO") + " --lower --text " + board.Host("text.txt"));
+  // The tosser's high-water mark, which no tool writes as a message.
+  board.dir.Write("FIDO/ECHO/1.msg", std::string(190, '\0') + "high water\r" + '\0');
   board.dir.Write("text.txt", "Anyone on the echo tonight?\n");
   board.Rbbs(
       "add-msg " + board.Host("FIDO/ECHO") +

@@ -91,7 +91,8 @@ TEST_F(NetmailE2eTest, ASysopSendsCrashMailOnlineToANodeFoundByName) {
     ASSERT_TRUE(call.WaitFor(" Type of msg: Crash"));
     ASSERT_TRUE(call.Answer("Post Message [Y]es, N)o, or M)odify? ", "Y\r"));
     ASSERT_TRUE(call.WaitFor("Outbound message packet created."));
-    ASSERT_TRUE(call.WaitFor("Message #1 posted in netmail area."));
+    // 1.MSG is the tosser's high-water mark.
+    ASSERT_TRUE(call.WaitFor("Message #2 posted in netmail area."));
     ASSERT_TRUE(call.Answer("-> ", "Q\r"));
     EXPECT_EQ(call.Finish(), 0);
   }
@@ -104,7 +105,7 @@ TEST_F(NetmailE2eTest, ASysopSendsCrashMailOnlineToANodeFoundByName) {
   EXPECT_EQ(p.messages[0].to, "Pat Smith");
   EXPECT_EQ(p.messages[0].subject, "Crash test");
   const std::string name =
-      board.dir.Exists("FIDO/NETMAIL/1.MSG") ? "FIDO/NETMAIL/1.MSG" : "FIDO/NETMAIL/1.msg";
+      board.dir.Exists("FIDO/NETMAIL/2.MSG") ? "FIDO/NETMAIL/2.MSG" : "FIDO/NETMAIL/2.msg";
   const fidotest::StoredMsg m = fidotest::ParseStoredMsg(board.dir.Read(name));
   EXPECT_EQ(m.attribute, 0x0100 | 0x0008 | 0x0002);
   EXPECT_EQ(m.dest_node, 87);

@@ -40,8 +40,8 @@ TEST(QwkeMultimailTest, LongNamesAndSubjectsShowWholeAndAReplysLongSubjectIsPost
   board.Rbbs("post " + board.Host(Board::kMain) + " --from " + Quoted(kAuthor31) +
              " --to 'JOHN SMITH' --subject 'Long names' --date 12-01-26 --time 08:00 --text " +
              board.Host("RBBS/TEXT.TXT"));
-  board.dir.Write("text.txt", "The tosser's high-water mark.\n");
-  board.Rbbs("add-msg " + board.Host("FIDO/ECHO") + " --lower --text " + board.Host("text.txt"));
+  // The tosser's high-water mark, which no tool writes as a message.
+  board.dir.Write("FIDO/ECHO/1.msg", std::string(190, '\0') + "high water\r" + '\0');
   board.dir.Write("text.txt", "Echo text with a long subject.\n");
   board.Rbbs("add-msg " + board.Host("FIDO/ECHO") + " --from 'Ann Author' --to All --subject " +
              Quoted(kSubject60) + " --date 12-24-26 --time 20:00 --text " + board.Host("text.txt"));

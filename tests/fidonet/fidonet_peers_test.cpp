@@ -210,5 +210,42 @@ TEST_F(FidonetPeersTest, BinkdDeliversTheDoorsCrashMailAndCrashmailTossesIt) {
   EXPECT_NE(got[0].attribute & 0x0010, 0);  // file attach
 }
 
+// crashmail keeps its high-water mark in the netmail area's 1.msg and never
+// exports that file: the door's first netmail in an empty area is 2.msg,
+// which crashmail routes and packs for the destination.
+TEST_F(FidonetPeersTest, CrashmailExportsTheDoorsFirstNetmailOfAnEmptyArea) {
+  ASSERT_TRUE(HaveProgram("crashmail")) << "crashmail is needed (scripts/install-deps installs it)";
+  Config().MsgFileCase = "L";  // named as crashmail names its files
+  NetmailSource source;
+  source.text = "TO: 1:234/56\rThe first netmail of the area.\r";
+  ASSERT_EQ(PostNetmail(2, Prepared(), source), NetmailOutcome::kPosted);
+
+  const std::string ftn = h.HostPath("FTN");
+  for (const char* d : {"in", "out", "tmp", "bad"}) fs::create_directories(ftn + "/" + d);
+  auto quoted = [&](const std::string& relative) { return "\"" + ftn + "/" + relative + "\""; };
+  h.WriteFile("FTN/crashmail.prefs",
+              "SYSOP \"Jane Doe\"\nLOGFILE " + quoted("crashmail.log") + "\nLOGLEVEL 6\nINBOUND " +
+                  quoted("in") + "\nOUTBOUND " + quoted("out") + "\nTEMPDIR " + quoted("tmp") +
+                  "\nCREATEPKTDIR " + quoted("tmp") + "\nPACKETDIR " + quoted("out") +
+                  "\nDUPEFILE " + quoted("dupes") + " 200\nSTATSFILE " + quoted("stats") +
+                  "\nDEFAULTZONE 1\nAKA 1:100/2.0\nNODE 1:234/56.0 \"\" \"\"\n"
+                  "ROUTE \"*:*/*.*\" \"1:234/56.0\" 1:100/2.0\nMSG_HIGHWATER\n"
+                  "NETMAIL \"NETMAIL\" 1:100/2.0 MSG \"" +
+                  h.HostPath("BBS/NETM") + "\"\nAREA \"BAD\" 1:100/2.0 MSG " + quoted("bad") +
+                  "\n");
+  int status = 0;
+  const std::string scan = Capture("cd " + Quoted(ftn) + " && timeout 30 crashmail SCAN SETTINGS " +
+                                       Quoted(ftn + "/crashmail.prefs") + " 2>&1",
+                                   &status);
+  ASSERT_EQ(status, 0) << scan;
+  ASSERT_TRUE(h.Exists("FTN/out/00ea0038.out")) << scan << h.ReadFile("FTN/crashmail.log");
+  const ReadPacket p = ParsePacket(h.ReadFile("FTN/out/00ea0038.out"));
+  ASSERT_TRUE(p.ok) << p.problem;
+  ASSERT_EQ(p.messages.size(), 1u);
+  EXPECT_EQ(p.messages[0].to, "Bob Node");
+  EXPECT_EQ(p.messages[0].from, "John Smith");
+  EXPECT_NE(p.messages[0].text.find("The first netmail of the area.\r"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace lark::fidotest
