@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "fidonet/choose_destination.h"
 #include "fidonet/crash_packet.h"
@@ -267,7 +269,9 @@ NetmailOutcome WriteNetmail(const Netmail& m, int conference, NetmailChunks& chu
   const std::string dir = MsgDirectoryOf(*m.conference);
   std::unique_ptr<File> msg;
   std::string msg_path = MsgFilePath(dir, *number);
-  int rc = CreateMsgFile(dir, number, &msg, &msg_path);
+  std::vector<std::string> not_plain;
+  int rc = CreateMsgFile(dir, number, &msg, &msg_path, &not_plain);
+  for (const std::string& passed : not_plain) LogNotPlainFile(passed);
   if (rc == kFileAlreadyExists) {
     if (crash) crash->Abandon();
     return NetmailOutcome::kFull;

@@ -443,12 +443,15 @@ int PosixEnv::Open(std::string_view dos_path, OpenMode mode, bool plain,
 int PosixEnv::OpenHost(const Resolved& r, int flags, bool plain, int* fd) {
   const bool creates = (flags & O_CREAT) != 0 && !r.exists && r.parent_exists;
   const bool exclusive = (flags & O_EXCL) != 0;
+  // In a folder other programs write too, a listing brought up to date with
+  // the door's own new name would hide a name another program made at the
+  // same moment: it is read again instead.
+  const bool shared = exclusive || plain;
   FolderListings::Change change;
-  if (creates && !exclusive) change = listings_.Begin(ParentOf(r));
+  if (creates && !shared) change = listings_.Begin(ParentOf(r));
   *fd = open(r.host.c_str(), flags, 0666);
   const int open_errno = errno;
-  if (creates && exclusive) {
-    // Whatever else appeared in the folder meanwhile is read with it next time.
+  if (creates && shared) {
     listings_.Forget(ParentOf(r));
   } else if (creates) {
     listings_.End(change, *fd >= 0 ? r.parts.back() : "", "");

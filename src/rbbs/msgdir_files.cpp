@@ -63,15 +63,15 @@ int ReadMsgHeader(std::string_view dir, int number, MsgHeader* header, int64_t* 
   return kOk;
 }
 
-int CreateMsgFile(std::string_view dir, int* number, std::unique_ptr<File>* file,
-                  std::string* path) {
+int CreateMsgFile(std::string_view dir, int* number, std::unique_ptr<File>* file, std::string* path,
+                  std::vector<std::string>* not_plain) {
   const char* extension = NamesInLowerCase(dir) ? ".msg" : ".MSG";
   for (*number = std::max(*number, kFirstNewMsgFileNumber); *number <= kMaxMsgFileNumber;
        ++*number) {
     *path = std::string(dir) + std::to_string(*number) + extension;
     const int rc = Files().OpenPlainFile(*path, OpenMode::kCreateNew, file);
     if (rc != kFileAlreadyExists) return rc;
-    if (IsOtherThanPlainFile(&Files(), *path)) LogNotPlainFile(*path);
+    if (IsOtherThanPlainFile(&Files(), *path)) not_plain->push_back(*path);
   }
   return kFileAlreadyExists;
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/env.h"
 #include "rbbs/fido_message.h"
@@ -32,11 +33,12 @@ int ReadMsgHeader(std::string_view dir, int number, MsgHeader* header, int64_t* 
 // named in the case of the directory's existing message files; in an empty
 // directory DoorConfig.MsgFileCase decides.  The file is created
 // exclusively: a number whose name is taken (a tosser's new file, a link)
-// is passed over and the next one tried.  `number` receives the number
-// used, `path` the DOS path written.  58 when every number up to
+// is passed over and the next one tried; `not_plain` receives the paths
+// passed over that were no plain file.  `number` receives the number used,
+// `path` the DOS path written.  58 when every number up to
 // kMaxMsgFileNumber is taken: the folder is full.
-int CreateMsgFile(std::string_view dir, int* number, std::unique_ptr<File>* file,
-                  std::string* path);
+int CreateMsgFile(std::string_view dir, int* number, std::unique_ptr<File>* file, std::string* path,
+                  std::vector<std::string>* not_plain);
 
 // Logs a name in a message or outbound folder that is passed over because
 // it is not a plain file (a symbolic link, a FIFO, a device, a folder).

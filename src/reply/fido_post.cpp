@@ -145,7 +145,9 @@ FidoPostOutcome PostFidoMessage(int conference, MsgHeader header, std::string_vi
   LockResource("LKFILES");
   std::unique_ptr<File> file;
   std::string path = MsgFilePath(place.dir, number);
-  int err = CreateMsgFile(place.dir, &number, &file, &path);
+  std::vector<std::string> not_plain;
+  int err = CreateMsgFile(place.dir, &number, &file, &path, &not_plain);
+  for (const std::string& passed : not_plain) LogNotPlainFile(passed);
   if (err == kFileAlreadyExists) {
     UnlockResource("LKFILES");
     return FidoPostOutcome::kFull;

@@ -88,23 +88,38 @@ TEST_F(PlainOpenTest, AnExclusiveCreateNeverTouchesWhatIsThere) {
 
 // Another program's file made while the door's kept listing of the folder
 // still looks current (its stamp put back, as when both changes fall in one
-// tick of the file system's clock) is seen by an exclusive create.
-TEST_F(PlainOpenTest, AnExclusiveCreateSeesANameTheKeptListingMissed) {
-  dir_.Write("AREA/2.MSG", "x");
-  dir_.Write("AREA/SPARE", "");
-  EXPECT_FALSE(env_->FileExists("AREA\\3.MSG"));  // the listing is read and kept
-  struct stat before {};
-  ASSERT_EQ(stat(dir_.Sub("AREA").c_str(), &before), 0);
-  dir_.Write("AREA/3.msg", "the tosser's");
-  std::filesystem::remove(dir_.Sub("AREA/SPARE"));  // the folder's size stays
-  const struct timespec times[2] = {before.st_atim, before.st_mtim};
-  ASSERT_EQ(utimensat(AT_FDCWD, dir_.Sub("AREA").c_str(), times, 0), 0);
+// tick of the file system's clock) stays visible through a create of the
+// door's in that folder, and an exclusive create of its name sees it.
+TEST_F(PlainOpenTest, ACreateNeverHidesANameTheKeptListingMissed) {
+  struct Case {
+    const char* door_creates;
+    OpenMode mode;
+    int result;
+  } cases[] = {
+      {"AREA\\3.MSG", OpenMode::kCreateNew, kFileAlreadyExists},
+      {"AREA\\AREAU.NDX", OpenMode::kOutput, kOk},
+      {"AREA\\4.MSG", OpenMode::kCreateNew, kOk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.door_creates);
+    std::filesystem::remove_all(dir_.Sub("AREA"));
+    dir_.Write("AREA/2.MSG", "x");
+    dir_.Write("AREA/SPARE", "");
+    EXPECT_FALSE(env_->FileExists("AREA\\3.MSG"));  // the listing is read and kept
+    struct stat before {};
+    ASSERT_EQ(stat(dir_.Sub("AREA").c_str(), &before), 0);
+    dir_.Write("AREA/3.msg", "the tosser's");
+    std::filesystem::remove(dir_.Sub("AREA/SPARE"));  // the folder's size stays
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, dir_.Sub("AREA").c_str(), times, 0), 0);
 
-  std::unique_ptr<File> file;
-  EXPECT_EQ(env_->OpenPlainFile("AREA\\3.MSG", OpenMode::kCreateNew, &file), kFileAlreadyExists);
-  EXPECT_FALSE(dir_.Exists("AREA/3.MSG"));
-  EXPECT_EQ(dir_.Read("AREA/3.msg"), "the tosser's");
-  EXPECT_TRUE(env_->FileExists("AREA\\3.MSG"));
+    std::unique_ptr<File> file;
+    EXPECT_EQ(env_->OpenPlainFile(c.door_creates, c.mode, &file), c.result);
+    file.reset();
+    EXPECT_FALSE(dir_.Exists("AREA/3.MSG"));
+    EXPECT_EQ(dir_.Read("AREA/3.msg"), "the tosser's");
+    EXPECT_TRUE(env_->FileExists("AREA\\3.MSG"));
+  }
 }
 
 TEST_F(PlainOpenTest, LinksAreNeverFollowedOrCreatedThrough) {

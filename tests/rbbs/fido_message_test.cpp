@@ -1,5 +1,7 @@
 #include "rbbs/fido_message.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -162,7 +164,8 @@ class MsgFileTest : public ::testing::Test {
   std::string Create(int number) {
     std::unique_ptr<File> file;
     std::string path;
-    EXPECT_EQ(CreateMsgFile("C:\\ECHO\\", &number, &file, &path), 0);
+    std::vector<std::string> not_plain;
+    EXPECT_EQ(CreateMsgFile("C:\\ECHO\\", &number, &file, &path, &not_plain), 0);
     EXPECT_EQ(file->Append("new"), 0);
     created = number;
     return path;
@@ -191,7 +194,8 @@ TEST_F(MsgFileTest, NewFileTakesTheCaseOfTheDirectoryOrTheSetting) {
     std::unique_ptr<File> file;
     std::string path;
     int number = 5;
-    ASSERT_EQ(CreateMsgFile("C:\\ECHO\\", &number, &file, &path), 0);
+    std::vector<std::string> not_plain;
+    ASSERT_EQ(CreateMsgFile("C:\\ECHO\\", &number, &file, &path, &not_plain), 0);
     EXPECT_EQ(path, c.expected);
     EXPECT_TRUE(fresh.Exists(std::string("ECHO/") + path.substr(8)));
   }
@@ -203,6 +207,54 @@ TEST_F(MsgFileTest, AnExistingNumberIsNeverOverwritten) {
   EXPECT_EQ(created, 8);
   EXPECT_EQ(h.ReadFile("ECHO/7.msg"), "a tosser's message");
   EXPECT_EQ(h.ReadFile("ECHO/8.msg"), "new");
+}
+
+// New messages start at 2 (1.MSG is the tosser's high-water mark) and end
+// at 4096, the highest number the door reads; a taken name is passed over,
+// and one that is no plain file is reported.
+TEST_F(MsgFileTest, NumbersRunFromTwoToTheHighestTheDoorReads) {
+  struct Case {
+    int start;
+    std::vector<int> taken;
+    bool link_at_start;
+    int result;
+    int number;  // when created
+  } cases[] = {
+      {0, {}, false, 0, 2},
+      {1, {}, false, 0, 2},
+      {1, {2, 3}, false, 0, 4},
+      {2, {}, true, 0, 3},
+      {4095, {4095}, false, 0, 4096},
+      {4096, {4096}, false, kFileAlreadyExists, 0},
+      {4096, {}, true, kFileAlreadyExists, 0},
+      {4097, {}, false, kFileAlreadyExists, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("from " + std::to_string(c.start));
+    testing::DoorHarness fresh;
+    fresh.WriteFile("ECHO/.keep", "");
+    for (int n : c.taken) fresh.WriteFile("ECHO/" + std::to_string(n) + ".MSG", "taken");
+    const std::string link = std::to_string(c.start) + ".MSG";
+    if (c.link_at_start) {
+      ASSERT_EQ(symlink("nowhere", fresh.HostPath("ECHO/" + link).c_str()), 0);
+    }
+    std::unique_ptr<File> file;
+    std::string path;
+    std::vector<std::string> not_plain;
+    int number = c.start;
+    EXPECT_EQ(CreateMsgFile("C:\\ECHO\\", &number, &file, &path, &not_plain), c.result);
+    EXPECT_EQ(not_plain, c.link_at_start ? std::vector<std::string>{"C:\\ECHO\\" + link}
+                                         : std::vector<std::string>{});
+    if (c.result != kOk) {
+      EXPECT_EQ(file, nullptr);
+      EXPECT_FALSE(fresh.Exists("ECHO/4097.MSG"));
+      continue;
+    }
+    EXPECT_EQ(number, c.number);
+    EXPECT_EQ(path, "C:\\ECHO\\" + std::to_string(c.number) + ".MSG");
+    EXPECT_TRUE(fresh.Exists("ECHO/" + std::to_string(c.number) + ".MSG"));
+    for (int n : c.taken) EXPECT_EQ(fresh.ReadFile("ECHO/" + std::to_string(n) + ".MSG"), "taken");
+  }
 }
 
 TEST_F(MsgFileTest, ReadsAHeaderWhateverTheNameCase) {

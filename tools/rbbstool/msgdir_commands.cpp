@@ -95,7 +95,10 @@ int AddMsgDirMessage(const Arguments& args) {
   int number = numbers.empty() ? kFirstNewMsgFileNumber : numbers.back() + 1;
   std::unique_ptr<File> file;
   std::string path;
-  const int err = CreateMsgFile(dir, &number, &file, &path);
+  std::vector<std::string> not_plain;
+  const int err = CreateMsgFile(dir, &number, &file, &path, &not_plain);
+  for (const std::string& passed : not_plain)
+    std::cerr << passed << ": not a plain file, passed over\n";
   if (err == kFileAlreadyExists)
     return Fail(args.positional[0] + ": full (no free number up to " +
                 std::to_string(kMaxMsgFileNumber) + ")");
