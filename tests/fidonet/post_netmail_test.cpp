@@ -356,7 +356,9 @@ TEST_F(PostNetmailTest, LinksInTheOutboundAndNetmailFoldersAreNeverWrittenThroug
     EXPECT_NE(Log().find("     Not a plain file, passed over: " + dos_link), std::string::npos)
         << Log();
     EXPECT_EQ(h.Exists("BBS/NETM/2.MSG") || h.Exists("BBS/NETM/3.MSG"), c.stored != 0);
-    if (c.stored) EXPECT_EQ(ParseStoredMsg(Msg(c.stored)).subject, "C:\\FILES\\DEMO.ZIP");
+    if (c.stored) {
+      EXPECT_EQ(ParseStoredMsg(Msg(c.stored)).subject, "C:\\FILES\\DEMO.ZIP");
+    }
   }
 }
 

@@ -287,5 +287,15 @@ TEST_F(RbbsToolTest, MessageDirectoryCommands) {
   EXPECT_THAT(err_, HasSubstr("no such directory"));
 }
 
+// The door reads no message past 4096: the tool writes none there either.
+TEST_F(RbbsToolTest, AddMsgRefusesAFullDirectory) {
+  ASSERT_EQ(Run("create-msgdir ECHO"), 0) << err_;
+  Write("ECHO/4096.msg", std::string(190, '\0') + "last\r" + '\0');
+  EXPECT_NE(Run("add-msg ECHO", "x\n"), 0);
+  EXPECT_THAT(err_, HasSubstr("ECHO: full (no free number up to 4096)"));
+  EXPECT_FALSE(std::filesystem::exists(Path("ECHO/4097.msg")));
+  EXPECT_FALSE(std::filesystem::exists(Path("ECHO/4097.MSG")));
+}
+
 }  // namespace
 }  // namespace lark
