@@ -57,7 +57,7 @@ bool FindNodeById(Env* env, std::string_view index_path, std::string_view data_p
     if (data->ReadAt(offset, kDataPiece, &piece) != 0) return false;
     for (size_t at = 0; at + kNodeRecordSize <= piece.size(); at += kNodeRecordSize) {
       const NodeRecord record(std::string_view(piece).substr(at, kNodeRecordSize));
-      if (record.Net() != net) return false;
+      if (record.Zone() != zone || record.Net() != net) return false;
       if (record.Node() == node) {
         found->sysop = record.SysopName();
         found->phone = record.Phone();

@@ -63,6 +63,7 @@ TEST_F(NodelistTest, FindByIdInEveryNetKind) {
       {0, 234, 56, nullptr, nullptr},  // out of range
       {1, 0, 0, nullptr, nullptr},
       {1, 234, -1, nullptr, nullptr},
+      {1, 234, 7, nullptr, nullptr},  // 2:2/7 follows net 234 in the data
   };
   for (const Case& c : cases) {
     NodeFound found;
@@ -73,6 +74,22 @@ TEST_F(NodelistTest, FindByIdInEveryNetKind) {
       EXPECT_EQ(found.phone, c.phone);
     }
   }
+}
+
+// Zone 3 ends with its net 7 and zone 7 (its own net 7) follows: the
+// records of 7:7 are no part of 3:7.
+TEST_F(NodelistTest, TheNextZoneEndsANetOfTheSameNumber) {
+  Write(fidotest::Build({
+      {'Z', 3, {{"Zone Three", 3, 3, 0, "3-555-0300"}}},
+      {'N', 7, {{"Host Seven", 3, 7, 0, "3-555-0700"}}},
+      {'Z', 7, {{"Zone Seven", 7, 7, 0, "7-555-0700"}, {"Seven Five", 7, 7, 5, "7-555-0705"}}},
+  }));
+  NodeFound found;
+  EXPECT_FALSE(FindById(3, 7, 5, &found));
+  ASSERT_TRUE(FindById(7, 7, 5, &found));
+  EXPECT_EQ(found.sysop, "Seven Five");
+  ASSERT_TRUE(FindById(3, 7, 0, &found));
+  EXPECT_EQ(found.sysop, "Host Seven");
 }
 
 TEST_F(NodelistTest, AnIndexOfManyPiecesIsWalkedToTheEnd) {

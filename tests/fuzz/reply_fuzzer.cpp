@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "fuzz/fuzz_check.h"
 #include "reply/reply_run_fixture.h"
 
 namespace lark::replytest {
@@ -60,7 +61,5 @@ class FuzzBoard : public ReplyRunTest {
 }  // namespace lark::replytest
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static auto* board = new lark::replytest::FuzzBoard();
-  board->RunOne(std::string(reinterpret_cast<const char*>(data), size));
-  return 0;
+  return lark::fuzz::RunOnBoard<lark::replytest::FuzzBoard>(data, size);
 }

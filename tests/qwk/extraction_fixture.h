@@ -19,6 +19,8 @@
 #include "qwk/extraction_run.h"
 #include "qwk/qwk_header.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/fido_message.h"
+#include "rbbs/msgdir_fixture.h"
 #include "rbbs/rbbs_raw.h"
 #include "rbbs/select_conference.h"
 #include "session/caller_input.h"
@@ -171,6 +173,31 @@ class ExtractionTest : public ::testing::Test {
     return n;
   }
 
+  // An echo area in C:\FIDO\<name> holding these files; the caller's
+  // pointer is the key of message `read` (0: none).
+  int AddEchoArea(const std::string& name, const std::map<int, msgdir::Message>& files,
+                  int read = 0, bool netmail = false) {
+    for (const auto& [n, m] : files)
+      h.WriteFile("FIDO/" + name + "/" + std::to_string(n) + ".msg", m.Bytes());
+    ConferenceRecord record;
+    record.Name = name;
+    record.MsgFile = "C:\\FIDO\\" + name;
+    record.ReadSecurity = 1;
+    record.PostSecurity = 1;
+    record.BaseType = "F";
+    record.AliasFile = "NONE";
+    record.Origin = "The Echo Origin";
+    record.NetmailArea = netmail ? "Y" : "N";
+    Door().conferences.push_back(record);
+    const int n = Door().conferences.size();
+    Config().ConferenceCount = static_cast<int16_t>(n);
+    active.insert(n);
+    rawfile::DoorConfUser door;
+    door.name = kExtractionCaller;
+    door.last_read = read ? MessageKey(MsgHeader(files.at(read).Bytes())) : 0;
+    h.WriteFile("FIDO/" + name + "/" + name + "U.LKS", door.Bytes());
+    return n;
+  }
   // A conference with these messages and every other setting at its default.
   int AddConference(const std::string& name, std::vector<TestMessage> messages) {
     TestConference c;

@@ -30,31 +30,6 @@ constexpr char kSep = '\xE3';
 
 class MsgDirScanTest : public ExtractionTest {
  protected:
-  // An echo area in C:\FIDO\<name> holding these files; the caller's
-  // pointer is the key of message `read` (0: none).
-  int AddEchoArea(const std::string& name, const std::map<int, Message>& files, int read = 0,
-                  bool netmail = false) {
-    for (const auto& [n, m] : files)
-      h.WriteFile("FIDO/" + name + "/" + std::to_string(n) + ".msg", m.Bytes());
-    ConferenceRecord record;
-    record.Name = name;
-    record.MsgFile = "C:\\FIDO\\" + name;
-    record.ReadSecurity = 1;
-    record.PostSecurity = 1;
-    record.BaseType = "F";
-    record.AliasFile = "NONE";
-    record.Origin = "The Echo Origin";
-    record.NetmailArea = netmail ? "Y" : "N";
-    Door().conferences.push_back(record);
-    const int n = Door().conferences.size();
-    Config().ConferenceCount = static_cast<int16_t>(n);
-    active.insert(n);
-    rawfile::DoorConfUser door;
-    door.name = kExtractionCaller;
-    door.last_read = read ? KeyOf(files.at(read)) : 0;
-    h.WriteFile("FIDO/" + name + "/" + name + "U.LKS", door.Bytes());
-    return n;
-  }
   static int16_t KeyOf(const Message& m) { return MessageKey(MsgHeader(m.Bytes())); }
   static std::map<int, Message> Numbered(int from, int to) {
     std::map<int, Message> files;
