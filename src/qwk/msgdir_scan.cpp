@@ -114,7 +114,13 @@ MsgDirScan::Take MsgDirScan::TakeMessage(MsgDirPacketMessage* message) {
     err = files_.packet().WriteAt(*write_offset_, blocks);
     if (err == kOk)
       err = AddIndexEntry(&files_.indexes(), conference_, *write_offset_, message->personal);
-    if (err == kOk) *write_offset_ += static_cast<int64_t>(blocks.size());
+    if (err == kOk) {
+      *write_offset_ += static_cast<int64_t>(blocks.size());
+    } else {
+      // No part of the message stays in the packet (a full disk takes
+      // only some of its blocks); the error is reported as it is.
+      IgnoreError(files_.packet().Truncate(*write_offset_));
+    }
   } else {
     settings.conference_name = files_.text_settings().conference_name;
     settings.graphics_mode = files_.text_settings().graphics_mode;

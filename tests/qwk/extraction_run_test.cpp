@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -563,25 +564,44 @@ TEST_F(ExtractionRunTest, APreviousPacketFileThatCannotBeRemovedEndsTheRun) {
 }
 
 // A full disk: the message that does not fit is not counted and the
-// pointer will not pass it.
+// pointer will not pass it, in an RBBS-PC conference and in a *.MSG area
+// (whose 1.MSG is the tosser's mark, and whose pointer is a message key).
 TEST_F(ExtractionRunTest, MessageThatCannotBeWrittenIsNotPassed) {
-  AddConference("MAIN", Msgs(1, 8));
-  auto scenario = [this] {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{1500, 1500};  // room for the producer block and 5 messages
-    setrlimit(RLIMIT_FSIZE, &limit);
-    Run();
-    const bool ok =
-        PacketNumbers() == std::vector<std::string>{"1", "2", "3", "4", "5"} &&
-        Extraction().TotalExtracted == 5 && Extraction().List.size() == 5 &&
-        Conferences().Call(1).ConfPacketHigh == 5 &&
-        h.ReadFile("DOOR/MESSAGES.DAT").size() == 128 + 5 * 256 &&
-        Sent().find("Error writing mail packet.  Please inform SysOp.\r\n") != std::string::npos &&
-        Sent().find("   5 Message(s) -    0 to you.") != std::string::npos;
-    std::fflush(nullptr);
-    _exit(ok ? 0 : 1);
+  struct Case {
+    bool msgdir;
+    std::vector<std::string> numbers;
+  } cases[] = {
+      {false, {"1", "2", "3", "4", "5"}},
+      {true, {"2", "3", "4", "5", "6"}},
   };
-  EXPECT_EXIT(scenario(), ::testing::ExitedWithCode(0), "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.msgdir);
+    auto scenario = [&] {
+      int16_t last_written = 5;
+      if (c.msgdir) {
+        std::map<int, msgdir::Message> files;
+        for (int n = 1; n <= 9; ++n) files[n].subject = "Subject " + std::to_string(n);
+        AddEchoArea("ECHO", files);
+        last_written = MessageKey(MsgHeader(files[6].Bytes()));
+      } else {
+        AddConference("MAIN", Msgs(1, 8));
+      }
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{1500, 1500};  // room for the producer block and 5 messages
+      setrlimit(RLIMIT_FSIZE, &limit);
+      Run();
+      const bool ok = PacketNumbers() == c.numbers && Extraction().TotalExtracted == 5 &&
+                      Extraction().List.size() == 5 &&
+                      Conferences().Call(1).ConfPacketHigh == last_written &&
+                      h.ReadFile("DOOR/MESSAGES.DAT").size() == 128 + 5 * 256 &&
+                      Sent().find("Error writing mail packet.  Please inform SysOp.\r\n") !=
+                          std::string::npos &&
+                      Sent().find("   5 Message(s) -    0 to you.") != std::string::npos;
+      std::fflush(nullptr);
+      _exit(ok ? 0 : 1);
+    };
+    EXPECT_EXIT(scenario(), ::testing::ExitedWithCode(0), "");
+  }
 }
 
 }  // namespace

@@ -234,15 +234,35 @@ TEST_F(EditorTest, InsertPutsLinesBeforeTheOneNamed) {
 }
 
 TEST_F(EditorTest, InsertNeedsRoomUnderTheLimit) {
-  CurrentConf().Record.MaxLinesCode = 43;  // 11, 3 for this caller
-  StartNew({"a", "b", "c"});
-  Line("I 1");
-  Line("S");
-  Line("");
-  Edit();
-  ASSERT_TRUE(saved.has_value());
-  EXPECT_EQ(saved->Lines, (Lines{"a", "b", "c"}));
-  EXPECT_TRUE(Shows("Out of room in message!  Delete lines, and try again."));
+  // MaxLinesCode 43: 11 lines, 3 for this caller.  Lines typed past the room
+  // go to the command prompt, where they are no command.
+  struct Case {
+    Lines before;
+    Lines typed;
+    Lines after;
+    const char* shown;
+  } cases[] = {
+      {{"a", "b", "c"},
+       {},
+       {"a", "b", "c"},
+       "Out of room in message!  Delete lines, and try again."},
+      {{"a", "b"}, {"x1", "x2"}, {"x1", "a", "b"}, "1 lines available."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before.size());
+    saved.reset();
+    h.screen.Clear();
+    CurrentConf().Record.MaxLinesCode = 43;
+    StartNew(c.before);
+    Line("I 1");
+    for (const std::string& l : c.typed) Line(l);
+    Line("S");
+    Line("");
+    Edit();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->Lines, c.after);
+    EXPECT_TRUE(Shows(c.shown)) << Screen();
+  }
 }
 
 TEST_F(EditorTest, ContinueOffersTheLastLineAgain) {
