@@ -211,5 +211,26 @@ TEST_F(FidoReplyTest, AnAreaWhoseNextNumberIsPast4096IsFull) {
   EXPECT_FALSE(h.Exists("FIDO/ECHOTOSS.LOG"));
 }
 
+// Both private QWK states, read or not, post a private message.
+TEST_F(FidoReplyTest, TheReplysStatusGivesThePrivateBit) {
+  struct Case {
+    char status;
+    uint16_t attribute;
+  } cases[] = {
+      {' ', kFidoLocal},
+      {'-', kFidoLocal},
+      {'*', kFidoLocal | kFidoPrivate},
+      {'+', kFidoLocal | kFidoPrivate},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    ReplyBlock r;
+    r.conference = "3";
+    r.status = c.status;
+    ASSERT_EQ(Run(r.Bytes("Text")).posted, 1) << c.status;
+    EXPECT_EQ(MsgHeader(Posted(++number)).Attribute(), c.attribute) << c.status;
+  }
+}
+
 }  // namespace
 }  // namespace lark::replytest

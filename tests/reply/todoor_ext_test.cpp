@@ -91,6 +91,26 @@ TEST_F(ToDoorExtTest, AnAreaTheCallerTakesGetsHisChoicesWithoutBeingAddedAgain) 
   EXPECT_EQ(StoredNetFlags("BBS/TECHU.LKS") & kMailChoiceBits, 0);
 }
 
+// An area is taken only for a mail flag (a, p or g): an own-messages flag
+// alone, an unknown one or a lower-case d changes nothing.  In order, on
+// an RBBS-PC conference, a *.MSG area and the netmail area.
+TEST_F(ToDoorExtTest, OnlyAMailFlagTakesAnArea) {
+  for (int n : {2, 3, 5}) ASSERT_FALSE(Active(n)) << n;
+  struct Case {
+    const char* line;
+    int conference;
+    bool active;
+  } cases[] = {
+      {"AREA 2 w", 2, false}, {"AREA 2 Xw", 2, false}, {"AREA 2 d", 2, false},
+      {"AREA 2 g", 2, true},  {"AREA 3 w", 3, false},  {"AREA 3 p", 3, true},
+      {"AREA 5 a", 5, true},  {"AREA 5 wD", 5, false},
+  };
+  for (const Case& c : cases) {
+    Apply(std::string(c.line) + "\r\n");
+    EXPECT_EQ(Active(c.conference), c.active) << c.line;
+  }
+}
+
 TEST_F(ToDoorExtTest, ResetSetsThePointerToTheStartOrCountedFromTheEnd) {
   TechHighest(100);
   Apply("AREA 2 a\r\nRESET 2 30\r\n");
