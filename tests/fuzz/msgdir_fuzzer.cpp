@@ -3,7 +3,8 @@
 // between them; an empty part is a missing file).  The last byte of the
 // input makes it the netmail area.  The packet's extraction reads it,
 // then the index must list each message file with its key, in order, and
-// the packet hold only messages that are there.
+// the packet be whole blocks holding only messages that are there.
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -40,6 +41,12 @@ class MsgDirBoard : public ExtractionTest {
       // Leaving the door (a lost carrier, say) is an allowed end.
     }
     CheckIndex(present, conference);
+    const std::string dat = h.Exists("DOOR/MESSAGES.DAT") ? h.ReadFile("DOOR/MESSAGES.DAT") : "";
+    fuzz::Require(dat.size() % 128 == 0, "MESSAGES.DAT is not whole blocks");
+    int64_t blocks = 1;  // the producer block
+    for (const PacketMessage& m : PacketMessages()) blocks += std::max(1, m.header.BlockCount());
+    fuzz::Require(dat.empty() || blocks * 128 == static_cast<int64_t>(dat.size()),
+                  "the messages' block counts do not add up to MESSAGES.DAT");
     for (const std::string& number : PacketNumbers()) {
       const bool there = !number.empty() && present.count(static_cast<int>(DecimalValue(number)));
       fuzz::Require(there, "the packet holds a message that is not in the folder");
