@@ -222,7 +222,7 @@ TEST_F(FidoReplyTest, TheReplysStatusGivesThePrivateBit) {
       {'*', kFidoLocal | kFidoPrivate},
       {'+', kFidoLocal | kFidoPrivate},
   };
-  int number = 0;
+  int number = 1;  // an empty area's first message is 2
   for (const Case& c : cases) {
     ReplyBlock r;
     r.conference = "3";
