@@ -24,7 +24,7 @@
 #include "session/door_context.h"
 #include "session/locks.h"
 #include "support/door_harness.h"
-#include "support/env_wrapper.h"
+#include "support/crash_replay.h"
 #include "support/fake_clock.h"
 
 namespace lark {
@@ -33,45 +33,7 @@ namespace {
 constexpr char kMessagePath[] = "C:\\BBS\\MESSAGES";
 const char kSep = '\xE3';
 
-// One change a writer made to the message file.
-struct FileOp {
-  bool truncate = false;
-  int64_t offset = 0;  // or the new size
-  std::string data;
-};
-
-// Passes everything to the real file and notes the changes.
-class RecordingFile : public testing::FileWrapper {
- public:
-  RecordingFile(std::unique_ptr<File> target, std::vector<FileOp>* ops)
-      : FileWrapper(std::move(target)), ops_(ops) {}
-  [[nodiscard]] int WriteAt(int64_t offset, std::string_view data) override {
-    ops_->push_back({false, offset, std::string(data)});
-    return FileWrapper::WriteAt(offset, data);
-  }
-  [[nodiscard]] int Truncate(int64_t size) override {
-    ops_->push_back({true, size, {}});
-    return FileWrapper::Truncate(size);
-  }
-
- private:
-  std::vector<FileOp>* ops_;
-};
-
-// The harness's files, with the message file's changes recorded.
-class RecordingEnv : public testing::EnvWrapper {
- public:
-  using EnvWrapper::EnvWrapper;
-  [[nodiscard]] int OpenFile(std::string_view path, OpenMode mode,
-                             std::unique_ptr<File>* file) override {
-    int err = EnvWrapper::OpenFile(path, mode, file);
-    if (err == kOk && path == kMessagePath)
-      *file = std::make_unique<RecordingFile>(std::move(*file), &ops);
-    return err;
-  }
-
-  std::vector<FileOp> ops;
-};
+bool IsMessageFile(std::string_view path) { return path == kMessagePath; }
 
 using postcheck::Listing;
 using postcheck::PostText;
@@ -136,34 +98,14 @@ class PostCrashTest : public ::testing::TestWithParam<bool> {
   testing::DoorHarness h;
 };
 
-// Writes of one 128-byte record are whole or absent; a longer write may
-// stop after any part of it.
-std::vector<size_t> CutPoints(const FileOp& op) {
-  if (op.truncate || op.data.size() <= 128) return {0};
-  std::vector<size_t> cuts = {0, 1, 127, 129, op.data.size() - 1};
-  for (size_t at = 128; at < op.data.size(); at += 128) cuts.push_back(at);
-  return cuts;
-}
-
-std::string Apply(std::string bytes, const FileOp& op, size_t length) {
-  if (op.truncate) {
-    bytes.resize(static_cast<size_t>(op.offset));
-    return bytes;
-  }
-  const size_t end = static_cast<size_t>(op.offset) + length;
-  if (bytes.size() < end) bytes.resize(end, '\0');
-  bytes.replace(static_cast<size_t>(op.offset), length, op.data.substr(0, length));
-  return bytes;
-}
-
 TEST_P(PostCrashTest, EveryCutOffStateReadsCorrectlyAndTakesTheNextPost) {
-  const std::string initial = h.ReadFile("BBS/MESSAGES");
-  RecordingEnv recording(h.env());
+  const testing::FileStates initial = {{kMessagePath, h.ReadFile("BBS/MESSAGES")}};
+  testing::RecordingEnv recording(h.env(), IsMessageFile);
   Door().platform.env = &recording;
   PostSeveral();
-  const std::vector<FileOp> ops = recording.ops;
+  const std::vector<testing::FileChange> changes = recording.changes;
   const std::string final_state = h.ReadFile("BBS/MESSAGES");
-  ASSERT_GE(ops.size(), 12u);
+  ASSERT_GE(changes.size(), 12u);
 
   const Listing all = {{1, Tag("first", 0)},
                        {2, Tag("part0", 3)},
@@ -172,39 +114,35 @@ TEST_P(PostCrashTest, EveryCutOffStateReadsCorrectlyAndTakesTheNextPost) {
                        {5, Tag("online", 12)}};
   EXPECT_EQ(ReadBack(final_state, preformatted()).by_checkpoint, all);
 
-  std::string before = initial;
-  for (size_t i = 0; i < ops.size(); ++i) {
-    for (size_t cut : CutPoints(ops[i])) {
-      SCOPED_TRACE("killed in write " + std::to_string(i) + " after " + std::to_string(cut) +
-                   " bytes");
-      const std::string state = Apply(before, ops[i], cut);
-      Readings seen = ReadBack(state, preformatted());
-      ASSERT_LE(seen.walked.size(), all.size());
-      EXPECT_EQ(seen.walked, Listing(all.begin(), all.begin() + seen.walked.size()))
-          << "only whole messages, in order";
+  Door().platform.env = h.env();
+  const testing::FileStates last = testing::ForEveryCutOff(
+      initial, changes, [&](const testing::FileStates& files, const std::string& where) {
+        SCOPED_TRACE(where);
+        const std::string& state = files.at(kMessagePath);
+        Readings seen = ReadBack(state, preformatted());
+        ASSERT_LE(seen.walked.size(), all.size());
+        EXPECT_EQ(seen.walked, Listing(all.begin(), all.begin() + seen.walked.size()))
+            << "only whole messages, in order";
 
-      // The next writer finds its way in; what any reader saw stays true.
-      h.WriteFile("BBS/MESSAGES", state);
-      Door().platform.env = h.env();
-      std::vector<std::string> lines = {Tag("later", 2), Tag("later", 2) + " line 0 of the text",
-                                        Tag("later", 2) + " line 1 of the text"};
-      ASSERT_EQ(PostOnlineRbbsMessage(OnlinePostHeader("ALL", "S", false), lines, {}),
-                PostResult::kPosted);
-      Readings after = ReadBack(h.ReadFile("BBS/MESSAGES"), preformatted());
-      Listing expected = seen.walked;
-      expected.emplace_back(expected.back().first + 1, Tag("later", 2));
-      EXPECT_EQ(after.by_checkpoint, expected);
-    }
-    before = Apply(before, ops[i], ops[i].data.size());
-  }
-  EXPECT_EQ(before, final_state);
+        // The next writer finds its way in; what any reader saw stays true.
+        h.WriteFile("BBS/MESSAGES", state);
+        std::vector<std::string> lines = {Tag("later", 2), Tag("later", 2) + " line 0 of the text",
+                                          Tag("later", 2) + " line 1 of the text"};
+        ASSERT_EQ(PostOnlineRbbsMessage(OnlinePostHeader("ALL", "S", false), lines, {}),
+                  PostResult::kPosted);
+        Readings after = ReadBack(h.ReadFile("BBS/MESSAGES"), preformatted());
+        Listing expected = seen.walked;
+        expected.emplace_back(expected.back().first + 1, Tag("later", 2));
+        EXPECT_EQ(after.by_checkpoint, expected);
+      });
+  EXPECT_EQ(last.at(kMessagePath), final_state);
 }
 
 // Until its text is down a new message stands as a killed header carrying the
 // last number already posted, so a writer cut off there leaves no second
 // message of the number the next post takes; its own header follows.
 TEST_P(PostCrashTest, TheProvisionalHeaderCarriesTheLastNumberPosted) {
-  RecordingEnv recording(h.env());
+  testing::RecordingEnv recording(h.env(), IsMessageFile);
   Door().platform.env = &recording;
   PostSeveral();
   struct Written {
@@ -213,9 +151,11 @@ TEST_P(PostCrashTest, TheProvisionalHeaderCarriesTheLastNumberPosted) {
     bool operator==(const Written&) const = default;
   };
   std::vector<std::pair<Written, Written>> posts;  // provisional, then final
-  const std::vector<FileOp>& ops = recording.ops;
+  const std::vector<testing::FileChange>& ops = recording.changes;
   for (size_t i = 0; i + 1 < ops.size(); ++i) {
-    if (ops[i].truncate || ops[i].offset == 0 || ops[i].data.size() <= 128) continue;
+    if (ops[i].kind != testing::FileChange::kWrite || ops[i].offset == 0 ||
+        ops[i].data.size() <= 128)
+      continue;
     const RbbsMessageHeader provisional(ops[i].data.substr(0, 128));
     ASSERT_EQ(ops[i + 1].offset, ops[i].offset) << "the final header goes over it";
     ASSERT_EQ(ops[i + 1].data.size(), 128u);
