@@ -267,26 +267,26 @@ NetmailOutcome WriteNetmail(const Netmail& m, int conference, NetmailChunks& chu
     return NetmailOutcome::kFailed;
   }
   const std::string dir = MsgDirectoryOf(*m.conference);
-  std::unique_ptr<File> msg;
   std::string msg_path = MsgFilePath(dir, *number);
   std::vector<std::string> not_plain;
-  int rc = CreateMsgFile(dir, number, &msg, &msg_path, &not_plain);
+  // The packed copy is finished before the stored one is numbered: a
+  // stored message marked Sent is never left without its packed copy.
+  NewMsgFile msg;
+  int rc = msg.Create(dir);
+  if (rc == 0) {
+    NetmailWriter out(msg.file(), crash);
+    rc = WriteBody(m, chunks, first_chunk, out);
+    if (rc == 0 && crash) rc = crash->Finish();
+    if (rc == 0) rc = msg.Publish(number, &msg_path, &not_plain);
+  }
   for (const std::string& passed : not_plain) LogNotPlainFile(passed);
   if (rc == kFileAlreadyExists) {
     if (crash) crash->Abandon();
     return NetmailOutcome::kFull;
   }
-  const bool created = rc == 0;
-  if (created) {
-    NetmailWriter out(msg.get(), crash);
-    rc = WriteBody(m, chunks, first_chunk, out);
-    if (rc == 0 && crash) rc = crash->Finish();
-    msg.reset();
-  }
   if (rc != 0) {
-    // Nothing of the message is left behind: no part of a stored message,
-    // no packed copy without one.
-    if (created) IgnoreError(Files().DeleteFile(msg_path));  // the failure is logged below
+    // Nothing of the message is left behind: no part of a stored message
+    // (the unfinished file goes with `msg`), no packed copy without one.
     if (crash) crash->Abandon();
     Log("Error " + std::to_string(rc) + " posting netmail msg " + msg_path);
     ShowWhite("     Error " + std::to_string(rc) + " - unable to post message in netmail area!");

@@ -12,6 +12,9 @@ namespace lark {
 
 namespace {
 
+// Names tried for a new message file being written, LKNEW1.TMP on.
+constexpr int kTemporaryNames = 999;
+
 // The number of a message file name "n.MSG" in any case, 0 for other names.
 int NumberOfName(std::string_view name) {
   const size_t dot = name.find('.');
@@ -63,13 +66,34 @@ int ReadMsgHeader(std::string_view dir, int number, MsgHeader* header, int64_t* 
   return kOk;
 }
 
-int CreateMsgFile(std::string_view dir, int* number, std::unique_ptr<File>* file, std::string* path,
-                  std::vector<std::string>* not_plain) {
-  const char* extension = NamesInLowerCase(dir) ? ".msg" : ".MSG";
+NewMsgFile::~NewMsgFile() {
+  file_.reset();
+  // A message that was never finished: its posting reports the failure.
+  if (!temp_.empty()) IgnoreError(Files().DeleteFile(temp_));
+}
+
+int NewMsgFile::Create(std::string_view dir) {
+  dir_ = std::string(dir);
+  for (int k = 1; k <= kTemporaryNames; ++k) {
+    temp_ = dir_ + "LKNEW" + std::to_string(k) + ".TMP";
+    const int rc = Files().OpenPlainFile(temp_, OpenMode::kCreateNew, &file_);
+    if (rc != kFileAlreadyExists) {
+      if (rc != kOk) temp_.clear();
+      return rc;
+    }
+  }
+  temp_.clear();
+  return kTooManyFiles;
+}
+
+int NewMsgFile::Publish(int* number, std::string* path, std::vector<std::string>* not_plain) {
+  file_.reset();
+  const char* extension = NamesInLowerCase(dir_) ? ".msg" : ".MSG";
   for (*number = std::max(*number, kFirstNewMsgFileNumber); *number <= kMaxMsgFileNumber;
        ++*number) {
-    *path = std::string(dir) + std::to_string(*number) + extension;
-    const int rc = Files().OpenPlainFile(*path, OpenMode::kCreateNew, file);
+    *path = dir_ + std::to_string(*number) + extension;
+    const int rc = Files().RenameFile(temp_, *path);
+    if (rc == kOk) temp_.clear();
     if (rc != kFileAlreadyExists) return rc;
     if (IsOtherThanPlainFile(&Files(), *path)) not_plain->push_back(*path);
   }

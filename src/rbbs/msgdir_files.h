@@ -29,16 +29,38 @@ std::string MsgFilePath(std::string_view dir, int number);
 // the file's length.
 int ReadMsgHeader(std::string_view dir, int number, MsgHeader* header, int64_t* length = nullptr);
 
-// Creates n.MSG for a new message (n at least kFirstNewMsgFileNumber),
-// named in the case of the directory's existing message files; in an empty
-// directory DoorConfig.MsgFileCase decides.  The file is created
-// exclusively: a number whose name is taken (a tosser's new file, a link)
-// is passed over and the next one tried; `not_plain` receives the paths
-// passed over that were no plain file.  `number` receives the number used,
-// `path` the DOS path written.  58 when every number up to
-// kMaxMsgFileNumber is taken: the folder is full.
-int CreateMsgFile(std::string_view dir, int* number, std::unique_ptr<File>* file, std::string* path,
-                  std::vector<std::string>* not_plain);
+// A new message file.  It is written under a temporary name that no reader
+// or tosser takes for a message, and only once it is whole does it get its
+// number, by a rename that never replaces another file: nobody ever finds an
+// n.MSG that is still being written.  A file that is not published is
+// removed when this goes.
+class NewMsgFile {
+ public:
+  NewMsgFile() = default;
+  NewMsgFile(const NewMsgFile&) = delete;
+  NewMsgFile& operator=(const NewMsgFile&) = delete;
+  ~NewMsgFile();
+
+  // Creates the temporary file in `dir`, exclusively: a name already there
+  // (another writer's, a leftover of a writer cut off, a link) is passed
+  // over.  67 when every temporary name is taken.
+  int Create(std::string_view dir);
+  File* file() const { return file_.get(); }
+  // Closes the file and names it n.MSG for the first free n from `number`
+  // on (at least kFirstNewMsgFileNumber), in the case of the directory's
+  // existing message files; in an empty directory DoorConfig.MsgFileCase
+  // decides.  A number whose name is taken (a tosser's new file, a link) is
+  // passed over; `not_plain` receives the paths passed over that were no
+  // plain file.  `number` receives the number used, `path` the DOS path.
+  // 58 when every number up to kMaxMsgFileNumber is taken: the folder is
+  // full, and the temporary file is removed.
+  int Publish(int* number, std::string* path, std::vector<std::string>* not_plain);
+
+ private:
+  std::string dir_;
+  std::string temp_;  // empty once published or removed
+  std::unique_ptr<File> file_;
+};
 
 // Logs a name in a message or outbound folder that is passed over because
 // it is not a plain file (a symbolic link, a FIFO, a device, a folder).

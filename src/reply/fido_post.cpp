@@ -143,23 +143,21 @@ FidoPostOutcome PostFidoMessage(int conference, MsgHeader header, std::string_vi
   const MsgDirPlace place = MsgDirPlaceOf(c);
   int number = HighestMsgFileNumber(place) + 1;
   LockResource("LKFILES");
-  std::unique_ptr<File> file;
   std::string path = MsgFilePath(place.dir, number);
   std::vector<std::string> not_plain;
-  int err = CreateMsgFile(place.dir, &number, &file, &path, &not_plain);
-  for (const std::string& passed : not_plain) LogNotPlainFile(passed);
-  if (err == kFileAlreadyExists) {
-    UnlockResource("LKFILES");
-    return FidoPostOutcome::kFull;
-  }
+  NewMsgFile file;
+  int err = file.Create(place.dir);
   if (err == kOk) {
     std::string bytes = header.record().bytes() + std::string(text);
     if (IsYes(c.AddOrigin)) bytes += TearAndOrigin(c);
     bytes += '\0';
-    err = file->Append(bytes);
-    file.reset();
-    // Half a message would be tossed as it stands.
-    if (err != kOk) IgnoreError(Files().DeleteFile(path));  // best effort; err goes back
+    err = file.file()->Append(bytes);
+    if (err == kOk) err = file.Publish(&number, &path, &not_plain);
+  }
+  for (const std::string& passed : not_plain) LogNotPlainFile(passed);
+  if (err == kFileAlreadyExists) {
+    UnlockResource("LKFILES");
+    return FidoPostOutcome::kFull;
   }
   UnlockResource("LKFILES");
   if (err != kOk) {

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/crc16.h"
 #include "rbbs/msgdir_files.h"
@@ -162,13 +165,22 @@ TEST(FidoDateTest, MsgDateAndMsgTimeReadTheStoredForm) {
 class MsgFileTest : public ::testing::Test {
  protected:
   std::string Create(int number) {
-    std::unique_ptr<File> file;
+    NewMsgFile file;
     std::string path;
     std::vector<std::string> not_plain;
-    EXPECT_EQ(CreateMsgFile("C:\\ECHO\\", &number, &file, &path, &not_plain), 0);
-    EXPECT_EQ(file->Append("new"), 0);
+    EXPECT_EQ(file.Create("C:\\ECHO\\"), 0);
+    EXPECT_EQ(file.file()->Append("new"), 0);
+    EXPECT_EQ(file.Publish(&number, &path, &not_plain), 0);
     created = number;
     return path;
+  }
+  // The names in the folder.
+  std::vector<std::string> Names(const testing::DoorHarness& board) const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(board.HostPath("ECHO")))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
   testing::DoorHarness h;
   int created = 0;
@@ -191,11 +203,12 @@ TEST_F(MsgFileTest, NewFileTakesTheCaseOfTheDirectoryOrTheSetting) {
     Config().MsgFileCase = c.setting;
     fresh.WriteFile("ECHO/.keep", "");
     for (const std::string& name : c.existing) fresh.WriteFile("ECHO/" + name, "old");
-    std::unique_ptr<File> file;
+    NewMsgFile file;
     std::string path;
     int number = 5;
     std::vector<std::string> not_plain;
-    ASSERT_EQ(CreateMsgFile("C:\\ECHO\\", &number, &file, &path, &not_plain), 0);
+    ASSERT_EQ(file.Create("C:\\ECHO\\"), 0);
+    ASSERT_EQ(file.Publish(&number, &path, &not_plain), 0);
     EXPECT_EQ(path, c.expected);
     EXPECT_TRUE(fresh.Exists(std::string("ECHO/") + path.substr(8)));
   }
@@ -238,16 +251,19 @@ TEST_F(MsgFileTest, NumbersRunFromTwoToTheHighestTheDoorReads) {
     if (c.link_at_start) {
       ASSERT_EQ(symlink("nowhere", fresh.HostPath("ECHO/" + link).c_str()), 0);
     }
-    std::unique_ptr<File> file;
     std::string path;
     std::vector<std::string> not_plain;
     int number = c.start;
-    EXPECT_EQ(CreateMsgFile("C:\\ECHO\\", &number, &file, &path, &not_plain), c.result);
+    {
+      NewMsgFile file;
+      ASSERT_EQ(file.Create("C:\\ECHO\\"), 0);
+      EXPECT_EQ(file.Publish(&number, &path, &not_plain), c.result);
+    }
     EXPECT_EQ(not_plain, c.link_at_start ? std::vector<std::string>{"C:\\ECHO\\" + link}
                                          : std::vector<std::string>{});
     if (c.result != kOk) {
-      EXPECT_EQ(file, nullptr);
       EXPECT_FALSE(fresh.Exists("ECHO/4097.MSG"));
+      EXPECT_FALSE(fresh.Exists("ECHO/LKNEW1.TMP")) << "the unfinished file is removed";
       continue;
     }
     EXPECT_EQ(number, c.number);
@@ -255,6 +271,34 @@ TEST_F(MsgFileTest, NumbersRunFromTwoToTheHighestTheDoorReads) {
     EXPECT_TRUE(fresh.Exists("ECHO/" + std::to_string(c.number) + ".MSG"));
     for (int n : c.taken) EXPECT_EQ(fresh.ReadFile("ECHO/" + std::to_string(n) + ".MSG"), "taken");
   }
+}
+
+// While a new message is written no *.MSG name shows it; it appears whole
+// under its number, and one never published leaves nothing.  A leftover of a
+// writer cut off is passed over and left alone.
+TEST_F(MsgFileTest, ANewMessageAppearsOnlyWhole) {
+  h.WriteFile("ECHO/2.MSG", "old");
+  h.WriteFile("ECHO/LKNEW1.TMP", "left by a writer cut off");
+  {
+    NewMsgFile file;
+    ASSERT_EQ(file.Create("C:\\ECHO\\"), 0);
+    ASSERT_EQ(file.file()->Append("half of it"), 0);
+    EXPECT_EQ(Names(h), (std::vector<std::string>{"2.MSG", "LKNEW1.TMP", "LKNEW2.TMP"}));
+    ASSERT_EQ(file.file()->Append(", then the rest"), 0);
+    int number = 2;
+    std::string path;
+    std::vector<std::string> not_plain;
+    ASSERT_EQ(file.Publish(&number, &path, &not_plain), 0);
+    EXPECT_EQ(path, "C:\\ECHO\\3.MSG");
+  }
+  EXPECT_EQ(h.ReadFile("ECHO/3.MSG"), "half of it, then the rest");
+  EXPECT_EQ(h.ReadFile("ECHO/LKNEW1.TMP"), "left by a writer cut off");
+  {
+    NewMsgFile unfinished;
+    ASSERT_EQ(unfinished.Create("C:\\ECHO\\"), 0);
+    ASSERT_EQ(unfinished.file()->Append("never posted"), 0);
+  }
+  EXPECT_EQ(Names(h), (std::vector<std::string>{"2.MSG", "3.MSG", "LKNEW1.TMP"}));
 }
 
 TEST_F(MsgFileTest, ReadsAHeaderWhateverTheNameCase) {

@@ -23,8 +23,8 @@
 #include "reply/rbbs_post_header.h"
 #include "session/door_context.h"
 #include "session/locks.h"
-#include "support/door_harness.h"
 #include "support/crash_replay.h"
+#include "support/door_harness.h"
 #include "support/fake_clock.h"
 
 namespace lark {

@@ -66,8 +66,7 @@ int RecordingEnv::OpenFile(std::string_view path, OpenMode mode, std::unique_ptr
   return Opened(path, mode, existed, EnvWrapper::OpenFile(path, mode, file), file);
 }
 
-int RecordingEnv::OpenPlainFile(std::string_view path, OpenMode mode,
-                                std::unique_ptr<File>* file) {
+int RecordingEnv::OpenPlainFile(std::string_view path, OpenMode mode, std::unique_ptr<File>* file) {
   const bool existed = EnvWrapper::FileExists(path);
   return Opened(path, mode, existed, EnvWrapper::OpenPlainFile(path, mode, file), file);
 }
@@ -145,8 +144,8 @@ FileStates ForEveryCutOff(
   for (size_t i = 0; i < changes.size(); ++i) {
     for (size_t cut : CutPoints(changes[i])) {
       visit(Apply(before, changes[i], cut), "killed in change " + std::to_string(i) + " (" +
-                                                changes[i].path + ") after " +
-                                                std::to_string(cut) + " bytes");
+                                                changes[i].path + ") after " + std::to_string(cut) +
+                                                " bytes");
     }
     before = Apply(before, changes[i]);
   }

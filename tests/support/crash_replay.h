@@ -22,7 +22,7 @@ namespace lark::testing {
 struct FileChange {
   enum Kind { kWrite, kTruncate, kCreate, kRename, kDelete };
   Kind kind = kWrite;
-  std::string path;  // the DOS path as the writer named it
+  std::string path;    // the DOS path as the writer named it
   int64_t offset = 0;  // kWrite: where; kTruncate: the new size
   std::string data;    // kWrite
   std::string to;      // kRename

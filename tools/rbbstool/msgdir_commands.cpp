@@ -93,21 +93,20 @@ int AddMsgDirMessage(const Arguments& args) {
   header.SetAttribute(static_cast<uint16_t>(kFidoLocal | (args.Has("private") ? kFidoPrivate : 0)));
   const std::vector<int> numbers = MessageNumbers(dir);
   int number = numbers.empty() ? kFirstNewMsgFileNumber : numbers.back() + 1;
-  std::unique_ptr<File> file;
-  std::string path;
+  std::string path = MsgFilePath(dir, number);
   std::vector<std::string> not_plain;
-  const int err = CreateMsgFile(dir, &number, &file, &path, &not_plain);
+  NewMsgFile file;
+  int err = file.Create(dir);
+  if (err != kOk) return Fail(path + ": cannot create (error " + std::to_string(err) + ")");
+  if (file.file()->Append(header.record().bytes() + text + '\0') != kOk)
+    return Fail(path + ": cannot write");
+  err = file.Publish(&number, &path, &not_plain);
   for (const std::string& passed : not_plain)
     std::cerr << passed << ": not a plain file, passed over\n";
   if (err == kFileAlreadyExists)
     return Fail(args.positional[0] + ": full (no free number up to " +
                 std::to_string(kMaxMsgFileNumber) + ")");
   if (err != kOk) return Fail(path + ": cannot create (error " + std::to_string(err) + ")");
-  if (file->Append(header.record().bytes() + text + '\0') != kOk) {
-    file.reset();
-    IgnoreError(ToolEnv().DeleteFile(path));  // best effort; the failure is reported
-    return Fail(path + ": cannot write");
-  }
   std::cout << number << "\n";
   return 0;
 }
