@@ -11,7 +11,11 @@
 
 // The outbound crash packet of one node: a type-2 packet that the mailer
 // sends and deletes.  Messages are added in place of the packet's
-// terminating zero word, which is written again after them.
+// terminating zero word, which is written again after them.  The mailer and
+// the tosser may read the packet at any moment, so it is always a whole
+// packet: a new one appears with its header and zero word, and a message is
+// written after the zero word, which its first word replaces once the rest
+// is down.
 namespace lark {
 
 inline constexpr size_t kPacketHeaderSize = 58;
@@ -48,9 +52,11 @@ class CrashPacket {
   int Open(Env* env, std::string_view path, const FidoAddress& from, const FidoAddress& to,
            const LocalDateTime& now);
   bool is_new() const { return is_new_; }
-  // Adds bytes of the message being written.
+  // Adds bytes of the message being written (its first word, the message
+  // type, is kept back for Finish).
   int Write(std::string_view bytes);
-  // Writes the terminating zero word and closes the packet.
+  // Writes the terminating zero word, then the message's first word over
+  // the old one, and closes the packet.
   int Finish();
   // Takes the message out again (after a failed write, or when its stored
   // copy cannot be written): a packet created for it is deleted, an older
@@ -58,11 +64,16 @@ class CrashPacket {
   void Abandon();
 
  private:
+  // Makes the packet with its header and zero word under a temporary name
+  // and gives it its name (an old short file there goes).
+  int Create(const FidoAddress& from, const FidoAddress& to, const LocalDateTime& now);
+
   Env* env_ = nullptr;
   std::string path_;
   std::unique_ptr<File> file_;
   int64_t position_ = 0;
-  int64_t start_ = 0;  // where this message began in an older packet
+  int64_t start_ = 0;  // where this message begins: the old zero word
+  std::string held_;   // the message's first word, written last
   bool is_new_ = false;
 };
 

@@ -102,6 +102,57 @@ TEST_F(CrashPacketTest, APacketWithoutItsZeroWordIsAppendedAtTheEnd) {
   EXPECT_EQ(p.messages.size(), 2u);
 }
 
+// What a writer cut off in the middle of a message leaves: the message's
+// bytes after the zero word, or (an older writer) in place of it.  The next
+// message takes the unfinished one's place; the whole ones stay.
+TEST_F(CrashPacketTest, AnUnfinishedMessageGivesWayToTheNext) {
+  const std::string unfinished = std::string("\x02\0", 2) + std::string(40, 'u');
+  struct Case {
+    const char* left;
+    bool keeps_zero_word;
+  } cases[] = {{"after the zero word", true}, {"in place of the zero word", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.left);
+    h.WriteFile("OUT/KEEP", "");
+    IgnoreError(h.env()->DeleteFile(kPath));
+    ASSERT_EQ(Add("First", std::string("one\r") + '\0'), 0);
+    std::string cut = h.ReadFile("OUT/00ea0038.cut");
+    if (!c.keeps_zero_word) cut.resize(cut.size() - 2);
+    h.WriteFile("OUT/00ea0038.cut", cut + unfinished);
+    ASSERT_EQ(Add("Second", std::string("two\r") + '\0'), 0);
+    const fidotest::ReadPacket p = fidotest::ParsePacket(h.ReadFile("OUT/00ea0038.cut"));
+    ASSERT_TRUE(p.ok) << p.problem;
+    ASSERT_EQ(p.messages.size(), 2u);
+    EXPECT_EQ(p.messages[0].subject, "First");
+    EXPECT_EQ(p.messages[1].subject, "Second");
+    EXPECT_EQ(p.bytes_after_end, 0u);
+  }
+}
+
+// Until a message is whole the packet ends before it; a new packet appears
+// with its header and zero word, never shorter.
+TEST_F(CrashPacketTest, ThePacketReadsWholeWhileAMessageIsWritten) {
+  h.WriteFile("OUT/KEEP", "");
+  for (const char* subject : {"First", "Second"}) {
+    SCOPED_TRACE(subject);
+    CrashPacket packet;
+    ASSERT_EQ(packet.Open(h.env(), kPath, kFrom, kTo, kNow), 0);
+    const size_t before = fidotest::ParsePacket(h.ReadFile("OUT/00ea0038.cut")).messages.size();
+    PackedMessage m{kFrom, kTo, kPacketCrash, kDateTime, "Bob Node", "John Smith", subject};
+    ASSERT_EQ(packet.Write(PackedMessageBytes(m)), 0);
+    ASSERT_EQ(packet.Write(std::string("text\r") + '\0'), 0);
+    fidotest::ReadPacket p = fidotest::ParsePacket(h.ReadFile("OUT/00ea0038.cut"));
+    ASSERT_TRUE(p.ok) << p.problem;
+    EXPECT_EQ(p.messages.size(), before);
+    ASSERT_EQ(packet.Finish(), 0);
+    p = fidotest::ParsePacket(h.ReadFile("OUT/00ea0038.cut"));
+    ASSERT_TRUE(p.ok) << p.problem;
+    EXPECT_EQ(p.messages.size(), before + 1);
+    EXPECT_EQ(p.bytes_after_end, 0u);
+  }
+  EXPECT_FALSE(h.Exists("OUT/00ea0038.lkt"));
+}
+
 TEST_F(CrashPacketTest, AShortOldFileIsReplacedByANewPacket) {
   h.WriteFile("OUT/00ea0038.cut", std::string("\0\0\0\0", 4));
   bool was_new = false;

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <thread>
 
+#include "fidonet/crashmail_node.h"
 #include "fidonet/netmail_fixture.h"
 #include "fidonet/post_netmail.h"
 #include "tools/doscmds_test_util.h"
@@ -155,40 +156,13 @@ TEST_F(FidonetPeersTest, BinkdDeliversTheDoorsCrashMailAndCrashmailTossesIt) {
   EXPECT_EQ(h.ReadFile("FILES/DEMO.ZIP"), "the attached file");
 
   // crashmail tosses the packet into the node's netmail directory.
-  h.WriteFile("NODE/crashmail.prefs", "SYSOP \"Bob Node\"\nLOGFILE \"" + theirs +
-                                          "/crashmail.log\"\nLOGLEVEL 6\n"
-                                          "INBOUND \"" +
-                                          theirs + "/in\"\nOUTBOUND \"" + theirs +
-                                          "/out\"\n"
-                                          "TEMPDIR \"" +
-                                          theirs + "/tmp\"\nCREATEPKTDIR \"" + theirs +
-                                          "/tmp\"\n"
-                                          "PACKETDIR \"" +
-                                          theirs + "/out\"\nDUPEFILE \"" + theirs +
-                                          "/dupes\" 200\n"
-                                          "DEFAULTZONE 1\nAKA 1:234/56.0\n"
-                                          "NETMAIL \"NETMAIL\" 1:234/56.0 MSG \"" +
-                                          theirs +
-                                          "/netmail\"\n"
-                                          "AREA \"BAD\" 1:234/56.0 MSG \"" +
-                                          theirs + "/bad\"\n");
-  const std::string toss =
-      Capture("cd " + Quoted(theirs) + " && timeout 30 crashmail TOSS SETTINGS " +
-                  Quoted(theirs + "/crashmail.prefs") + " 2>&1",
-              &status);
-  ASSERT_EQ(status, 0) << toss;
-  std::vector<std::string> tossed;
-  for (const auto& e : fs::directory_iterator(theirs + "/netmail"))
-    tossed.push_back(e.path().string());
-  std::sort(tossed.begin(), tossed.end());
-  ASSERT_EQ(tossed.size(), 2u) << toss << h.ReadFile("NODE/crashmail.log");
+  MakeCrashmailNode(theirs);
+  const CrashmailToss toss = TossWithCrashmail(theirs);
+  ASSERT_EQ(toss.status, 0) << toss.output;
+  std::vector<StoredMsg> got = toss.tossed;
+  ASSERT_EQ(got.size(), 2u) << toss.output << h.ReadFile("NODE/crashmail.log");
   EXPECT_TRUE(fs::is_empty(theirs + "/bad"));
 
-  std::vector<StoredMsg> got;
-  for (const std::string& path : tossed) {
-    std::ifstream in(path, std::ios::binary);
-    got.push_back(ParseStoredMsg(std::string(std::istreambuf_iterator<char>(in), {})));
-  }
   std::sort(got.begin(), got.end(),
             [](const StoredMsg& a, const StoredMsg& b) { return a.subject < b.subject; });
   for (const StoredMsg& m : got) {
