@@ -167,13 +167,12 @@ void SaveDoorUser(bool ask) {
   if (err != kOk) SaveFailed(err, &lock);
 
   p.record.SetName(UpperCase(TrimFieldRight(Session().UserName)));
-  err = file->WriteAt(p.record_position, p.record.record().bytes());
-  if (err == kOk) {
-    const std::string blocks =
-        FlagBlockBytes([&](int n) { return IsConferenceActive(p.ActiveFlags, n); },
-                       ConferenceCount(), layout.flag_blocks);
-    err = file->WriteAt(p.record_position + static_cast<int64_t>(kDoorUserHeadSize), blocks);
-  }
+  // The head and its flag blocks in one write: a save cut off leaves the
+  // record as it was or as it was saved, never a new head with old flags.
+  const std::string blocks =
+      FlagBlockBytes([&](int n) { return IsConferenceActive(p.ActiveFlags, n); }, ConferenceCount(),
+                     layout.flag_blocks);
+  err = file->WriteAt(p.record_position, p.record.record().bytes() + blocks);
   file.reset();
   lock.Release();
   if (err != kOk) {

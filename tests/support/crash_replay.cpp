@@ -98,10 +98,10 @@ int RecordingEnv::RenameFile(std::string_view from, std::string_view to) {
   return err;
 }
 
-std::vector<size_t> CutPoints(const FileChange& change) {
-  if (change.kind != FileChange::kWrite || change.data.size() <= 128) return {0};
-  std::vector<size_t> cuts = {0, 1, 127, 129, change.data.size() - 1};
-  for (size_t at = 128; at < change.data.size(); at += 128) cuts.push_back(at);
+std::vector<size_t> CutPoints(const FileChange& change, size_t whole) {
+  if (change.kind != FileChange::kWrite || change.data.size() <= whole) return {0};
+  std::vector<size_t> cuts = {0, 1, whole - 1, whole + 1, change.data.size() - 1};
+  for (size_t at = whole; at < change.data.size(); at += whole) cuts.push_back(at);
   return cuts;
 }
 
@@ -139,10 +139,11 @@ FileStates Apply(FileStates files, const FileChange& change) {
 
 FileStates ForEveryCutOff(
     const FileStates& initial, const std::vector<FileChange>& changes,
-    const std::function<void(const FileStates& files, const std::string& where)>& visit) {
+    const std::function<void(const FileStates& files, const std::string& where)>& visit,
+    size_t whole) {
   FileStates before = initial;
   for (size_t i = 0; i < changes.size(); ++i) {
-    for (size_t cut : CutPoints(changes[i])) {
+    for (size_t cut : CutPoints(changes[i], whole)) {
       visit(Apply(before, changes[i], cut), "killed in change " + std::to_string(i) + " (" +
                                                 changes[i].path + ") after " + std::to_string(cut) +
                                                 " bytes");

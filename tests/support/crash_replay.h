@@ -51,10 +51,15 @@ class RecordingEnv : public EnvWrapper {
   std::function<bool(std::string_view)> watched_;
 };
 
-// Where a longer write may stop: a write of one 128-byte record is whole or
-// absent; a longer one may stop after any part of it.  0 for every other
-// change (the state before it).
-std::vector<size_t> CutPoints(const FileChange& change);
+// A write of up to one record (of the store's record size) is whole or
+// absent, as the file system writes one sector; a longer one may stop
+// after any part of it.
+inline constexpr size_t kWholeWrite = 128;
+
+// Where a write may stop: nothing of it, or inside a longer one (after one
+// byte, around each whole record, before its last byte).  0 for every
+// other change (the state before it).
+std::vector<size_t> CutPoints(const FileChange& change, size_t whole = kWholeWrite);
 
 // The files after `change`, of whose write only the first `length` bytes
 // reached the file.
@@ -67,7 +72,8 @@ FileStates Apply(FileStates files, const FileChange& change);
 // returns the state after the last change.
 FileStates ForEveryCutOff(
     const FileStates& initial, const std::vector<FileChange>& changes,
-    const std::function<void(const FileStates& files, const std::string& where)>& visit);
+    const std::function<void(const FileStates& files, const std::string& where)>& visit,
+    size_t whole = kWholeWrite);
 
 // Makes the folders hold `files`: each is written whole, and every other
 // file that `initial` or a change names is removed.
