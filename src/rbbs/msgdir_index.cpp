@@ -56,12 +56,20 @@ std::set<int> MessageFileNumbers(const MsgDirPlace& place) {
   return numbers;
 }
 
+// The rebuilt index is written whole under this name and then takes the
+// index's place: a rebuild cut off leaves the old index or none, and either
+// is built again, never half an index that reads as a whole one.
+std::string RebuildPath(const MsgDirPlace& place) {
+  return place.index_path.substr(0, place.index_path.size() - 4) + ".TMP";
+}
+
 void RebuildIndex(const MsgDirPlace& place) {
-  // The index is emptied only under the lock, so that no other node reads
-  // it empty halfway through the rebuild.
+  // Only under the lock does the new index take the old one's place.
   ScopedLock lock("LKFILES");
+  const std::string rebuilt = RebuildPath(place);
+  IgnoreError(Files().DeleteFile(rebuilt));  // a leftover of a rebuild cut off
   std::unique_ptr<File> index;
-  if (Files().OpenPlainFile(place.index_path, OpenMode::kOutput, &index) != kOk) return;
+  if (Files().OpenPlainFile(rebuilt, OpenMode::kCreateNew, &index) != kOk) return;
   PrintText("I> ");
   const std::set<int> existing = MessageFileNumbers(place);
   std::string entries;
@@ -75,12 +83,14 @@ void RebuildIndex(const MsgDirPlace& place) {
     }
     entries += EntryBytes({n, key});
   }
-  // An index that could not be written is found out of date and built again.
-  IgnoreError(index->Append(entries));
-  PrintText("\b\b\b");
-  lock.Release();
+  int err = index->Append(entries);
   index.reset();
-  if (entries.empty()) DeleteIndexLocked(place);
+  PrintText("\b\b\b");
+  // An index that could not be put in place is found out of date, or
+  // missing, and built again.
+  IgnoreError(Files().DeleteFile(place.index_path));
+  if (err == kOk && !entries.empty()) err = Files().RenameFile(rebuilt, place.index_path);
+  if (err != kOk || entries.empty()) IgnoreError(Files().DeleteFile(rebuilt));
 }
 
 bool LastEntryMatches(const MsgDirPlace& place, const std::vector<MsgDirEntry>& entries) {
@@ -153,10 +163,13 @@ void RefreshMsgDirIndex(const MsgDirPlace& place) {
       appended += EntryBytes({n, key});
     }
     std::unique_ptr<File> index;
-    // Entries that could not be added are looked for again next time.
+    // Entries that could not be added are looked for again next time.  They
+    // follow the last whole entry: part of one that a writer cut off goes.
     if (!appended.empty() &&
-        Files().OpenPlainFile(place.index_path, OpenMode::kBinary, &index) == kOk)
-      IgnoreError(index->Append(appended));
+        Files().OpenPlainFile(place.index_path, OpenMode::kBinary, &index) == kOk) {
+      IgnoreError(
+          index->WriteAt(static_cast<int64_t>(entries.size() * kMsgDirIndexEntrySize), appended));
+    }
     return;
   }
   IgnoreError(Files().DeleteFile(place.index_path));  // the rebuild writes it anew

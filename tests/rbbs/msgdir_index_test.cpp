@@ -173,24 +173,32 @@ TEST_F(MsgDirIndexTest, AFifoAmongTheFilesIsPassedOverWithoutWaiting) {
   }
 }
 
-// Whether another node finds LKFILES held each time the index is opened
-// to be written from the start.
-class IndexTruncationWatch : public testing::EnvWrapper {
+// Whether another node finds LKFILES held each time the index is emptied,
+// removed or replaced.
+class IndexChangeWatch : public testing::EnvWrapper {
  public:
-  IndexTruncationWatch(Env* target, std::string index) : EnvWrapper(target), index_(index) {}
+  IndexChangeWatch(Env* target, std::string index) : EnvWrapper(target), index_(index) {}
   int OpenFile(std::string_view p, OpenMode mode, std::unique_ptr<File>* file) override {
-    Watch(p, mode);
+    if (mode == OpenMode::kOutput) Watch(p);
     return EnvWrapper::OpenFile(p, mode, file);
   }
   int OpenPlainFile(std::string_view p, OpenMode mode, std::unique_ptr<File>* file) override {
-    Watch(p, mode);
+    if (mode == OpenMode::kOutput) Watch(p);
     return EnvWrapper::OpenPlainFile(p, mode, file);
+  }
+  int DeleteFile(std::string_view p) override {
+    Watch(p);
+    return EnvWrapper::DeleteFile(p);
+  }
+  int RenameFile(std::string_view from, std::string_view to) override {
+    Watch(to);
+    return EnvWrapper::RenameFile(from, to);
   }
   std::vector<bool> held;
 
  private:
-  void Watch(std::string_view p, OpenMode mode) {
-    if (p != index_ || mode != OpenMode::kOutput) return;
+  void Watch(std::string_view p) {
+    if (p != index_) return;
     std::unique_ptr<File> probe;
     ASSERT_EQ(EnvWrapper::OpenFile("C:\\DOOR\\LKFLAGS", OpenMode::kBinary, &probe), kOk);
     const bool free = probe->TryLock(0, 1);  // the byte of LKFILES
@@ -200,19 +208,21 @@ class IndexTruncationWatch : public testing::EnvWrapper {
   std::string index_;
 };
 
-TEST_F(MsgDirIndexTest, TheIndexIsEmptiedOnlyUnderTheLock) {
+TEST_F(MsgDirIndexTest, TheIndexIsEmptiedOrReplacedOnlyUnderTheLock) {
   h.WriteFile("DOOR/.keep", "");
   Session().HomeDir = "C:\\DOOR";
   OpenFlagsFile(kDoorFlagsTag);
   for (int n : {1, 2, 3}) Put(n);
-  IndexTruncationWatch watch(h.env(), place.index_path);
+  IndexChangeWatch watch(h.env(), place.index_path);
   Door().platform.env = &watch;
   BuildMsgDirIndex(place);
   Put(3, "Renumbered");  // the last entry no longer matches: rebuilt
   RefreshMsgDirIndex(place);
   Door().platform.env = h.env();
   CloseFlagsFiles();
-  EXPECT_EQ(watch.held, (std::vector<bool>{true, true}));
+  // Each build removes the old index and renames the new one into place;
+  // the refresh first removes the index it found out of date.
+  EXPECT_EQ(watch.held, (std::vector<bool>{true, true, true, true, true}));
   EXPECT_EQ(Numbers(), (std::vector<int>{1, 2, 3}));
 }
 
