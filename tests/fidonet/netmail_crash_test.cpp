@@ -127,7 +127,9 @@ TEST_F(NetmailCrashTest, EveryCutOffStateKeepsAPacketTheTosserReadsAndTakesTheNe
         }
         for (const auto& [list, line] :
              {std::pair{kAttachList, attach_line}, std::pair{kRequestList, request_line}}) {
-          if (state.count(list) && !state.at(list).empty()) EXPECT_EQ(state.at(list), line);
+          if (state.count(list) && !state.at(list).empty()) {
+            EXPECT_EQ(state.at(list), line);
+          }
         }
 
         testing::PutFiles(h.env(), initial, changes, state);

@@ -86,7 +86,8 @@ int RecordingEnv::Opened(std::string_view path, OpenMode mode, bool existed, int
 
 int RecordingEnv::DeleteFile(std::string_view path) {
   const int err = EnvWrapper::DeleteFile(path);
-  if (err == kOk && watched_(path)) changes.push_back({FileChange::kDelete, std::string(path)});
+  if (err == kOk && watched_(path))
+    changes.push_back({FileChange::kDelete, std::string(path), 0, {}, {}});
   return err;
 }
 
@@ -156,7 +157,9 @@ FileStates ForEveryCutOff(
 void PutFiles(Env* env, const FileStates& initial, const std::vector<FileChange>& changes,
               const FileStates& files) {
   for (const std::string& path : NamedPaths(initial, changes)) {
-    if (env->FileExists(path)) ASSERT_EQ(env->DeleteFile(path), kOk) << path;
+    if (env->FileExists(path)) {
+      ASSERT_EQ(env->DeleteFile(path), kOk) << path;
+    }
   }
   for (const auto& [path, bytes] : files) {
     std::unique_ptr<File> file;
