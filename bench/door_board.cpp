@@ -95,8 +95,11 @@ std::string ReplyText(int n) {
 
 }  // namespace
 
-DoorBoard::DoorBoard(const std::string& cache_root, const std::string& tools_dir, int conferences)
-    : conferences_(conferences), dir_(cache_root + "/board-" + std::to_string(conferences)) {
+DoorBoard::DoorBoard(const std::string& cache_root, const std::string& tools_dir, int conferences,
+                     int new_messages)
+    : conferences_(conferences), light_new_(new_messages) {
+  dir_ = cache_root + "/board-" + std::to_string(conferences);
+  if (light_new_ > 0) dir_ += "-new" + std::to_string(light_new_);
   OpenOrBuild(tools_dir);
 }
 
@@ -114,15 +117,23 @@ void DoorBoard::OpenOrBuild(const std::string& tools_dir) {
 }
 
 std::string DoorBoard::Label() const {
-  return echo() ? std::to_string(echo_.areas) + "x" + std::to_string(echo_.messages)
-                : std::to_string(conferences_);
+  if (echo()) return std::to_string(echo_.areas) + "x" + std::to_string(echo_.messages);
+  return std::to_string(conferences_) + (light_new_ > 0 ? "/" + std::to_string(light_new_) : "");
 }
 
-int DoorBoard::RbbsMessages() const { return echo() ? kEchoBoardRbbsMessages : kBoardMessages; }
+int DoorBoard::RbbsMessages() const {
+  if (echo()) return kEchoBoardRbbsMessages;
+  return light_new_ > 0 ? kLightBoardOldMessages + NewPerConference() : kBoardMessages;
+}
+
+int DoorBoard::NewPerConference() const {
+  if (echo()) return 0;
+  return light_new_ > 0 ? light_new_ / conferences_ : BoardNewMessages(conferences_);
+}
 
 int DoorBoard::NewMessages() const {
   if (echo()) return std::min(echo_.areas * echo_.messages, kMaxPacketMessages);
-  return conferences_ * BoardNewMessages(conferences_);
+  return conferences_ * NewPerConference();
 }
 
 void DoorBoard::Build(const std::string& tools_dir) const {
@@ -134,8 +145,7 @@ void DoorBoard::Build(const std::string& tools_dir) const {
       " 16 >/dev/null");
   Run(Quoted(tools_dir + "/rbbstool/rbbstool") + " add-user " + Quoted(users) + " '" +
       kBoardCaller + "' --security 10 --last-read " +
-      std::to_string(RbbsMessages() - (echo() ? 0 : BoardNewMessages(conferences_))) +
-      " >/dev/null");
+      std::to_string(RbbsMessages() - NewPerConference()) + " >/dev/null");
   std::mt19937 random(20261223);
   for (int n = 1; n <= conferences_; ++n) {
     const std::string name = dir_ + "/RBBS/" + ConferenceName(n);
@@ -163,6 +173,13 @@ std::vector<std::string> DoorBoard::MessageFiles() const {
   for (int n = 1; n <= conferences_; ++n)
     files.push_back(dir_ + "/RBBS/" + ConferenceName(n) + "M.DEF");
   for (std::string& f : EchoMessageFiles(dir_, echo_)) files.push_back(std::move(f));
+  return files;
+}
+
+std::vector<std::string> DoorBoard::UserFiles() const {
+  std::vector<std::string> files;
+  for (int n = 1; n <= conferences_; ++n)
+    files.push_back(dir_ + "/RBBS/" + ConferenceName(n) + "U.DEF");
   return files;
 }
 

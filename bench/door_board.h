@@ -1,7 +1,8 @@
 #pragma once
 
 // The boards of the whole-program benchmark: N conferences of 5,000
-// messages each, or one RBBS-PC conference with nothing new followed by
+// messages each, N conferences holding few messages besides a given number of
+// new ones in all, or one RBBS-PC conference with nothing new followed by
 // *.MSG echo areas, built once into a cache folder with rbbstool, larkcfg and
 // the generated message files, and copied fresh for every run of the door.
 #include <algorithm>
@@ -19,6 +20,9 @@ inline constexpr int kBoardMessages = 5000;  // per conference
 inline constexpr int kBoardMostNew = 8000;
 inline constexpr int kMaxPacketMessages = 9999;
 inline int BoardNewMessages(int conferences) { return std::min(20, kBoardMostNew / conferences); }
+// On a board of few messages, the old messages in front of each
+// conference's new ones.
+inline constexpr int kLightBoardOldMessages = 20;
 inline constexpr int kBoardReplies = 5000;
 inline constexpr const char* kBoardCaller = "JOHN SMITH";
 inline constexpr const char* kBoardPacketId = "BENCH";
@@ -29,19 +33,24 @@ inline constexpr const char* kLastReplySubject = "LAST OF THE REPLIES";
 class DoorBoard {
  public:
   // The board of `conferences` conferences under `cache_root`, built there
-  // first when missing; `tools_dir` holds rbbstool and larkcfg.
-  DoorBoard(const std::string& cache_root, const std::string& tools_dir, int conferences);
+  // first when missing; `tools_dir` holds rbbstool and larkcfg.  With
+  // `new_messages` above 0 each conference holds kLightBoardOldMessages old
+  // messages and its share of `new_messages` new ones, instead of 5,000.
+  DoorBoard(const std::string& cache_root, const std::string& tools_dir, int conferences,
+            int new_messages = 0);
   // The board of the echo areas.
   DoorBoard(const std::string& cache_root, const std::string& tools_dir, const EchoAreas& echo);
 
   int conferences() const { return conferences_; }  // RBBS-PC conferences
   bool echo() const { return echo_.areas > 0; }
-  // "200", or "20x500" for echo areas.
+  // "200", "200/4000" for 4,000 new messages on few, or "20x500" for echo
+  // areas.
   std::string Label() const;
   // The messages a local /A call extracts.
   int NewMessages() const;
   const std::string& dir() const { return dir_; }
   std::vector<std::string> MessageFiles() const;  // host paths
+  std::vector<std::string> UserFiles() const;     // of the RBBS-PC conferences
   int64_t MessageBytes() const;
 
   // A fresh copy of the board in `run_dir` (emptied first): the message
@@ -61,10 +70,12 @@ class DoorBoard {
  private:
   void OpenOrBuild(const std::string& tools_dir);
   void Build(const std::string& tools_dir) const;
-  int RbbsMessages() const;  // per RBBS-PC conference
+  int RbbsMessages() const;      // per RBBS-PC conference
+  int NewPerConference() const;  // of an RBBS-PC conference
   void WriteReplyPacket(bool alternating) const;
 
   int conferences_;
+  int light_new_ = 0;  // new messages in all on a board of few messages
   EchoAreas echo_;
   std::string dir_;
 };

@@ -3,19 +3,22 @@
 // the same bytes measured in the same run.
 //
 //   door_runs --tools BUILD/tools --cache DIR --door LABEL=PATH [--door ...]
-//             [--boards 200,800] [--echo 1x200,20x500] [--runs 3]
+//             [--boards 200,800,200/4000,800/4000] [--echo 1x200,20x500] [--runs 3]
 //             [--only local,indexed,remote,import,alternating]
 //   door_runs --check-line-writes
 //
 // Workloads: a local /A call (the sysop's screen on a pseudo-terminal), a
 // remote /A call on a socket (a real rz receives the packet), and a local
 // /I import of 5,000 replies, conference by conference and alternating
-// between conferences.  The echo boards (AREASxMESSAGES *.MSG areas) run the
-// local /A call on a fresh board, where the door builds every area's index,
-// and again with the indexes a first call left current.  For each it prints the time to "Welcome",
-// the time to the work's end (the extraction summary, or the last reply posted) and its ratio to
-// the raw cost, the whole call with the silent pauses and the transfer shown apart, and the door's
-// peak resident memory.
+// between conferences.  A board "N" has N conferences of 5,000 messages; a
+// board "N/NEW" has N conferences of few messages with NEW new ones in all,
+// where the door's own work per message and per conference shows beside the
+// raw cost rather than the reading of large files.  The echo boards (AREASxMESSAGES *.MSG areas)
+// run the local /A call on a fresh board, where the door builds every area's index, and again with
+// the indexes a first call left current.  For each it prints the time to "Welcome", the time to the
+// work's end (the extraction summary, or the last reply posted) and its ratio to the raw cost, the
+// whole call with the silent pauses and the transfer shown apart, and the door's peak resident
+// memory.
 //
 // A remote call also sends the caller's line, and its output is unbuffered:
 // each spinner turn of the first-new-message search (one per 6,400-byte
@@ -121,16 +124,11 @@ int64_t FileSize(const std::string& path) {
   return stat(path.c_str(), &st) == 0 ? st.st_size : 0;
 }
 
-int64_t TotalSize(const std::vector<std::string>& files) {
-  int64_t total = 0;
-  for (const std::string& f : files) total += FileSize(f);
-  return total;
-}
-
 // The raw cost of the same bytes: the files read from start to end with a
-// warm page cache, and `write_bytes` written to a new file.
-double RawCost(const std::vector<std::string>& read_files, int64_t write_bytes,
-               const std::string& scratch) {
+// warm page cache, and a new file of each of `write_sizes` written in
+// `scratch_dir`.
+double RawCost(const std::vector<std::string>& read_files, const std::vector<int64_t>& write_sizes,
+               const std::string& scratch_dir) {
   static std::vector<char> buffer(1 << 16);
   const auto start = Clock::now();
   for (const std::string& path : read_files) {
@@ -139,15 +137,19 @@ double RawCost(const std::vector<std::string>& read_files, int64_t write_bytes,
     }
     if (fd >= 0) close(fd);
   }
-  int fd = open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  for (int64_t left = write_bytes; fd >= 0 && left > 0;
-       left -= static_cast<int64_t>(buffer.size())) {
-    if (write(fd, buffer.data(), static_cast<size_t>(std::min<int64_t>(left, buffer.size()))) < 0)
-      break;
+  for (size_t n = 0; n < write_sizes.size(); ++n) {
+    const std::string scratch = scratch_dir + "/RAW" + std::to_string(n) + ".DAT";
+    int fd = open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    for (int64_t left = write_sizes[n]; fd >= 0 && left > 0;
+         left -= static_cast<int64_t>(buffer.size())) {
+      if (write(fd, buffer.data(), static_cast<size_t>(std::min<int64_t>(left, buffer.size()))) < 0)
+        break;
+    }
+    if (fd >= 0) close(fd);
   }
-  if (fd >= 0) close(fd);
   const double seconds = Since(start);
-  unlink(scratch.c_str());
+  for (size_t n = 0; n < write_sizes.size(); ++n)
+    unlink((scratch_dir + "/RAW" + std::to_string(n) + ".DAT").c_str());
   return seconds;
 }
 
@@ -192,7 +194,8 @@ class DoorRun {
       fs::copy_file(board_.ReplyPacket(workload_ == Workload::kImportAlternating),
                     run_dir_ + "/LARK/LOCAL/" + kBoardPacketId + ".REP");
     }
-    const int64_t bases_before = TotalSize(board_.MessageFiles());
+    std::vector<int64_t> bases_before;
+    for (const std::string& f : board_.MessageFiles()) bases_before.push_back(FileSize(f));
     const auto start = Clock::now();
     int line = Start(door);
     if (line < 0) {
@@ -333,20 +336,32 @@ class DoorRun {
       result->error = "the end of the work was not seen";
   }
 
-  double MeasureRaw(int64_t bases_before) const {
-    const std::string scratch = run_dir_ + "/RAW.DAT";
+  // The files of the board read, and as many bytes written as the door
+  // added: what each base grew by in an import, each file of the packet
+  // before it is archived (MESSAGES.DAT and the indexes) in an extraction.
+  double MeasureRaw(const std::vector<int64_t>& bases_before) const {
     std::vector<std::string> files = board_.MessageFiles();
+    for (std::string& f : board_.UserFiles()) files.push_back(std::move(f));
+    std::vector<int64_t> writes;
     if (IsImport(workload_)) {
-      std::vector<std::string> posted;
-      for (const std::string& f : files)
-        posted.push_back(run_dir_ + "/RBBS/" + fs::path(f).filename().string());
-      const int64_t added = TotalSize(posted) - bases_before;
+      const std::vector<std::string> bases = board_.MessageFiles();
+      for (size_t n = 0; n < bases.size(); ++n) {
+        const int64_t added =
+            FileSize(run_dir_ + "/RBBS/" + fs::path(bases[n]).filename().string()) -
+            bases_before[n];
+        if (added > 0) writes.push_back(added);
+      }
       files.push_back(board_.ReplyPacket(workload_ == Workload::kImportAlternating));
-      return RawCost(files, added, scratch);
+      return RawCost(files, writes, run_dir_);
     }
     const std::string work =
         run_dir_ + "/LARK/" + (workload_ == Workload::kRemoteAuto ? "NODE1" : "LOCAL");
-    return RawCost(files, FileSize(work + "/MESSAGES.DAT"), scratch);
+    for (const fs::directory_entry& entry : fs::directory_iterator(work)) {
+      const std::string ext = entry.path().extension().string();
+      if (entry.is_regular_file() && (ext == ".DAT" || ext == ".NDX"))
+        writes.push_back(static_cast<int64_t>(entry.file_size()));
+    }
+    return RawCost(files, writes, run_dir_);
   }
 
   // The caller's line's bytes up to the transfer, sent again the way the
@@ -378,7 +393,10 @@ double Median(std::vector<double> values) {
 }
 
 struct Options : DoorOptions {
-  std::vector<int> boards = {200, 800};
+  struct Board {
+    int conferences, new_messages;  // new_messages 0: 5,000 messages each
+  };
+  std::vector<Board> boards = {{200, 0}, {800, 0}, {200, 4000}, {800, 4000}};
   std::vector<EchoAreas> echo_boards = {{1, 200}, {20, 500}};
   std::string only;  // workload keys, empty for all
 };
@@ -401,7 +419,11 @@ bool ParseOptions(int argc, char** argv, Options* o) {
     } else if (key == "--boards") {
       o->boards.clear();
       std::stringstream list(value);
-      for (std::string n; std::getline(list, n, ',');) o->boards.push_back(std::atoi(n.c_str()));
+      for (std::string n; std::getline(list, n, ',');) {
+        const size_t slash = n.find('/');
+        o->boards.push_back({std::atoi(n.c_str()),
+                             slash == std::string::npos ? 0 : std::atoi(n.c_str() + slash + 1)});
+      }
     } else {
       return false;
     }
@@ -477,7 +499,7 @@ int Main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, &options)) {
     std::cerr << "usage: door_runs --tools BUILD/tools --cache DIR --door LABEL=PATH [--door ...] "
-                 "[--boards 200,800] [--echo 1x200,20x500] [--runs N] "
+                 "[--boards 200,800,200/4000,800/4000] [--echo 1x200,20x500] [--runs N] "
                  "[--only local,indexed,remote,import,alternating]\n"
                  "       door_runs --check-line-writes\n";
     return 2;
@@ -487,8 +509,8 @@ int Main(int argc, char** argv) {
               "board", "Welcome ms", "work s", "raw s", "x raw", "line raw s", "x raw+line",
               "call s", "pauses s", "xfer s", "RSS MB");
   bool all_ok = true;
-  for (int conferences : options.boards) {
-    const DoorBoard board(options.cache, options.tools, conferences);
+  for (const Options::Board& shape : options.boards) {
+    const DoorBoard board(options.cache, options.tools, shape.conferences, shape.new_messages);
     all_ok &= RunBoard(board,
                        {Workload::kLocalAuto, Workload::kRemoteAuto, Workload::kImportInOrder,
                         Workload::kImportAlternating},
