@@ -244,6 +244,13 @@ class PosixEnv : public Env {
   // open() of the resolved path, keeping the folder's listing right.
   int OpenHost(const Resolved& r, int flags, bool plain, int* fd);
   int Resolve(std::string_view dos_path, Resolved* out);
+  // The drive and the normalized names below its root that `dos_path` names;
+  // the error Resolve gives for a path it cannot take.
+  int ParseParts(std::string_view dos_path, char* drive, std::vector<std::string>* parts);
+  // Opens an existing file by its path exactly as written, without opening
+  // anything that is not a file the door may open in `mode`; -1 when the
+  // path must be resolved first.
+  int OpenAsWritten(std::string_view dos_path, OpenMode mode, int flags);
   // Resolves `parts` below the drive root in `out->host` when every folder
   // on the way is there exactly as written; false otherwise.
   bool ResolveAsWritten(const std::vector<std::string>& parts, Resolved* out);
@@ -326,19 +333,26 @@ bool PosixEnv::ResolveAsWritten(const std::vector<std::string>& parts, Resolved*
   return true;
 }
 
-int PosixEnv::Resolve(std::string_view dos_path, Resolved* out) {
-  *out = Resolved{};
+int PosixEnv::ParseParts(std::string_view dos_path, char* drive,
+                         std::vector<std::string>* parts) {
   if (dos_path.find('\0') != std::string_view::npos) return kBadFileName;
   DosPath path = ParseDosPath(dos_path);
-  char drive = path.drive != 0 ? path.drive : current_;
-  const DriveMap::Drive* mapped = drives_.Find(drive);
-  if (mapped == nullptr) return kDeviceUnavailable;
-  std::vector<std::string> parts = NormalizeDosParts(path, cwd_[Slot(drive)]);
-  for (const std::string& part : parts) {
+  *drive = path.drive != 0 ? path.drive : current_;
+  if (drives_.Find(*drive) == nullptr) return kDeviceUnavailable;
+  *parts = NormalizeDosParts(path, cwd_[Slot(*drive)]);
+  for (const std::string& part : *parts) {
     if (HasDosWildcards(part)) return kBadFileName;
   }
+  return kOk;
+}
+
+int PosixEnv::Resolve(std::string_view dos_path, Resolved* out) {
+  *out = Resolved{};
+  char drive = 0;
+  std::vector<std::string> parts;
+  if (int rc = ParseParts(dos_path, &drive, &parts); rc != kOk) return rc;
   out->drive = drive;
-  out->host = mapped->root;
+  out->host = drives_.Find(drive)->root;
   if (parts.empty()) {
     struct stat st {};
     out->mode = stat(out->host.c_str(), &st) == 0 ? st.st_mode : 0;
@@ -413,6 +427,14 @@ int PosixEnv::Open(std::string_view dos_path, OpenMode mode, bool plain,
   // Not waiting in open() for the other end of a FIFO; the descriptor is
   // made blocking again once it is known to be a regular file.
   if (plain) flags |= O_NOFOLLOW | O_NONBLOCK;
+  // A plain-file open looks at what it opens, and an exclusive create must
+  // not find the name: both go the resolving way.
+  if (!plain && mode != OpenMode::kCreateNew) {
+    if (int fd = OpenAsWritten(dos_path, mode, flags); fd >= 0) {
+      *file = std::make_unique<PosixFile>(fd, mode);
+      return kOk;
+    }
+  }
   Resolved r;
   if (int rc = Resolve(dos_path, &r); rc != kOk) return rc;
   if (r.parts.empty()) return kPathFileAccess;  // the drive root itself
@@ -461,6 +483,30 @@ int PosixEnv::OpenHost(const Resolved& r, int flags, bool plain, int* fd) {
   // A link (ELOOP) or a FIFO without a reader (ENXIO) is not a plain file.
   if (plain && (open_errno == ELOOP || open_errno == ENXIO)) return kPathFileAccess;
   return MissingError(r, open_errno);
+}
+
+// A path whose every name is there as written resolves to itself (an exact
+// name wins at every step of the walk), so opening it as written, without
+// creating, opens what the resolved path would: the lookup before the open
+// is saved.  Whatever that open refuses or does not find goes the resolving
+// way, which creates, finds another letter case and gives the error.
+int PosixEnv::OpenAsWritten(std::string_view dos_path, OpenMode mode, int flags) {
+  char drive = 0;
+  std::vector<std::string> parts;
+  if (ParseParts(dos_path, &drive, &parts) != kOk || parts.empty()) return -1;
+  std::string path = drives_.Find(drive)->root;
+  for (const std::string& part : parts) path = JoinHost(path, part);
+  const int fd = open(path.c_str(), flags & ~O_CREAT, 0666);
+  if (fd < 0) return -1;
+  // A folder opened for reading, or anything but a plain file for update.
+  struct stat st {};
+  const bool checked = mode == OpenMode::kInput || mode == OpenMode::kUpdate;
+  if (checked && (fstat(fd, &st) != 0 ||
+                  (mode == OpenMode::kInput ? S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)))) {
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 bool PosixEnv::FileExists(std::string_view dos_path) {

@@ -246,6 +246,46 @@ TEST_F(PosixEnvTest, UpdateModeReadsAndWritesOnlyAnExistingFile) {
   EXPECT_EQ(names, (std::vector<std::string>{"LINKED.DEF", "Main.Def"}));
 }
 
+// Names on disk exactly as written are opened without resolving first; what
+// such an open must not take gets the same answer as through the walk.
+TEST_F(PosixEnvTest, NamesAsWrittenOpenOnlyWhatTheModeTakes) {
+  dir_.MakeDir("EXACT");
+  dir_.MakeDir("EXACT/SUB");
+  dir_.Write("EXACT/FILE.DEF", "ABC");
+  ASSERT_EQ(mkfifo(dir_.Sub("EXACT/PIPE.DEF").c_str(), 0644), 0);
+  std::filesystem::create_symlink("SUB", dir_.Sub("EXACT/FOLDER.LNK"));
+  std::filesystem::create_symlink("NOWHERE", dir_.Sub("EXACT/DANGLING.DEF"));
+  struct Case {
+    const char* path;
+    OpenMode mode;
+    int expected;
+  } cases[] = {
+      {"EXACT\\FILE.DEF", OpenMode::kUpdate, kOk},
+      {"EXACT\\FILE.DEF", OpenMode::kInput, kOk},
+      {"EXACT\\SUB", OpenMode::kUpdate, kFileNotFound},
+      {"EXACT\\PIPE.DEF", OpenMode::kUpdate, kFileNotFound},
+      {"EXACT\\FOLDER.LNK", OpenMode::kUpdate, kFileNotFound},
+      {"EXACT\\DANGLING.DEF", OpenMode::kUpdate, kFileNotFound},
+      {"EXACT\\SUB", OpenMode::kInput, kPathFileAccess},
+      {"EXACT\\FOLDER.LNK", OpenMode::kInput, kPathFileAccess},
+      {"EXACT\\SUB", OpenMode::kRandom, kPathFileAccess},
+      {"EXACT\\SUB", OpenMode::kAppend, kPathFileAccess},
+      {"EXACT\\FILE.DEF\\X", OpenMode::kUpdate, kPathNotFound},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<File> file;
+    EXPECT_EQ(env_->OpenFile(c.path, c.mode, &file), c.expected) << c.path;
+    EXPECT_EQ(file != nullptr, c.expected == kOk) << c.path;
+  }
+  EXPECT_FALSE(dir_.Exists("EXACT/NOWHERE"));
+  // Opened as written for appending, a file keeps what it had.
+  std::unique_ptr<File> file;
+  ASSERT_EQ(env_->OpenFile("EXACT\\FILE.DEF", OpenMode::kAppend, &file), kOk);
+  EXPECT_EQ(file->Append("D"), kOk);
+  file.reset();
+  EXPECT_EQ(dir_.Read("EXACT/FILE.DEF"), "ABCD");
+}
+
 TEST_F(PosixEnvTest, ReportsDosErrorNumbers) {
   dir_.Write("FILE.TXT", "x");
   dir_.MakeDir("SUB");
