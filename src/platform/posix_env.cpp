@@ -73,7 +73,14 @@ int ErrnoError() { return DosErrorFromErrno(errno); }
 
 class PosixFile : public File {
  public:
-  PosixFile(int fd, OpenMode mode) : fd_(fd), mode_(mode) {}
+  // `opened` is what fstat said of the file as it was opened, when it was
+  // asked; null when not.
+  PosixFile(int fd, OpenMode mode, const struct stat* opened) : fd_(fd), mode_(mode) {
+    if (opened == nullptr) return;
+    regular_ = S_ISREG(opened->st_mode);
+    size_at_open_ = opened->st_size;
+    size_fresh_ = true;
+  }
   ~PosixFile() override { close(fd_); }
 
   [[nodiscard]] int ReadAt(int64_t offset, size_t n, std::string* out) override {
@@ -82,6 +89,7 @@ class PosixFile : public File {
       return kBadFileMode;
     }
     // The bytes the buffer already holds are read over, not cleared first.
+    size_fresh_ = false;
     out->resize(n);
     size_t done = 0;
     while (done < n) {
@@ -94,6 +102,8 @@ class PosixFile : public File {
       }
       if (got == 0) break;
       done += static_cast<size_t>(got);
+      // A plain file reads short only at its end: no second read to hear it.
+      if (regular_) break;
     }
     out->resize(done);
     return kOk;
@@ -101,6 +111,7 @@ class PosixFile : public File {
 
   [[nodiscard]] int WriteAt(int64_t offset, std::string_view data) override {
     if (!CanWrite() || mode_ == OpenMode::kAppend) return kBadFileMode;
+    size_fresh_ = false;
     size_t done = 0;
     while (done < data.size()) {
       ssize_t put =
@@ -117,6 +128,7 @@ class PosixFile : public File {
   // it would move positioned writes too.
   [[nodiscard]] int Append(std::string_view data) override {
     if (!CanWrite()) return kBadFileMode;
+    size_fresh_ = false;
     if (mode_ == OpenMode::kAppend) return WriteAll(data);  // opened with O_APPEND
     int flags = fcntl(fd_, F_GETFL);
     if (flags < 0) return ErrnoError();
@@ -127,7 +139,14 @@ class PosixFile : public File {
     return rc;
   }
 
+  // Asked before anything is read or written, the length is the one the
+  // open has just seen.
   [[nodiscard]] int Size(int64_t* size) override {
+    if (size_fresh_) {
+      size_fresh_ = false;
+      *size = size_at_open_;
+      return kOk;
+    }
     struct stat st {};
     if (fstat(fd_, &st) != 0) return ErrnoError();
     *size = st.st_size;
@@ -136,6 +155,7 @@ class PosixFile : public File {
 
   [[nodiscard]] int Truncate(int64_t size) override {
     if (!CanWrite()) return kBadFileMode;
+    size_fresh_ = false;
     return ftruncate(fd_, size) == 0 ? kOk : ErrnoError();
   }
 
@@ -173,6 +193,9 @@ class PosixFile : public File {
 
   int fd_;
   OpenMode mode_;
+  bool regular_ = false;  // known to be a plain file
+  int64_t size_at_open_ = 0;
+  bool size_fresh_ = false;  // nothing read or written since the open
 };
 
 // A DOS path resolved to the host.
@@ -249,8 +272,9 @@ class PosixEnv : public Env {
   int ParseParts(std::string_view dos_path, char* drive, std::vector<std::string>* parts);
   // Opens an existing file by its path exactly as written, without opening
   // anything that is not a file the door may open in `mode`; -1 when the
-  // path must be resolved first.
-  int OpenAsWritten(std::string_view dos_path, OpenMode mode, int flags);
+  // path must be resolved first.  `opened` gets what fstat said of it, when
+  // the mode asked (st_mode 0 when not).
+  int OpenAsWritten(std::string_view dos_path, OpenMode mode, int flags, struct stat* opened);
   // Resolves `parts` below the drive root in `out->host` when every folder
   // on the way is there exactly as written; false otherwise.
   bool ResolveAsWritten(const std::vector<std::string>& parts, Resolved* out);
@@ -333,8 +357,7 @@ bool PosixEnv::ResolveAsWritten(const std::vector<std::string>& parts, Resolved*
   return true;
 }
 
-int PosixEnv::ParseParts(std::string_view dos_path, char* drive,
-                         std::vector<std::string>* parts) {
+int PosixEnv::ParseParts(std::string_view dos_path, char* drive, std::vector<std::string>* parts) {
   if (dos_path.find('\0') != std::string_view::npos) return kBadFileName;
   DosPath path = ParseDosPath(dos_path);
   *drive = path.drive != 0 ? path.drive : current_;
@@ -427,11 +450,12 @@ int PosixEnv::Open(std::string_view dos_path, OpenMode mode, bool plain,
   // Not waiting in open() for the other end of a FIFO; the descriptor is
   // made blocking again once it is known to be a regular file.
   if (plain) flags |= O_NOFOLLOW | O_NONBLOCK;
+  struct stat st {};
   // A plain-file open looks at what it opens, and an exclusive create must
   // not find the name: both go the resolving way.
   if (!plain && mode != OpenMode::kCreateNew) {
-    if (int fd = OpenAsWritten(dos_path, mode, flags); fd >= 0) {
-      *file = std::make_unique<PosixFile>(fd, mode);
+    if (int fd = OpenAsWritten(dos_path, mode, flags, &st); fd >= 0) {
+      *file = std::make_unique<PosixFile>(fd, mode, st.st_mode != 0 ? &st : nullptr);
       return kOk;
     }
   }
@@ -451,14 +475,14 @@ int PosixEnv::Open(std::string_view dos_path, OpenMode mode, bool plain,
   if (int rc = OpenHost(r, flags, plain, &fd); rc != kOk) return rc;
   // A directory opened for writing fails with EISDIR (75) already; only one
   // opened for reading needs looking at.
-  struct stat st {};
+  st = {};
   if ((mode == OpenMode::kInput || plain) &&
       (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (plain && !S_ISREG(st.st_mode)))) {
     close(fd);
     return kPathFileAccess;
   }
   if (plain) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  *file = std::make_unique<PosixFile>(fd, mode);
+  *file = std::make_unique<PosixFile>(fd, mode, st.st_mode != 0 ? &st : nullptr);
   return kOk;
 }
 
@@ -490,7 +514,8 @@ int PosixEnv::OpenHost(const Resolved& r, int flags, bool plain, int* fd) {
 // creating, opens what the resolved path would: the lookup before the open
 // is saved.  Whatever that open refuses or does not find goes the resolving
 // way, which creates, finds another letter case and gives the error.
-int PosixEnv::OpenAsWritten(std::string_view dos_path, OpenMode mode, int flags) {
+int PosixEnv::OpenAsWritten(std::string_view dos_path, OpenMode mode, int flags,
+                            struct stat* opened) {
   char drive = 0;
   std::vector<std::string> parts;
   if (ParseParts(dos_path, &drive, &parts) != kOk || parts.empty()) return -1;
@@ -499,10 +524,11 @@ int PosixEnv::OpenAsWritten(std::string_view dos_path, OpenMode mode, int flags)
   const int fd = open(path.c_str(), flags & ~O_CREAT, 0666);
   if (fd < 0) return -1;
   // A folder opened for reading, or anything but a plain file for update.
-  struct stat st {};
+  *opened = {};
   const bool checked = mode == OpenMode::kInput || mode == OpenMode::kUpdate;
-  if (checked && (fstat(fd, &st) != 0 ||
-                  (mode == OpenMode::kInput ? S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)))) {
+  if (checked &&
+      (fstat(fd, opened) != 0 ||
+       (mode == OpenMode::kInput ? S_ISDIR(opened->st_mode) : !S_ISREG(opened->st_mode)))) {
     close(fd);
     return -1;
   }

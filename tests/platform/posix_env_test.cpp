@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -284,6 +285,42 @@ TEST_F(PosixEnvTest, NamesAsWrittenOpenOnlyWhatTheModeTakes) {
   EXPECT_EQ(file->Append("D"), kOk);
   file.reset();
   EXPECT_EQ(dir_.Read("EXACT/FILE.DEF"), "ABCD");
+}
+
+// Reads and lengths follow the file as it is now, whatever another program
+// or the file's own writes did since the open.
+TEST_F(PosixEnvTest, ReadsAndLengthsFollowTheFile) {
+  for (OpenMode mode : {OpenMode::kUpdate, OpenMode::kRandom, OpenMode::kInput}) {
+    dir_.Write("GROW.DAT", "ABC");
+    std::unique_ptr<File> file;
+    ASSERT_EQ(env_->OpenFile("GROW.DAT", mode, &file), kOk);
+    int64_t size = 0;
+    ASSERT_EQ(file->Size(&size), kOk);
+    EXPECT_EQ(size, 3);
+    std::string data;
+    ASSERT_EQ(file->ReadAt(1, 100, &data), kOk);
+    EXPECT_EQ(data, "BC");
+    {
+      std::ofstream other(dir_.Sub("GROW.DAT"), std::ios::binary | std::ios::app);
+      other << "DE";
+    }
+    ASSERT_EQ(file->Size(&size), kOk);
+    EXPECT_EQ(size, 5);
+    ASSERT_EQ(file->ReadAt(0, 100, &data), kOk);
+    EXPECT_EQ(data, "ABCDE");
+    if (mode == OpenMode::kInput) continue;
+    ASSERT_EQ(file->WriteAt(5, "F"), kOk);
+    ASSERT_EQ(file->Size(&size), kOk);
+    EXPECT_EQ(size, 6);
+  }
+  // Written before its length is first asked, a file tells the new length.
+  dir_.Write("GROW.DAT", "ABC");
+  std::unique_ptr<File> file;
+  ASSERT_EQ(env_->OpenFile("GROW.DAT", OpenMode::kUpdate, &file), kOk);
+  ASSERT_EQ(file->Append("DEFG"), kOk);
+  int64_t size = 0;
+  ASSERT_EQ(file->Size(&size), kOk);
+  EXPECT_EQ(size, 7);
 }
 
 TEST_F(PosixEnvTest, ReportsDosErrorNumbers) {
