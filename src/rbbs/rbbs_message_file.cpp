@@ -74,45 +74,6 @@ int64_t MessageDataEnd(int64_t file_length, const RbbsCheckpoint& checkpoint, bo
   return std::min(file_length, free_start);
 }
 
-int WalkMessageHeaders(File& file, int64_t start_offset, int64_t data_end,
-                       const HeaderVisitor& visitor, const ScanPoll& poll, bool* abandoned) {
-  const int64_t record = kRbbsRecordSize;
-  if (abandoned) *abandoned = false;
-  std::string scratch;
-  std::string_view chunk;
-  RbbsMessageHeader header;  // one record buffer for the whole walk
-  int64_t position = start_offset;
-  while (data_end - position >= record) {
-    if (poll && poll()) {
-      if (abandoned) *abandoned = true;
-      return kOk;
-    }
-    const int64_t chunk_start = position;
-    const int64_t count = std::min<int64_t>(kScanChunkRecords, (data_end - position) / record);
-    int err =
-        ReadExactView(file, chunk_start, static_cast<size_t>(count * record), &scratch, &chunk);
-    if (err != kOk) return err;
-    int64_t i = 1;
-    while (i <= count) {
-      // A copy of a fixed size, into the header's own bytes: a few vector
-      // moves instead of a general copy for each of the file's headers.
-      std::memcpy(header.record().mutable_bytes().data(),
-                  chunk.data() + static_cast<size_t>((i - 1) * record), kRbbsRecordSize);
-      HeaderWalkStep step;
-      step.offset = chunk_start + (i - 1) * record;
-      step.header = &header;
-      const int32_t blocks = header.BlockCount();
-      step.valid = RbbsMessageHeader::StartsMessage(header.ActiveFlag(), blocks);
-      i += step.valid ? blocks : 1;
-      if (!visitor(step)) return kOk;
-    }
-    // A message running past the chunk end is skipped whole: the next chunk
-    // starts at the header that follows it.
-    position = chunk_start + (i - 1) * record;
-  }
-  return kOk;
-}
-
 FindResult FindMessageAfter(File& file, int64_t start_offset, int64_t data_end, int32_t number,
                             const ScanPoll& poll) {
   FindResult result;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -133,17 +135,54 @@ int64_t MessageDataEnd(int64_t file_length, const RbbsCheckpoint& checkpoint, bo
 // record the record following it) and returns false to stop the walk.  `poll`
 // runs before each chunk is read and returns true to abandon the walk; the
 // visitor must not read the file (the chunk may be the file's own buffer).
-// Returns 0, or the error of a failed read.  Memory: one chunk buffer.
+// Returns 0, or the error of a failed read.  Memory: one chunk buffer.  The
+// visitor is called directly, not through a function object: it runs for
+// every header of the file.
 struct HeaderWalkStep {
   int64_t offset = 0;
   const RbbsMessageHeader* header = nullptr;
   bool valid = false;
 };
-using HeaderVisitor = std::function<bool(const HeaderWalkStep&)>;
 using ScanPoll = std::function<bool()>;
-int WalkMessageHeaders(File& file, int64_t start_offset, int64_t data_end,
-                       const HeaderVisitor& visitor, const ScanPoll& poll = {},
-                       bool* abandoned = nullptr);
+template <typename Visitor>
+int WalkMessageHeaders(File& file, int64_t start_offset, int64_t data_end, const Visitor& visitor,
+                       const ScanPoll& poll = {}, bool* abandoned = nullptr) {
+  const int64_t record = kRbbsRecordSize;
+  if (abandoned) *abandoned = false;
+  std::string scratch;
+  std::string_view chunk;
+  RbbsMessageHeader header;  // one record buffer for the whole walk
+  int64_t position = start_offset;
+  while (data_end - position >= record) {
+    if (poll && poll()) {
+      if (abandoned) *abandoned = true;
+      return kOk;
+    }
+    const int64_t chunk_start = position;
+    const int64_t count = std::min<int64_t>(kScanChunkRecords, (data_end - position) / record);
+    int err =
+        ReadExactView(file, chunk_start, static_cast<size_t>(count * record), &scratch, &chunk);
+    if (err != kOk) return err;
+    int64_t i = 1;
+    while (i <= count) {
+      // A copy of a fixed size, into the header's own bytes: a few vector
+      // moves instead of a general copy for each of the file's headers.
+      std::memcpy(header.record().mutable_bytes().data(),
+                  chunk.data() + static_cast<size_t>((i - 1) * record), kRbbsRecordSize);
+      HeaderWalkStep step;
+      step.offset = chunk_start + (i - 1) * record;
+      step.header = &header;
+      const int32_t blocks = header.BlockCount();
+      step.valid = RbbsMessageHeader::StartsMessage(header.ActiveFlag(), blocks);
+      i += step.valid ? blocks : 1;
+      if (!visitor(step)) return kOk;
+    }
+    // A message running past the chunk end is skipped whole: the next chunk
+    // starts at the header that follows it.
+    position = chunk_start + (i - 1) * record;
+  }
+  return kOk;
+}
 
 enum class FindOutcome {
   kFound,    // offset names the header of the message
