@@ -9,9 +9,9 @@
 #include <stdexcept>
 
 #include "bench_message_file.h"
-#include "profile/door_user_record.h"
 #include "qwk/qwk_header.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/door_user_record.h"
 
 namespace lark::bench {
 

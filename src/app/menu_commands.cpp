@@ -1,9 +1,9 @@
 #include "app/menu_commands.h"
 
 #include "profile/configuration_menu.h"
-#include "profile/door_user_session.h"
 #include "qwk/mail_packet_command.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/door_user_session.h"
 #include "rbbs/rbbs_message_file.h"
 #include "rbbs/select_conference.h"
 #include "reader/post_message_command.h"

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "profile/door_user_session.h"
 #include "profile/new_caller.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/door_user_session.h"
 #include "rbbs/select_conference.h"
 
 #include "session/caller_input.h"

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/text.h"
-#include "profile/door_user_session.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/door_user_session.h"
 #include "rbbs/select_conference.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"

@@ -4,9 +4,9 @@
 
 #include "platform/text.h"
 #include "profile/alias_choice.h"
-#include "profile/door_user_session.h"
 #include "rbbs/conference_membership.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/door_user_session.h"
 #include "rbbs/select_conference.h"
 #include "session/door_context.h"
 #include "session/door_log.h"

@@ -4,7 +4,7 @@
 #include "platform/text.h"
 #include "profile/conference_selection.h"
 #include "profile/configuration_menu.h"
-#include "profile/door_user_session.h"
+#include "rbbs/door_user_session.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "platform/text_file.h"
-#include "profile/door_user_session.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/door_user_session.h"
 #include "session/door_context.h"
 #include "session/file_open.h"
 #include "session/side_files.h"

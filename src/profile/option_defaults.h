@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "profile/door_user_record.h"
+#include "rbbs/door_user_record.h"
 
 // A caller's first options: taken from the side file ".OPT" when the sysop
 // has one, else the door's own defaults.

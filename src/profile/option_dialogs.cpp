@@ -7,7 +7,7 @@
 
 #include "platform/text.h"
 #include "profile/configuration_hooks.h"
-#include "profile/door_user_session.h"
+#include "rbbs/door_user_session.h"
 #include "session/caller_input.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"

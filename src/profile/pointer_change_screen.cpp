@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "platform/text.h"
-#include "profile/door_user_record.h"
-#include "profile/door_user_session.h"
 #include "profile/input_words.h"
 #include "profile/pointer_answers.h"
 #include "rbbs/callers_record_update.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/door_user_record.h"
+#include "rbbs/door_user_session.h"
 #include "rbbs/message_base.h"
 #include "rbbs/rbbs_pointers.h"
 #include "rbbs/select_conference.h"

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "profile/door_user_record.h"
 #include "qwk/packet_list.h"
+#include "rbbs/door_user_record.h"
 
 // The extraction run: the first half of a mail download.  It deletes the
 // previous packet, walks every conference the caller scans, takes the

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "profile/door_user_session.h"
 #include "qwk/download_flow.h"
 #include "qwk/packet_extras.h"
+#include "rbbs/door_user_session.h"
 #include "session/door_context.h"
 
 namespace lark {

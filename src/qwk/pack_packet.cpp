@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "platform/text.h"
-#include "profile/door_user_session.h"
-#include "qwk/archiver_list.h"
+#include "profile/archiver_list.h"
 #include "qwk/text_packet.h"
 #include "qwk/toreader_ext.h"
 #include "qwk/transfer_commands.h"
+#include "rbbs/door_user_session.h"
 #include "session/caller_input.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "profile/door_user_record.h"
+#include "rbbs/door_user_record.h"
 #include "session/door_context.h"
 
 namespace lark {

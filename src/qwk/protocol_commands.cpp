@@ -1,7 +1,7 @@
 #include "qwk/protocol_commands.h"
 
-#include "qwk/macro_text.h"
-#include "qwk/protocol_check.h"
+#include "profile/macro_text.h"
+#include "profile/protocol_check.h"
 #include "qwk/transfer_commands.h"
 #include "session/door_context.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/text.h"
-#include "profile/door_user_session.h"
 #include "rbbs/conference_membership.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/door_user_session.h"
 #include "rbbs/message_base.h"
 #include "rbbs/rbbs_pointers.h"
 #include "rbbs/select_conference.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/plain_file.h"
-#include "profile/door_user_session.h"
+#include "rbbs/door_user_session.h"
 #include "reply/reply_file_stamp.h"
 #include "reply/reply_packet_names.h"
 #include "reply/reply_routing.h"

@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "platform/text.h"
-#include "profile/door_user_record.h"
-#include "profile/door_user_session.h"
 #include "profile/pointer_answers.h"
 #include "rbbs/callers_record_update.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/door_user_record.h"
+#include "rbbs/door_user_session.h"
 #include "rbbs/message_base.h"
 #include "rbbs/select_conference.h"
 #include "reply/control_messages.h"

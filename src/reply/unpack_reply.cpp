@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "platform/text.h"
-#include "profile/door_user_session.h"
+#include "profile/archiver_list.h"
 #include "qwk/archive_type.h"
-#include "qwk/archiver_list.h"
 #include "qwk/qwke.h"
 #include "qwk/transfer_commands.h"
+#include "rbbs/door_user_session.h"
 #include "reply/process_reply_file.h"
 #include "reply/reply_extraction.h"
 #include "reply/reply_packet_names.h"

@@ -4,9 +4,9 @@
 
 #include "app/door_parts.h"
 #include "profile/configuration_hooks.h"
-#include "profile/door_user_session.h"
 #include "qwk/extraction_run.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/door_user_session.h"
 #include "session/door_context.h"
 #include "support/door_harness.h"
 

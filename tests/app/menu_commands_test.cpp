@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "profile/door_user_session.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/door_user_session.h"
 #include "rbbs/rbbs_raw.h"
 #include "session/door_context.h"
 #include "support/door_harness.h"

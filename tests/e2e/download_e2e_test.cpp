@@ -19,8 +19,8 @@
 
 #include "e2e/caller_line.h"
 #include "platform/temp_dir.h"
-#include "profile/door_user_record.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/door_user_record.h"
 #include "rbbs/rbbs_message_file.h"
 #include "session/config_text.h"
 #include "session/session_test_support.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fidonet/netmail_fixture.h"
-#include "profile/door_user_session.h"
+#include "rbbs/door_user_session.h"
 #include "rbbs/rbbs_raw.h"
 #include "reply/reply_routing.h"
 #include "reply/reply_test_support.h"

@@ -7,8 +7,8 @@
 
 #include "app/door_parts.h"
 #include "platform/text.h"
-#include "profile/door_user_session.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/door_user_session.h"
 #include "rbbs/rbbs_raw.h"
 #include "session/door_context.h"
 #include "support/door_harness.h"

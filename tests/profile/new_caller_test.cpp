@@ -10,9 +10,9 @@
 
 #include "app/door_parts.h"
 #include "platform/text.h"
-#include "profile/door_user_session.h"
 #include "rbbs/conference_fixture.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/door_user_session.h"
 #include "scripted_caller.h"
 #include "session/door_context.h"
 #include "session/session_test_support.h"

@@ -12,9 +12,9 @@
 
 #include "platform/text.h"
 #include "profile/configuration_hooks.h"
-#include "profile/door_user_session.h"
 #include "rbbs/conference_fixture.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/door_user_session.h"
 #include "session/caller_input.h"
 #include "session/door_context.h"
 #include "support/door_harness.h"

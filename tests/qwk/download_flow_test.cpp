@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "platform/text.h"
-#include "profile/door_user_session.h"
 #include "qwk/archive_type.h"
 #include "qwk/extraction_fixture.h"
 #include "qwk/mail_packet_command.h"
 #include "qwk/pack_packet.h"
 #include "qwk/transfer_time.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/door_user_session.h"
 #include "rbbs/rbbs_message_file.h"
 #include "rbbs/rbbs_user_record.h"
 #include "support/env_wrapper.h"

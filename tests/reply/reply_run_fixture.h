@@ -12,9 +12,9 @@
 
 #include "platform/text.h"
 #include "post_test_support.h"
-#include "profile/door_user_session.h"
 #include "rbbs/conference_fixture.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/door_user_session.h"
 #include "rbbs/rbbs_raw.h"
 #include "reply/reply_routing.h"
 #include "reply_test_support.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "profile/door_user_session.h"
+#include "rbbs/door_user_session.h"
 #include "session/door_context.h"
 #include "support/env_wrapper.h"
 #include "upload_test_support.h"

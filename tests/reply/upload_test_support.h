@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/dos_commands_dir.h"
-#include "profile/door_user_record.h"
-#include "profile/door_user_session.h"
+#include "rbbs/door_user_record.h"
+#include "rbbs/door_user_session.h"
 #include "reply_run_fixture.h"
 #include "session/door_context.h"
 #include "zip_builder.h"

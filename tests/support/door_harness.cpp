@@ -13,8 +13,8 @@
 #include "app/door_parts.h"
 #include "platform/posix_env.h"
 #include "profile/configuration_hooks.h"
-#include "profile/door_user_session.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/door_user_session.h"
 #include "session/config_text.h"
 
 namespace lark::testing {

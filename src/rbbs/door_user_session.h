@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "profile/door_user_file.h"
-#include "profile/door_user_record.h"
+#include "rbbs/door_user_file.h"
+#include "rbbs/door_user_record.h"
 
 // The caller's door user record for the call: loaded once at start-up,
 // changed in memory by the options screens, stored by SaveDoorUser (whole

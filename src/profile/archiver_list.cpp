@@ -1,9 +1,9 @@
-#include "qwk/archiver_list.h"
+#include "profile/archiver_list.h"
 
 #include <algorithm>
 
 #include "platform/text.h"
-#include "qwk/macro_text.h"
+#include "profile/macro_text.h"
 #include "session/door_context.h"
 
 namespace lark {

@@ -1,4 +1,4 @@
-#include "profile/door_user_session.h"
+#include "rbbs/door_user_session.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "qwk/archiver_list.h"
+#include "profile/archiver_list.h"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "qwk_temp_door.h"
+#include "qwk/qwk_temp_door.h"
 #include "session/door_context.h"
 
 namespace lark {

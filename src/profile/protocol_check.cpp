@@ -1,4 +1,4 @@
-#include "qwk/protocol_check.h"
+#include "profile/protocol_check.h"
 
 #include <cctype>
 

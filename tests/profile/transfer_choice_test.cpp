@@ -1,4 +1,4 @@
-#include "qwk/transfer_choice.h"
+#include "profile/transfer_choice.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

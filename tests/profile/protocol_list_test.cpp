@@ -1,11 +1,11 @@
-#include "qwk/protocol_list.h"
+#include "profile/protocol_list.h"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "qwk_temp_door.h"
+#include "qwk/qwk_temp_door.h"
 
 namespace lark {
 namespace {

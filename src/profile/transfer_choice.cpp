@@ -1,12 +1,12 @@
-#include "qwk/transfer_choice.h"
+#include "profile/transfer_choice.h"
 
 #include <string_view>
 #include <vector>
 
 #include "platform/text.h"
-#include "qwk/archiver_list.h"
-#include "qwk/protocol_check.h"
-#include "qwk/protocol_list.h"
+#include "profile/archiver_list.h"
+#include "profile/protocol_check.h"
+#include "profile/protocol_list.h"
 #include "session/caller_input.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"

@@ -1,4 +1,4 @@
-#include "profile/door_user_file.h"
+#include "rbbs/door_user_file.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "qwk/protocol_list.h"
+#include "profile/protocol_list.h"
 
 namespace lark {
 

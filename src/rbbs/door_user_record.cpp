@@ -1,4 +1,4 @@
-#include "profile/door_user_record.h"
+#include "rbbs/door_user_record.h"
 
 namespace lark {
 

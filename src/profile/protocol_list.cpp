@@ -1,4 +1,4 @@
-#include "qwk/protocol_list.h"
+#include "profile/protocol_list.h"
 
 #include "platform/text.h"
 

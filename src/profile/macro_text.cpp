@@ -1,4 +1,4 @@
-#include "qwk/macro_text.h"
+#include "profile/macro_text.h"
 
 namespace lark {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/env.h"
-#include "profile/door_user_record.h"
+#include "rbbs/door_user_record.h"
 
 // Reading and writing LUSR.LKS on an open file.  The caller holds the lock
 // "LKUSER" around every use.
