@@ -27,6 +27,7 @@
 #include "qwk/extraction_run.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/door_conf_user_record.h"
+#include "rbbs/door_user_session.h"
 #include "rbbs/rbbs_message_file.h"
 #include "rbbs/rbbs_user_file.h"
 #include "rbbs/rbbs_user_record.h"
@@ -154,7 +155,8 @@ class Board {
       Door().conferences.push_back(r);
     }
     Conferences().MainSecurity = 10;
-    Conferences().hooks.is_conference_active = [](int) { return true; };
+    for (int n = 1; n <= Config().ConferenceCount; ++n)
+      SetConferenceActive(Profile().ActiveFlags, n, true);
   }
 
   // What the raw cost is measured against: every message file read from

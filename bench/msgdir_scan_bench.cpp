@@ -24,6 +24,7 @@
 #include "qwk/extraction_run.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/door_conf_user_record.h"
+#include "rbbs/door_user_session.h"
 #include "rbbs/fido_message.h"
 #include "rbbs/msgdir_index.h"
 #include "session/door_context.h"
@@ -116,7 +117,8 @@ class EchoBoard {
       Door().conferences.push_back(r);
     }
     Conferences().MainSecurity = 10;
-    Conferences().hooks.is_conference_active = [](int) { return true; };
+    for (int n = 1; n <= Config().ConferenceCount; ++n)
+      SetConferenceActive(Profile().ActiveFlags, n, true);
   }
 
   // Every message file opened and read whole; the packet's bytes written.

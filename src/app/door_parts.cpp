@@ -3,8 +3,6 @@
 #include "fidonet/netmail_reply.h"
 #include "platform/terminal_keyboard.h"
 #include "platform/terminal_renderer.h"
-#include "profile/configuration_hooks.h"
-#include "profile/transfer_choice.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/door_user_session.h"
 #include "rbbs/message_base.h"
@@ -25,27 +23,9 @@ std::string CurrentRbbsUserRecord() {
   return record == nullptr ? "" : record->record().bytes();
 }
 
-// The configuration menu's archiver and protocol options take the transfer
-// code's lists.
-void InstallTransferChoices() {
-  ConfigurationHooks& hooks = ConfigurationMenuHooks();
-  hooks.choose_archiver = [] { return ChooseArchiver(); };
-  hooks.choose_protocol = [] {
-    const ProtocolChoice choice = ChooseProtocol();
-    return choice.Changed && choice.FromFile ? choice.Letter : '\0';
-  };
-}
-
 }  // namespace
 
 void InstallConferenceAndProfileParts() {
-  ConferenceHooks& conference = Conferences().hooks;
-  conference.is_conference_active = [](int n) {
-    return IsConferenceActive(Profile().ActiveFlags, n);
-  };
-  conference.more_flags = [] { return Profile().record.MoreFlags(); };
-  conference.deactivate_conference = [](int n) { DeactivateIfActive(n); };
-
   DoorHooks& door = Door().hooks;
   door.update_last_logon = [] { UpdateLastLogon(); };
   door.current_rbbs_user_record = [] { return CurrentRbbsUserRecord(); };
@@ -58,7 +38,6 @@ void InstallDoorParts() {
   hooks.sysop_chat = [] { SysopChat(); };
   hooks.sysop_shell = [] { SysopShell(); };
   RegisterNetmailReplyPoster(PostNetmailReply);
-  InstallTransferChoices();
 }
 
 void InstallSysopConsole(int input_fd, int output_fd, TerminalKeyboard* keyboard,

@@ -7,14 +7,13 @@ class TerminalKeyboard;
 class TerminalRenderer;
 
 // Fills every upcall of the door's floors (see docs/architecture.md): the
-// sysop's chat and shell, the status line, the conference and profile parts,
-// the configuration menu's transfer lists and the netmail reply poster.
+// sysop's chat and shell, the status line, the door user record's and the
+// display codes' parts and the netmail reply poster.
 // Called right after the door context is reset.
 void InstallDoorParts();
 
-// The conference and profile part of it: what the conference floor asks of
-// the caller's door user record, the message-directory lookups, the
-// last-logon stamp and the display codes' user record.
+// The record part of it: the last-logon stamp of the caller's door user
+// record and the display codes' RBBS-PC user record.
 void InstallConferenceAndProfileParts();
 
 // Tells the session core where the sysop's terminal is, so that the sysop's

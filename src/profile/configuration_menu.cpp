@@ -6,7 +6,6 @@
 
 #include "platform/text.h"
 #include "profile/conference_selection.h"
-#include "profile/configuration_hooks.h"
 #include "profile/input_words.h"
 #include "profile/option_defaults.h"
 #include "profile/option_dialogs.h"

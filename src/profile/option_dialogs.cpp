@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/text.h"
-#include "profile/configuration_hooks.h"
+#include "profile/transfer_choice.h"
 #include "rbbs/door_user_session.h"
 #include "session/caller_input.h"
 #include "session/caller_output.h"
@@ -60,8 +60,7 @@ int64_t ReadLimit(std::string_view prompt) {
 }  // namespace
 
 void ChooseArchiverOption() {
-  auto& choose = ConfigurationMenuHooks().choose_archiver;
-  const std::string type = choose ? Trim(choose()) : "";
+  const std::string type = Trim(ChooseArchiver());
   if (!type.empty()) {
     Profile().record.SetArchiver(UpperCase(type));
     return;
@@ -72,11 +71,10 @@ void ChooseArchiverOption() {
 }
 
 void ChooseProtocolOption() {
-  auto& choose = ConfigurationMenuHooks().choose_protocol;
   char letter = 0;
   do {
-    const char from_file = choose ? choose() : 0;
-    letter = from_file != 0 ? from_file : AskBuiltInProtocol();
+    const ProtocolChoice choice = ChooseProtocol();
+    letter = choice.Changed && choice.FromFile ? choice.Letter : AskBuiltInProtocol();
   } while (Session().Redisplay || letter == 0);
   Profile().record.SetProtocol(letter);
 }

@@ -6,6 +6,7 @@
 #include "platform/text.h"
 #include "platform/text_file.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/door_user_session.h"
 #include "rbbs/select_conference.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
@@ -44,7 +45,7 @@ bool ListedInControlDat(const PacketCaller& caller, int conference) {
   if (UpperCase(TrimFieldRight(record.Name)) == "{EMPTY}") return false;
   int16_t standing = Conferences().Call(conference).ConfUserRec;
   if (caller.Option(PacketCaller::kOnlyActiveInControl)) {
-    return standing >= 0 && IsConferenceActiveViaHook(conference);
+    return standing >= 0 && IsConferenceActive(conference);
   }
   if (standing == 0) {
     SelectConference(conference);

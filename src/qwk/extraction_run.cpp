@@ -18,6 +18,7 @@
 #include "rbbs/alias_lookup.h"
 #include "rbbs/callers_record_update.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/door_user_session.h"
 #include "rbbs/message_base.h"
 #include "rbbs/rbbs_message_file.h"
 #include "rbbs/rbbs_pointers.h"
@@ -456,7 +457,7 @@ ExtractionOutcome ExtractionRun(const ExtractionCaller& caller) {
       break;
     }
     if (state.TotalExtracted >= limits.system || state.TotalExtracted >= limits.packet) break;
-    if (!IsConferenceActiveViaHook(n)) continue;
+    if (!IsConferenceActive(n)) continue;
     SelectConference(n);
     const CurrentConferenceState& current = CurrentConf();
     if (Conferences().Call(n).ConfUserRec < 0 || TrimFieldRight(current.Record.MsgFile).empty()) {

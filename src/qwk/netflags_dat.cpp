@@ -6,6 +6,7 @@
 
 #include "qwk/qwk_message_writer.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/door_user_session.h"
 #include "rbbs/select_conference.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
@@ -41,7 +42,7 @@ std::vector<bool> NetworkConferences() {
   const int count = Config().ConferenceCount;
   std::vector<bool> network(static_cast<size_t>(count < 0 ? 1 : count + 1), false);
   for (int n = 1; n <= count; ++n) {
-    if (!IsConferenceActiveViaHook(n)) continue;
+    if (!IsConferenceActive(n)) continue;
     SelectConference(n);
     if (Conferences().Call(n).ConfUserRec < 1) continue;
     network[n] = (CurrentConf().DoorRecord.NetFlags() & kNetNodeMayUse) != 0;

@@ -14,7 +14,7 @@ namespace lark {
 // extraction run.  The run fills it from the loaded record and passes it in.
 //
 // Taken from elsewhere, not from here: the caller's active conferences
-// (IsConferenceActiveViaHook), the per-conference standing (ConfUserRec,
+// (IsConferenceActive), the per-conference standing (ConfUserRec,
 // NetFlags of the U.LKS record, MainSecurity: the conference state), the
 // conference definitions (Door().conferences) and NetUserType (the session).
 struct PacketCaller {

@@ -7,6 +7,7 @@
 #include "platform/text_file.h"
 #include "rbbs/alias_lookup.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/door_user_session.h"
 #include "rbbs/message_base.h"
 #include "rbbs/select_conference.h"
 #include "session/door_context.h"
@@ -29,7 +30,7 @@ std::vector<std::string> ToReaderLines(const PacketCaller& caller) {
   const std::string alias = HomeAlias();
   if (!alias.empty()) lines.push_back("ALIAS " + alias);
   for (int n = 1; n <= Config().ConferenceCount; ++n) {
-    if (!IsConferenceActiveViaHook(n)) continue;
+    if (!IsConferenceActive(n)) continue;
     SelectConference(n);
     if (Conferences().Call(n).ConfUserRec < 1) continue;
     lines.push_back("AREA " + std::to_string(n) + " " + AreaFlags(CurrentAreaFacts(caller)));

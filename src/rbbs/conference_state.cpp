@@ -16,24 +16,9 @@ ConferenceState& Conferences() { return Door().parts.Get<ConferenceState>(); }
 
 void ForgetCurrentConference() { Conferences().current.CurrentConference = 0; }
 
-void DeactivateConference(int conference) {
-  auto& hook = Conferences().hooks.deactivate_conference;
-  if (hook) hook(conference);
-}
-
 CurrentConferenceState& ConfState(int conference) {
   SelectConference(conference);  // nothing to do when it is already current
   return CurrentConf();
-}
-
-bool IsConferenceActiveViaHook(int conference) {
-  auto& hook = Conferences().hooks.is_conference_active;
-  return hook ? hook(conference) : true;
-}
-
-uint8_t CallerMoreFlags() {
-  auto& hook = Conferences().hooks.more_flags;
-  return hook ? hook() : 0;
 }
 
 bool CurrentBaseIsPreformatted() { return IsYes(CurrentConf().Record.BaseType); }

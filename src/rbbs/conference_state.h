@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <string>
 
 #include "rbbs/door_conf_user_record.h"
@@ -36,25 +35,12 @@ struct CurrentConferenceState {
   std::string Alias;              // the caller's alias here, or empty
 };
 
-// Operations that other parts of the door provide and register at start-up.
-// Each empty function has the documented fallback.
-struct ConferenceHooks {
-  // Whether the conference is among the caller's active ones.  Empty: yes.
-  std::function<bool(int conference)> is_conference_active;
-  // The caller's MoreFlags byte.  Empty: 0.
-  std::function<uint8_t()> more_flags;
-  // Clears the conference's active flag when it is set (the caller cannot
-  // scan a conference he is not a member of).  Empty: nothing to clear.
-  std::function<void(int conference)> deactivate_conference;
-};
-
 struct ConferenceState {
   CurrentConferenceState current;
   int16_t MainSecurity = 0;
   // The last message header the online reader read (a key in a
   // message-directory conference).
   int16_t HighestRead = 0;
-  ConferenceHooks hooks;
 
   // Per-conference state, grown on demand; conference numbers from 1.
   ConferenceCallState& Call(int conference);
@@ -75,12 +61,6 @@ bool CurrentBaseIsPreformatted();
 // Forgets which conference is current, so that the next SelectConference
 // loads its conference afresh (the per-conference state stays).
 void ForgetCurrentConference();
-// Clears the conference's active flag through the registered hook.
-void DeactivateConference(int conference);
-
-// The session-facing forms of the hooks with their fallbacks.
-bool IsConferenceActiveViaHook(int conference);
-uint8_t CallerMoreFlags();
 
 inline constexpr uint8_t kMoreUpdateAfterDownload = 0x01;
 inline constexpr uint8_t kMoreAllIsPersonal = 0x02;

@@ -14,6 +14,7 @@
 #include "session/file_open.h"
 #include "session/leave_door.h"
 #include "session/locks.h"
+#include "session/status_line.h"
 
 namespace lark {
 
@@ -75,7 +76,7 @@ void TakeStoredRecord(File& file, const DoorUserRecord& head, const DoorUserFile
   if (DecimalValue(r.LastLogon()) < 1) r.SetLastLogon(TodayYyMmDd());
   s.NetUserType = (r.NetUserType() == 1 || r.NetUserType() == 2) ? r.NetUserType() : 0;
   s.NetNodeId = UpperCase(TrimFieldRight(r.NetNodeId()));
-  if (Door().hooks.draw_status_line) Door().hooks.draw_status_line();
+  DrawStatusLine();
   r.SetMaxPerPacket(r.MaxPerPacket());
   r.SetMaxPerConference(r.MaxPerConference());
   p.PacketLimit = r.MaxPerPacket() > 0 ? r.MaxPerPacket() : SystemLimit();

@@ -48,6 +48,12 @@ void RewriteDoorUserHead();
 // no outside 1..ConferenceCount and for a conference the caller is not a
 // member of or cannot use.
 bool IsConferenceActive(const ConferenceBitmap& bitmap, int conference);
+// Whether conference n is among the caller's active conferences.
+inline bool IsConferenceActive(int conference) {
+  return IsConferenceActive(Profile().ActiveFlags, conference);
+}
+// The caller's MoreFlags byte.
+inline uint8_t CallerMoreFlags() { return Profile().record.MoreFlags(); }
 // Sets or clears conference n's bit; nothing outside 1..ConferenceCount.
 void SetConferenceActive(ConferenceBitmap& bitmap, int conference, bool on);
 // Clears the active flag of a conference whose stored bit is set.

@@ -6,6 +6,7 @@
 
 #include "platform/text.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/door_user_session.h"
 #include "rbbs/message_base.h"
 #include "rbbs/rbbs_message_file.h"
 #include "rbbs/select_conference.h"
@@ -62,12 +63,12 @@ bool IsAddressedToCaller(std::string_view name) {
 int32_t GetHighestMsgNumber(int conference) {
   // Selected before the active flag is asked: the selection clears it for
   // a conference the caller cannot read.
-  if (MessageFilePath(conference).empty() || !IsConferenceActiveViaHook(conference)) return -1;
+  if (MessageFilePath(conference).empty() || !IsConferenceActive(conference)) return -1;
   return BaseOf(conference).HighestPointer(conference);
 }
 
 int32_t GetLowestMsgNumber(int conference) {
-  if (MessageFilePath(conference).empty() || !IsConferenceActiveViaHook(conference)) return 0;
+  if (MessageFilePath(conference).empty() || !IsConferenceActive(conference)) return 0;
   return BaseOf(conference).LowestNumber(conference);
 }
 

@@ -8,6 +8,7 @@
 #include "rbbs/callers_record_update.h"
 #include "rbbs/conference_membership.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/door_user_session.h"
 #include "rbbs/message_base.h"
 #include "rbbs/msgdir_index.h"
 #include "rbbs/select_conference.h"
@@ -15,6 +16,7 @@
 #include "session/caller_output.h"
 #include "session/door_context.h"
 #include "session/door_log.h"
+#include "session/status_line.h"
 
 namespace lark {
 
@@ -101,13 +103,13 @@ void UpdatePointersAfterDownload() {
   PrintBlankLine();
   if ((CallerMoreFlags() & kMoreUpdateAfterDownload) == 0) return;
   ClearScreen();
-  if (Door().hooks.draw_status_line) Door().hooks.draw_status_line();
+  DrawStatusLine();
   SetColor(Colour::kBrightCyan);
   PrintBlankLine();
   PrintLine("Updating high message numbers in User File...");
   PrintBlankLine();
   for (int n = 1; n <= Config().ConferenceCount; ++n) {
-    if (!IsConferenceActiveViaHook(n) || Conferences().Call(n).ConfPacketHigh == 0) continue;
+    if (!IsConferenceActive(n) || Conferences().Call(n).ConfPacketHigh == 0) continue;
     SelectConference(n);
     if (Conferences().Call(n).ConfUserRec <= 0) continue;
     BaseOf(n).RaisePointerAfterDownload(n);
@@ -115,7 +117,7 @@ void UpdatePointersAfterDownload() {
 }
 
 void UpdatePointerAfterReading(int conference) {
-  if (!IsConferenceActiveViaHook(conference)) return;
+  if (!IsConferenceActive(conference)) return;
   SelectConference(conference);
   BaseOf(conference).RaisePointerAfterReading(conference);
 }
@@ -196,7 +198,7 @@ bool SetRbbsPointer(int conference, int16_t value) {
 
 bool SetPointer(int conference, int16_t value) {
   ConfState(conference);
-  const bool active = IsConferenceActiveViaHook(conference);
+  const bool active = IsConferenceActive(conference);
   const int16_t user_record = Conferences().Call(conference).ConfUserRec;
   const std::string flag = active ? "-1" : "0";
   Trace("QUICKUPDATE CONF " + Num(conference) + " POINTER");

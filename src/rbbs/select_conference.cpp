@@ -8,6 +8,7 @@
 #include "rbbs/conference_standing.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/door_conf_user_file.h"
+#include "rbbs/door_user_session.h"
 #include "rbbs/message_base.h"
 #include "rbbs/msgdir_index.h"
 #include "rbbs/rbbs_user_file.h"
@@ -124,9 +125,9 @@ int FindDoorConfRecord() {
 // cannot be written is made inactive.
 void GiveActiveConferenceADoorRecord(int conference) {
   ConferenceCallState& call = Conferences().Call(conference);
-  if (!IsConferenceActiveViaHook(conference) || call.ConfDoorRec != 0) return;
+  if (!IsConferenceActive(conference) || call.ConfDoorRec != 0) return;
   AddDoorConfUser(conference);
-  if (call.ConfDoorRec == 0) DeactivateConference(conference);
+  if (call.ConfDoorRec == 0) DeactivateIfActive(conference);
 }
 
 }  // namespace
@@ -178,7 +179,7 @@ void SetDisplayNames(int conference) {
   if (call.ConfUserRec == kNotMember) BaseOf(conference).ShowNonMember(conference, &name);
   if (call.ConfUserRec == kNotAvailable) name = kUnavailableName;
   current.ConfDisplayName = PadRight(name, kConfDisplayNameWidth);
-  if (call.ConfUserRec < 1) DeactivateConference(conference);
+  if (call.ConfUserRec < 1) DeactivateIfActive(conference);
 }
 
 void TraceSelection(int conference) {
@@ -188,7 +189,7 @@ void TraceSelection(int conference) {
   WriteTroubleshootLine(
       "Conf:" + std::to_string(conference) + " " + TrimFieldRight(current.Record.Name) +
       " Rec1:" + std::to_string(call.ConfUserRec) + " Rec2:" + std::to_string(call.ConfDoorRec) +
-      " Active:" + (IsConferenceActiveViaHook(conference) ? "-1" : "0") +
+      " Active:" + (IsConferenceActive(conference) ? "-1" : "0") +
       " LastRead:" + std::to_string(current.CurrentLastRead));
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/text.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/door_user_session.h"
 #include "rbbs/select_conference.h"
 #include "session/caller_input.h"
 #include "session/caller_output.h"
@@ -48,7 +49,7 @@ std::vector<int> MemberConferences() {
   std::vector<int> listed;
   for (int n = 1; n <= Config().ConferenceCount; ++n) {
     if (n % 5 == 0) ShowSpinner();
-    if (!IsConferenceActiveViaHook(n)) continue;
+    if (!IsConferenceActive(n)) continue;
     if (Conferences().Call(n).ConfUserRec == kNotLookedUp) SelectConference(n);
     if (Conferences().Call(n).ConfUserRec > 0) listed.push_back(n);
   }

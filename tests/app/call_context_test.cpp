@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "app/door_parts.h"
-#include "profile/configuration_hooks.h"
 #include "qwk/extraction_run.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/door_user_session.h"
@@ -23,7 +22,6 @@ TEST(CallContext, TheOneResetStartsEveryFloorsStateAfresh) {
   Config().ConferenceCount = 2;
   SetConferenceActive(Profile().ActiveFlags, 1, true);
   ASSERT_TRUE(IsConferenceActive(Profile().ActiveFlags, 1));
-  ConfigurationMenuHooks().choose_archiver = [] { return std::string("ZIP"); };
   Extraction().TotalExtracted = 12;
   Extraction().PersonalTotal = 3;
 
@@ -36,16 +34,12 @@ TEST(CallContext, TheOneResetStartsEveryFloorsStateAfresh) {
   EXPECT_EQ(CurrentConf().CurrentConference, 0);
   EXPECT_EQ(Profile().record_number, 0);
   EXPECT_TRUE(Profile().ActiveFlags.empty());
-  EXPECT_FALSE(ConfigurationMenuHooks().choose_archiver);
   EXPECT_EQ(Extraction().TotalExtracted, 0);
   EXPECT_EQ(Extraction().PersonalTotal, 0);
   // The upcalls go with it until the door's parts are installed again.
-  EXPECT_FALSE(Conferences().hooks.is_conference_active);
   EXPECT_FALSE(Door().hooks.update_last_logon);
   InstallDoorParts();
-  EXPECT_TRUE(Conferences().hooks.is_conference_active);
   EXPECT_TRUE(Door().hooks.update_last_logon);
-  EXPECT_TRUE(ConfigurationMenuHooks().choose_archiver);
 }
 
 TEST(CallContext, AFloorsStateIsTheSameObjectForTheWholeCall) {

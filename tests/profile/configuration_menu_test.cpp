@@ -1,10 +1,13 @@
 // The configuration menu on a door in memory: the first options of a new
 // caller, the menu's texts, colours and values, the words of a line, and the
-// dialogues behind J, K and N with stand-ins for the transfer lists.
+// dialogues behind J, K and N with the archiver and protocol lists.
 #include "profile/configuration_menu.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,14 @@
 
 namespace lark::profiletest {
 namespace {
+
+// An archiver or protocol list of the packet tests' fixtures.
+std::string ListFixture(const std::string& name) {
+  std::ifstream in(std::string(LARK_SOURCE_DIR) + "/tests/qwk/fixtures/" + name, std::ios::binary);
+  std::stringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
 
 class ConfigurationMenuTest : public ProfileScreenTest {
  protected:
@@ -347,18 +358,17 @@ TEST_F(ConfigurationMenuTest, LimitsDialogueTexts) {
 
 TEST_F(ConfigurationMenuTest, ArchiverFromTheListOrTheRefusal) {
   GiveStoredOptions();
-  int asked = 0;
-  std::string answer = "lzh";
-  ConfigurationMenuHooks().choose_archiver = [&] {
-    ++asked;
-    return answer;
-  };
-  keys.Type("J\r\r");
+  Session().ArlFilePath = "C:\\DOOR\\LKSP.ARL";
+  h.WriteFile("DOOR/LKSP.ARL", ListFixture("LKSP.ARL"));
+  keys.Type("J\r");
+  keys.Type("c\r");  // LHA, whose type is LZH
+  keys.Type("\r");
   Run(ConfigurationMenu);
-  EXPECT_EQ(asked, 1);
   EXPECT_EQ(Record().Archiver(), "LZH");
 
-  answer = "";
+  // Without a list and without a default archiver there is none to offer.
+  std::filesystem::remove(h.HostPath("DOOR/LKSP.ARL"));
+  Config().DefaultArchiver = "";
   keys.Type("J\r");
   keys.Snap();
   keys.Type(" ");  // the pause after the refusal
@@ -375,15 +385,18 @@ TEST_F(ConfigurationMenuTest, ArchiverFromTheListOrTheRefusal) {
 
 TEST_F(ConfigurationMenuTest, ProtocolFromTheFileOrTheBuiltInQuestion) {
   GiveStoredOptions();
-  char from_file = 'W';
-  ConfigurationMenuHooks().choose_protocol = [&] { return from_file; };
-  keys.Type("K\r\r");
+  Session().DataBits = "8";
+  Session().ProFilePath = "C:\\DOOR\\LKSP.PRO";
+  h.WriteFile("DOOR/LKSP.PRO", ListFixture("LKSP.PRO"));
+  keys.Type("K\r");
+  keys.Type("k\r");  // Kermit, from the file
+  keys.Type("\r");
   Run(ConfigurationMenu);
-  EXPECT_EQ(Record().Protocol(), 'W');
+  EXPECT_EQ(Record().Protocol(), 'K');
 
-  // Nothing from the file: the built-in question, asked until the answer
-  // is one of N, X, Y, Z.
-  from_file = 0;
+  // No protocol file: the built-in question, asked until the answer is one
+  // of N, X, Y, Z.
+  Session().ProFilePath = "";
   keys.Type("K\r");
   keys.Type("Q\r");
   keys.Type("\r");
@@ -401,7 +414,6 @@ TEST_F(ConfigurationMenuTest, ProtocolFromTheFileOrTheBuiltInQuestion) {
   EXPECT_EQ(shot.AttributeAt(row, 1), kYellowAttr);
 
   // TurboKeys: keys until a letter of the list.
-  ConfigurationMenuHooks().choose_protocol = nullptr;
   Session().TurboKeys = true;
   keys.Type("K\r");
   keys.Type("qz");

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/text.h"
-#include "profile/configuration_hooks.h"
 #include "rbbs/conference_fixture.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/door_user_session.h"
@@ -105,7 +104,6 @@ class ProfileScreenTest : public ::testing::Test {
   void TearDown() override {
     Conferences() = ConferenceState();
     Profile() = ProfileState();
-    ConfigurationMenuHooks() = ConfigurationHooks();
   }
 
   void SetConferences(const std::vector<ConferenceRecord>& conferences) {

@@ -78,9 +78,9 @@ TEST_F(ControlDatTest, TheCountIsRewrittenWhenJustOneConferenceIsLeftOut) {
 
 TEST_F(ControlDatTest, OnlyActiveConferencesWithThatOption) {
   caller.OptionFlags = PacketCaller::kOnlyActiveInControl;
-  active[1] = false;
-  active[4] = true;  // not looked up (0) counts as not negative
-  active[5] = true;  // not available: never listed
+  active.erase(1);
+  active.insert(4);  // not looked up (0) counts as not negative
+  active.insert(5);  // not available: never listed
   ASSERT_EQ(WriteControlDat(caller), 0);
   EXPECT_EQ(h.ReadFile("DOOR/CONTROL.DAT"), Head("0    ") + "4 \r\nCHAT\r\n" + kTail);
   EXPECT_TRUE(NoSelections());

@@ -76,7 +76,7 @@ class DownloadFlowTest : public ExtractionTest {
     Profile().record = DoorUserRecord::New();
     Profile().record.SetArchiver("ZIP");
     Profile().record.SetProtocol('T');
-    more_flags = kMoreUpdateAfterDownload;
+    Profile().record.SetMoreFlags(kMoreUpdateAfterDownload);
     TestMessage to_caller = Msg(3, "MARY JONES", kExtractionCaller);
     TestConference main;
     main.messages = {Msg(1), Msg(2), to_caller, Msg(4)};

@@ -8,7 +8,6 @@
 
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "rbbs/select_conference.h"
 #include "session/caller_input.h"
 #include "session/door_context.h"
+#include "support/active_conferences.h"
 #include "support/door_harness.h"
 
 namespace lark::testing {
@@ -130,10 +130,6 @@ class ExtractionTest : public ::testing::Test {
     Config().PacketId = "TESTBBS";
     Config().MaxMessages = 1000;
     Conferences().MainSecurity = 20;
-    ConferenceHooks& hooks = Conferences().hooks;
-    hooks.is_conference_active = [this](int n) { return active.count(n) > 0; };
-    hooks.more_flags = [this] { return more_flags; };
-    hooks.deactivate_conference = [this](int n) { active.erase(n); };
   }
   ~ExtractionTest() override { Conferences() = ConferenceState(); }
 
@@ -270,8 +266,7 @@ class ExtractionTest : public ::testing::Test {
 
   DoorHarness h;
   ExtractionCaller caller;
-  std::set<int> active;
-  uint8_t more_flags = 0;
+  ActiveConferences active;
 };
 
 }  // namespace lark::testing

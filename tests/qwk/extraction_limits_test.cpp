@@ -237,7 +237,7 @@ TEST_F(ExtractionTest, AnAbandonedRunMovesThePointerPastWhatItPassedOver) {
   c.last_read = 2;
   AddConference(c);
   caller.OptionFlags = ExtractionCaller::kNoOwnMessages | ExtractionCaller::kAbandonIfEmpty;
-  more_flags = kMoreUpdateAfterDownload;
+  Profile().record.SetMoreFlags(kMoreUpdateAfterDownload);
   EXPECT_EQ(Run(), ExtractionOutcome::kReturnToMenu);
   EXPECT_FALSE(h.Exists("DOOR/MESSAGES.DAT"));
   EXPECT_EQ(RbbsUserRecord(StoredUserRecord("MAIN")).LastMsgRead(), 4);

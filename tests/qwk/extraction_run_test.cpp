@@ -263,7 +263,8 @@ const RuleCase kRuleCases[] = {
     {"PersonalOnlyNotForNetworkCallers", [](auto&, auto& c, auto& t) { Network(t, c, 0x0C); },
      true},
     {"AllCountsAsPersonalWithTheOption",
-     [](auto&, auto&, auto& t) { t.more_flags = kMoreAllIsPersonal; }, true, true, "ALL"},
+     [](auto&, auto&, auto&) { Profile().record.SetMoreFlags(kMoreAllIsPersonal); }, true, true,
+     "ALL"},
     {"KilledMessagePassedOver", [](auto& m, auto&, auto&) { m.header.active = 0xE2; }, false},
     {"SecondAddresseeIsTheCaller",
      [](auto& m, auto&, auto&) {

@@ -23,6 +23,7 @@
 #include "session/config_text.h"
 #include "session/door_config.h"
 #include "session/door_context.h"
+#include "support/active_conferences.h"
 #include "support/door_harness.h"
 #include "support/env_wrapper.h"
 
@@ -50,7 +51,6 @@ class ExtrasTest : public ::testing::Test {
     caller.LastLogon = "261201";
     Conferences().MainSecurity = 5;
     Door().platform.env = &counter_;
-    Conferences().hooks.is_conference_active = [this](int n) { return active[n]; };
   }
   ~ExtrasTest() override {
     Door().platform.env = h.env();
@@ -120,7 +120,7 @@ class ExtrasTest : public ::testing::Test {
 
   DoorHarness h;
   PacketCaller caller;
-  std::map<int, bool> active;
+  ActiveConferences active;
 
  private:
   // "C:\BBS\U2.DEF" as "BBS/U2.DEF".

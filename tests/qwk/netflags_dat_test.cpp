@@ -19,7 +19,7 @@ class NetFlagsTest : public ExtrasTest {
   }
   // Conference n is active, a member, with these NetFlags.
   void Member(int n, uint8_t flags) {
-    active[n] = true;
+    active.insert(n);
     Stand(n, {static_cast<int16_t>(n), flags});
   }
 };
@@ -32,7 +32,7 @@ TEST_F(NetFlagsTest, FewConferences) {
   Member(2, 0x02);  // no network access
   Member(3, 0x08 | 0x40);
   Stand(4, {4, 0x08});  // network access but not active
-  active[5] = true;
+  active.insert(5);
   Stand(5, {-1, 0x08});  // active flag stale: not a member
   ASSERT_EQ(WriteNetFlags(), 0);
 

@@ -150,7 +150,7 @@ TEST_F(QwkePacketTest, TheCallersDefaultsCountWhereTheConferenceLeavesTheChoiceT
   AddConference(main);
   PacketCaller packet_caller;
   packet_caller.OptionFlags = kOptionPersonalOnly | kOptionNoOwnMessages;
-  more_flags = kMoreAllIsPersonal;
+  Profile().record.SetMoreFlags(kMoreAllIsPersonal);
   ASSERT_EQ(WriteToReaderExt(packet_caller), 0);
   EXPECT_EQ(h.ReadFile("DOOR/TOREADER.EXT"), "AREA 1 gOL\r\n");
   EXPECT_THAT(Log(), Not(HasSubstr("alias")));

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "rbbs/conference_state.h"
 #include "rbbs_raw.h"
 #include "session/door_context.h"
+#include "support/active_conferences.h"
 #include "support/door_harness.h"
 #include "support/lock_watch.h"
 
@@ -88,12 +88,6 @@ class ConferenceTest : public ::testing::Test {
     s.MessageName = PadRight(kCaller, 31);
     s.Security = 20;
     Conferences().MainSecurity = 20;
-    ConferenceHooks& hooks = Conferences().hooks;
-    hooks.is_conference_active = [this](int n) { return active.count(n) > 0; };
-    hooks.deactivate_conference = [this](int n) {
-      active.erase(n);
-      deactivated.insert(n);
-    };
   }
   void TearDown() override {
     watch.Stop();
@@ -121,8 +115,7 @@ class ConferenceTest : public ::testing::Test {
 
   testing::DoorHarness h;
   testing::LockWatch watch{h.env()};
-  std::set<int> active;
-  std::set<int> deactivated;
+  testing::ActiveConferences active;
 };
 
 }  // namespace lark::conftest

@@ -71,9 +71,7 @@ class PointerTest : public ::testing::Test {
     h.WriteFile("BBS/TECHUU.LKS", door.Bytes());
     Found(1, 2);
     Found(2, 1);
-    ConferenceHooks& hooks = Conferences().hooks;
-    hooks.is_conference_active = [this](int n) { return active.count(n) > 0; };
-    hooks.more_flags = [this] { return more_flags; };
+    Profile().record.SetMoreFlags(kMoreUpdateAfterDownload);
   }
   void TearDown() override {
     watch.Stop();
@@ -131,8 +129,7 @@ class PointerTest : public ::testing::Test {
   testing::DoorHarness h;
   testing::LockWatch watch{h.env()};
   UserRecord jane;
-  std::set<int> active{1, 2};
-  uint8_t more_flags = 0x01;
+  testing::ActiveConferences active{1, 2};
 };
 
 TEST_F(PointerTest, DownloadMovesPointersUpAndStampsEveryConference) {
@@ -172,7 +169,7 @@ TEST_F(PointerTest, DownloadMovesPointersUpAndStampsEveryConference) {
 }
 
 TEST_F(PointerTest, DownloadUpdateOnlyWhenTheCallerAskedForIt) {
-  more_flags = 0;
+  Profile().record.SetMoreFlags(0);
   Conferences().Call(1).ConfPacketHigh = 20;
   std::string before = h.ReadFile("BBS/USERS");
   UpdatePointersAfterDownload();

@@ -132,7 +132,7 @@ TEST_F(SelectConferenceTest, NonMemberStandingAndDisplayName) {
 TEST_F(SelectConferenceTest, NonMemberOfActiveConferenceIsDeactivatedAndStaysCached) {
   active = {2};
   SelectConference(2);
-  EXPECT_EQ(deactivated, std::set<int>{2});
+  EXPECT_EQ(active.count(2), 0u);
   // Known as a non-member, the conference is not searched again.
   h.WriteFile("BBS/TECHU.DEF", UserFile(kRecords, {{first, Caller()}}));
   SelectConference(1);
@@ -166,7 +166,7 @@ TEST_F(SelectConferenceTest, ActiveConferenceWithoutDoorRecordGetsOne) {
   expected.replace(39, 9, std::string(9, ' '));
   EXPECT_EQ(h.ReadFile("BBS/MAINU.LKS"), other.Bytes() + expected);
   EXPECT_EQ(Conferences().Call(1).ConfDoorRec, 2);
-  EXPECT_TRUE(deactivated.empty());
+  EXPECT_EQ(active.count(1), 1u);
 }
 
 // Conference 1 is selected at start, before the caller's active
@@ -187,7 +187,7 @@ TEST_F(SelectConferenceTest, AConferenceLookedUpBeforeItWasActiveGetsItsDoorReco
   const std::string lks = h.ReadFile("BBS/MAINU.LKS");
   ASSERT_EQ(lks.size(), 2 * other.Bytes().size());
   EXPECT_EQ(lks.substr(other.Bytes().size(), 31), PadRight(kCaller, 31));
-  EXPECT_EQ(deactivated.count(1), 0u);
+  EXPECT_EQ(active.count(1), 1u);
 
   // Later selections use the record it has now.
   SelectConference(2);
@@ -202,7 +202,7 @@ TEST_F(SelectConferenceTest, ActiveConferenceIsDeactivatedWhenItsDoorRecordCanno
   SelectConference(1);
   EXPECT_EQ(Conferences().Call(1).ConfUserRec, first);
   EXPECT_EQ(Conferences().Call(1).ConfDoorRec, 0);
-  EXPECT_EQ(deactivated, std::set<int>{1});
+  EXPECT_EQ(active.count(1), 0u);
 }
 
 TEST_F(SelectConferenceTest, MissingUserFileMakesConferenceUnavailableWithoutCreatingIt) {

@@ -12,7 +12,6 @@
 
 #include "app/door_parts.h"
 #include "platform/posix_env.h"
-#include "profile/configuration_hooks.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/door_user_session.h"
 #include "session/config_text.h"
@@ -100,7 +99,6 @@ int DoorHarness::RunCall(std::string_view command_line) {
 void FreshConferenceAndProfileParts() {
   Conferences() = ConferenceState();
   Profile() = ProfileState();
-  ConfigurationMenuHooks() = ConfigurationHooks();
   InstallConferenceAndProfileParts();
 }
 
