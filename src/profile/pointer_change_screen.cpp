@@ -278,6 +278,7 @@ void ChangeAll(const std::vector<int>& list) {
   const int64_t unread = std::max<int64_t>(DecimalValue(answer), 0);
   for (int n : list) {
     if (!IsActive(n)) continue;
+    SelectConference(n);
     const MessageBase& base = BaseOf(n);
     const int32_t highest = base.HighestNumber(n);
     // A message file that cannot be read leaves its pointer alone rather

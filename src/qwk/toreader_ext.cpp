@@ -25,16 +25,33 @@ std::string HomeAlias() {
   return AliasInConference(Door().conferences.Get(home));
 }
 
-std::vector<std::string> ToReaderLines(const PacketCaller& caller) {
-  std::vector<std::string> lines;
-  const std::string alias = HomeAlias();
-  if (!alias.empty()) lines.push_back("ALIAS " + alias);
+// An AREA line's conference and what its flags say.
+struct ToReaderArea {
+  int conference;
+  AreaFacts facts;
+};
+
+// The one selection pass: each active conference in turn is made current
+// and, when the caller is a member there, its facts are taken.
+std::vector<ToReaderArea> LearnActiveAreas(const PacketCaller& caller) {
+  std::vector<ToReaderArea> areas;
   for (int n = 1; n <= Config().ConferenceCount; ++n) {
     if (!IsConferenceActive(n)) continue;
     SelectConference(n);
     if (Conferences().Call(n).ConfUserRec < 1) continue;
-    lines.push_back("AREA " + std::to_string(n) + " " + AreaFlags(CurrentAreaFacts(caller)));
+    areas.push_back({n, CurrentAreaFacts(caller)});
   }
+  return areas;
+}
+
+// The file's lines from what the selection pass learned; nothing here
+// selects a conference.
+std::vector<std::string> ToReaderLines(const std::string& alias,
+                                       const std::vector<ToReaderArea>& areas) {
+  std::vector<std::string> lines;
+  if (!alias.empty()) lines.push_back("ALIAS " + alias);
+  for (const ToReaderArea& area : areas)
+    lines.push_back("AREA " + std::to_string(area.conference) + " " + AreaFlags(area.facts));
   std::vector<std::string> bulletins;
   // The work folder is there; a listing that fails lists no bulletins.
   IgnoreError(Files().ListMatching("BLT-*.*", &bulletins));
@@ -75,7 +92,8 @@ AreaFacts CurrentAreaFacts(const PacketCaller& caller) {
 }
 
 int WriteToReaderExt(const PacketCaller& caller) {
-  const std::vector<std::string> lines = ToReaderLines(caller);
+  const std::string alias = HomeAlias();
+  const std::vector<std::string> lines = ToReaderLines(alias, LearnActiveAreas(caller));
   std::unique_ptr<File> file;
   int error = OpenByMode(kToReaderFileName, "O", &file);
   for (const std::string& line : lines) {

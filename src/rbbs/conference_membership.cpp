@@ -57,6 +57,7 @@ void ReportReadError(int conference) {
 // caller has none there (conference 1 kept as a message directory, or the
 // caller is not a member of it).
 bool LoadFirstConferenceRecord(RbbsUserRecord* record) {
+  SelectConference(1);
   const RbbsUserRecord* first = BaseOf(1).CallersUserRecord(1);
   if (first == nullptr) return false;
   *record = *first;
@@ -133,13 +134,17 @@ FreeSlot FindFreeUserSlot(File& file, std::string_view name) {
 }
 
 void JoinConference(int conference) {
-  if (Session().Security < ConfState(conference).Record.ReadSecurity) return;
+  SelectConference(conference);
+  if (Session().Security < CurrentConf().Record.ReadSecurity) return;
   // Only a non-member of an available conference can join.
   if (Conferences().Call(conference).ConfUserRec != kNotMember) return;
   BaseOf(conference).Join(conference);
 }
 
-void AddDoorConfUser(int conference) { BaseOf(conference).EnsureDoorRecord(conference); }
+void AddDoorConfUser(int conference) {
+  SelectConference(conference);
+  BaseOf(conference).EnsureDoorRecord(conference);
+}
 
 void AddRbbsDoorRecord(int conference) {
   CurrentConferenceState& current = ConfState(conference);
@@ -162,7 +167,8 @@ void AddRbbsDoorRecord(int conference) {
 }
 
 void AddMsgDirMember(int conference) {
-  CurrentConferenceState& current = ConfState(conference);
+  SelectConference(conference);
+  CurrentConferenceState& current = CurrentConf();
   ConferenceCallState& call = Conferences().Call(conference);
   if (call.ConfUserRec != kNotMember) return;
   ScopedLock lock("LKFILES");

@@ -1,7 +1,8 @@
 #include "rbbs/conference_state.h"
 
+#include <cassert>
+
 #include "platform/text.h"
-#include "rbbs/select_conference.h"
 #include "session/door_context.h"
 
 namespace lark {
@@ -16,8 +17,8 @@ ConferenceState& Conferences() { return Door().parts.Get<ConferenceState>(); }
 
 void ForgetCurrentConference() { Conferences().current.CurrentConference = 0; }
 
-CurrentConferenceState& ConfState(int conference) {
-  SelectConference(conference);  // nothing to do when it is already current
+CurrentConferenceState& ConfState([[maybe_unused]] int conference) {
+  assert(CurrentConf().CurrentConference == conference);
   return CurrentConf();
 }
 

@@ -52,9 +52,8 @@ struct ConferenceState {
 // The call's conference state (in the door context).
 ConferenceState& Conferences();
 inline CurrentConferenceState& CurrentConf() { return Conferences().current; }
-// The state of `conference`, made current first when it is not: a function
-// given a conference works on that one, whatever was selected before.  The
-// conference stays current afterwards.
+// The state of `conference`, which the caller has made current
+// (SelectConference): reading it never changes the current conference.
 CurrentConferenceState& ConfState(int conference);
 // Whether the current conference's message file is preformatted.
 bool CurrentBaseIsPreformatted();

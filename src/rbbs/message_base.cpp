@@ -2,6 +2,7 @@
 
 #include "platform/text.h"
 #include "rbbs/conference_state.h"
+#include "session/door_context.h"
 
 namespace lark {
 
@@ -12,6 +13,11 @@ const MessageBase& MessageBaseFor(const ConferenceRecord& conference) {
 
 const MessageBase& CurrentBase() { return MessageBaseFor(CurrentConf().Record); }
 
-const MessageBase& BaseOf(int conference) { return MessageBaseFor(ConfState(conference).Record); }
+const MessageBase& BaseOf(int conference) {
+  // The current conference's definition is at hand; another's is decoded
+  // from the table (an empty one for a number the board does not have).
+  if (conference == CurrentConf().CurrentConference) return CurrentBase();
+  return MessageBaseFor(Door().conferences.Get(conference));
+}
 
 }  // namespace lark

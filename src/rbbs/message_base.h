@@ -106,7 +106,8 @@ class MessageBase {
 const MessageBase& MessageBaseFor(const ConferenceRecord& conference);
 // The base of the current conference.
 const MessageBase& CurrentBase();
-// The base of `conference`, made current when it is not (ConfState).
+// The base of `conference` by its definition; it does not make the
+// conference current (its operations need that: select it first).
 const MessageBase& BaseOf(int conference);
 
 // The implementations the factory hands out.

@@ -197,7 +197,7 @@ bool SetRbbsPointer(int conference, int16_t value) {
 }
 
 bool SetPointer(int conference, int16_t value) {
-  ConfState(conference);
+  SelectConference(conference);
   const bool active = IsConferenceActive(conference);
   const int16_t user_record = Conferences().Call(conference).ConfUserRec;
   const std::string flag = active ? "-1" : "0";
@@ -271,7 +271,7 @@ void RestoreRbbsPreviousPointer(int conference) {
 }
 
 void StampNewFilesDate(int conference) {
-  ConfState(conference);
+  SelectConference(conference);
   const int16_t record_number = Conferences().Call(conference).ConfUserRec;
   if (record_number < 1) return;
   const RecordUpdateResult result =

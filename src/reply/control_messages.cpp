@@ -72,6 +72,7 @@ std::string ResetPointer(int64_t conference, std::string_view argument,
   }
   const std::string unable = "Unable to update message pointer.  Check with sysop.";
   const int n = static_cast<int>(conference);
+  SelectConference(n);
   const MessageBase& base = BaseOf(n);
   const int64_t highest = base.HighestNumber(n);
   if (highest < 0) return unable;

@@ -9,6 +9,7 @@
 #include "rbbs/fido_message.h"
 #include "rbbs/msgdir_index.h"
 #include "rbbs/rbbs_message_file.h"
+#include "rbbs/rbbs_pointers.h"
 #include "rbbs/select_conference.h"
 
 namespace lark::conftest {
@@ -202,18 +203,20 @@ TEST_F(MessageBaseTest, AnOperationWorksOnTheConferenceItIsGiven) {
     // The implementation itself, not only the dispatch, reads the asked one.
     const MessageBase& base =
         c.kind == BaseKind::kMessageFile ? RbbsMessageFileBase() : MsgDirBase(c.kind);
-    // An operation that needs the conference's state makes it current;
-    // one that reads only its files may leave the selection alone.  Either
-    // way the current state is wholly the current conference's.
+    // The base of a conference is known without making it current.
+    SelectConference(c.selected);
+    EXPECT_EQ(BaseOf(c.asked).Kind(), c.kind);
+    EXPECT_EQ(CurrentConf().CurrentConference, c.selected);
+    // The asked conference made current after another, its base answers
+    // for it, and asking changes nothing: no getter selects.
     const auto ask = [&](auto operation) {
       SelectConference(c.selected);
+      SelectConference(c.asked);
       const auto answer = operation();
-      const int current = CurrentConf().CurrentConference;
-      EXPECT_TRUE(current == c.asked || current == c.selected) << current;
-      EXPECT_EQ(CurrentConf().CurrentLastRead, current == 3 ? 42 : 13);
+      EXPECT_EQ(CurrentConf().CurrentConference, c.asked);
+      EXPECT_EQ(CurrentConf().CurrentLastRead, c.asked == 3 ? 42 : 13);
       return answer;
     };
-    EXPECT_EQ(ask([&] { return BaseOf(c.asked).Kind(); }), c.kind);
     EXPECT_EQ(ask([&] { return base.HighestNumber(c.asked); }), c.highest);
     EXPECT_EQ(ask([&] { return base.LowestNumber(c.asked); }), c.lowest);
     EXPECT_EQ(ask([&] { return base.PointerNumber(c.asked); }), c.pointer);
@@ -226,11 +229,14 @@ TEST_F(MessageBaseTest, AnOperationWorksOnTheConferenceItIsGiven) {
       EXPECT_EQ(ask([&] { return base.CallersUserRecord(c.asked)->LastMsgRead(); }), c.pointer);
     }
 
-    // Set from elsewhere, the pointer lands in the asked conference's files.
+    // Set from elsewhere, the pointer lands in the asked conference's files:
+    // SetPointer makes it current as its first step.
+    const int16_t highest = ask([&] { return base.PointerFor(c.asked, c.highest); });
     SelectConference(c.selected);
-    ASSERT_TRUE(base.SetPointer(c.asked, base.PointerFor(c.asked, c.highest)));
+    ASSERT_TRUE(SetPointer(c.asked, highest));
     EXPECT_EQ(StoredPointer(c.asked), c.highest);
     SelectConference(c.selected);
+    SelectConference(c.asked);
     base.RestorePreviousPointer(c.asked);
     EXPECT_EQ(StoredPointer(c.asked), c.pointer);
   }

@@ -54,7 +54,7 @@ TEST_F(SelectConferenceTest, MemberGetsRecordsSecurityPointerAndName) {
   EXPECT_EQ(CurrentBase().Kind(), BaseKind::kMessageFile);
 }
 
-TEST_F(SelectConferenceTest, TheMessageNumbersAreThoseOfTheConferenceAsked) {
+TEST_F(SelectConferenceTest, TheMessageNumbersAreThoseOfTheSelectedConference) {
   active = {1, 2};
   h.WriteFile("BBS/TECHU.DEF", UserFile(kRecords, {{first, Caller()}}));
   const auto base = [](int highest, int lowest) {
@@ -65,11 +65,14 @@ TEST_F(SelectConferenceTest, TheMessageNumbersAreThoseOfTheConferenceAsked) {
   h.WriteFile("BBS/MAINM.DEF", base(120, 100));
   h.WriteFile("BBS/TECHM.DEF", base(470, 460));
   SelectConference(1);
+  SelectConference(2);
   EXPECT_EQ(GetHighestMsgNumber(2), 470);
-  EXPECT_EQ(CurrentConf().CurrentConference, 2);
+  EXPECT_EQ(GetLowestMsgNumber(2), 460);
+  SelectConference(1);
   EXPECT_EQ(GetLowestMsgNumber(1), 100);
   EXPECT_EQ(GetHighestMsgNumber(1), 120);
-  EXPECT_EQ(GetLowestMsgNumber(2), 460);
+  EXPECT_EQ(CurrentConf().CurrentConference, 1);  // asking selects nothing
+  SelectConference(3);
   EXPECT_EQ(GetHighestMsgNumber(3), -1);  // not among the caller's conferences
 }
 
