@@ -264,14 +264,13 @@ Viewer SessionViewer();
 bool IsAddressedToCaller(std::string_view name);
 
 // The highest pointer value (the key of the highest *.MSG file in a message
-// directory) and the lowest message number of `conference`, which they make
-// current (nothing happens when it already is), asked of its MessageBase:
-// -1 and 0 when the conference is not active or has no message file, or on
-// failure.
+// directory) and the lowest message number of `conference`, which the
+// caller has made current, asked of its MessageBase: -1 and 0 when the
+// conference is not active or has no message file, or on failure.
 int32_t GetHighestMsgNumber(int conference);
 int32_t GetLowestMsgNumber(int conference);
-// The highest and lowest message number of the conference's RBBS-PC message
-// file, by its checkpoint, making it current: -1 and 0 on failure.
+// The highest and lowest message number of the current conference's RBBS-PC
+// message file (`conference`), by its checkpoint: -1 and 0 on failure.
 int32_t MessageFileHighest(int conference);
 int32_t MessageFileLowest(int conference);
 

@@ -61,8 +61,8 @@ bool IsAddressedToCaller(std::string_view name) {
 }
 
 int32_t GetHighestMsgNumber(int conference) {
-  // Selected before the active flag is asked: the selection clears it for
-  // a conference the caller cannot read.
+  // The conference is current, so the active flag asked here is the one
+  // its selection left (it clears the flag of one the caller cannot read).
   if (MessageFilePath(conference).empty() || !IsConferenceActive(conference)) return -1;
   return BaseOf(conference).HighestPointer(conference);
 }
