@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "platform/text.h"
-#include "profile/door_user_session.h"
 #include "rbbs/conference_fixture.h"
 #include "rbbs/conference_membership.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/door_user_session.h"
 #include "rbbs/msgdir_fixture.h"
 #include "rbbs/rbbs_pointers.h"
 #include "rbbs/rbbs_raw.h"

@@ -11,9 +11,9 @@
 #include "host_files.h"
 #include "platform/posix_env.h"
 #include "platform/text.h"
-#include "profile/door_user_file.h"
-#include "profile/door_user_record.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/door_user_file.h"
+#include "rbbs/door_user_record.h"
 #include "session/config_text.h"
 #include "session/door_config.h"
 
