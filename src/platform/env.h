@@ -34,28 +34,28 @@ struct FileInfo {
 };
 
 // An open file.  Offsets are bytes from the start of the file.  Every
-// operation returns a DOS error number (0 = ok).
+// operation that can fail returns a DosStatus (0 = ok).
 class File {
  public:
   virtual ~File() = default;
 
   // Reads up to n bytes at offset; a short result means the end of the file.
-  [[nodiscard]] virtual int ReadAt(int64_t offset, size_t n, std::string* out) = 0;
+  virtual DosStatus ReadAt(int64_t offset, size_t n, std::string* out) = 0;
   // The same read without a copy where the file already holds the bytes:
   // *result points into `scratch` or into the file's own buffer, valid until
   // the next call on the file.
-  [[nodiscard]] virtual int ReadView(int64_t offset, size_t n, std::string* scratch,
-                                     std::string_view* result) {
+  virtual DosStatus ReadView(int64_t offset, size_t n, std::string* scratch,
+                             std::string_view* result) {
     const int err = ReadAt(offset, n, scratch);
     *result = err == kOk ? std::string_view(*scratch) : std::string_view();
     return err;
   }
-  [[nodiscard]] virtual int WriteAt(int64_t offset, std::string_view data) = 0;
+  virtual DosStatus WriteAt(int64_t offset, std::string_view data) = 0;
   // Writes at the end of the file.
-  [[nodiscard]] virtual int Append(std::string_view data) = 0;
-  [[nodiscard]] virtual int Size(int64_t* size) = 0;
-  [[nodiscard]] virtual int Truncate(int64_t size) = 0;
-  [[nodiscard]] virtual int Sync() = 0;
+  virtual DosStatus Append(std::string_view data) = 0;
+  virtual DosStatus Size(int64_t* size) = 0;
+  virtual DosStatus Truncate(int64_t size) = 0;
+  virtual DosStatus Sync() = 0;
 
   // Byte-range locks between processes (open-file-description locks, so
   // closing another descriptor of the same file never drops them).  TryLock
@@ -72,44 +72,43 @@ class Env {
  public:
   virtual ~Env() = default;
 
-  [[nodiscard]] virtual int OpenFile(std::string_view dos_path, OpenMode mode,
-                                     std::unique_ptr<File>* file) = 0;
+  virtual DosStatus OpenFile(std::string_view dos_path, OpenMode mode,
+                             std::unique_ptr<File>* file) = 0;
   // OpenFile for files in folders that other programs write too (message
   // folders, the mailer's outbound folder, the nodelist): only a regular
   // file that the path names itself is opened.  A symbolic link there,
   // dangling or not, is never followed, opened or created through, and a
   // FIFO, device or folder is refused at once instead of waiting for a
   // writer; both are 75.
-  [[nodiscard]] virtual int OpenPlainFile(std::string_view dos_path, OpenMode mode,
-                                          std::unique_ptr<File>* file) = 0;
+  virtual DosStatus OpenPlainFile(std::string_view dos_path, OpenMode mode,
+                                  std::unique_ptr<File>* file) = 0;
 
   // True when the path names an existing regular file.
   virtual bool FileExists(std::string_view dos_path) = 0;
-  [[nodiscard]] virtual int GetFileInfo(std::string_view dos_path, FileInfo* info) = 0;
-  [[nodiscard]] virtual int SetFileStamp(std::string_view dos_path, DosStamp stamp) = 0;
-  [[nodiscard]] virtual int DeleteFile(std::string_view dos_path) = 0;
-  [[nodiscard]] virtual int RenameFile(std::string_view from, std::string_view to) = 0;
+  virtual DosStatus GetFileInfo(std::string_view dos_path, FileInfo* info) = 0;
+  virtual DosStatus SetFileStamp(std::string_view dos_path, DosStamp stamp) = 0;
+  virtual DosStatus DeleteFile(std::string_view dos_path) = 0;
+  virtual DosStatus RenameFile(std::string_view from, std::string_view to) = 0;
 
   // Names (not paths) of the regular files matching a DOS wildcard pattern
   // such as "C:\BBS\*.NDX" or "BLT-*.*", sorted.  A missing directory is 76.
-  [[nodiscard]] virtual int ListMatching(std::string_view dos_pattern,
-                                         std::vector<std::string>* names) = 0;
+  virtual DosStatus ListMatching(std::string_view dos_pattern, std::vector<std::string>* names) = 0;
   // Deletes every regular file matching the pattern; none matching is 53.
-  [[nodiscard]] virtual int DeleteMatching(std::string_view dos_pattern) = 0;
+  virtual DosStatus DeleteMatching(std::string_view dos_pattern) = 0;
 
   // An existing directory is 75, as DOS reported it.
-  [[nodiscard]] virtual int MakeDirectory(std::string_view dos_path) = 0;
+  virtual DosStatus MakeDirectory(std::string_view dos_path) = 0;
   virtual bool DirectoryExists(std::string_view dos_path) = 0;
   // Changes the current drive and/or directory ("D:", "C:\BBS", "NODE1").
-  [[nodiscard]] virtual int ChangeDirectory(std::string_view dos_path) = 0;
+  virtual DosStatus ChangeDirectory(std::string_view dos_path) = 0;
   virtual char CurrentDrive() = 0;
   // Drive + ":\" + directory, e.g. "C:\BBS" or "C:\".
   virtual std::string CurrentDirectory() = 0;
   // Free bytes on a drive; 68 when the drive is not mapped.
-  [[nodiscard]] virtual int FreeSpace(char drive, int64_t* bytes) = 0;
+  virtual DosStatus FreeSpace(char drive, int64_t* bytes) = 0;
 
   // The host path that a DOS path resolves to (for child programs).
-  [[nodiscard]] virtual int HostPath(std::string_view dos_path, std::string* host_path) = 0;
+  virtual DosStatus HostPath(std::string_view dos_path, std::string* host_path) = 0;
 
   // Environment variables; an unset variable is empty.
   virtual std::string GetEnvVar(std::string_view name) = 0;

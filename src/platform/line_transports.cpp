@@ -85,7 +85,7 @@ StreamTransport::StreamTransport(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_
   }
 }
 
-int StreamTransport::Configure(const LineSettings&) { return kOk; }
+DosStatus StreamTransport::Configure(const LineSettings&) { return kOk; }
 
 bool StreamTransport::CarrierPresent() {
   if (!carrier_) return false;
@@ -244,7 +244,7 @@ bool ApplyLineSettings(const LineSettings& settings, termios* t) {
   return true;
 }
 
-int SerialDeviceTransport::Configure(const LineSettings& settings) {
+DosStatus SerialDeviceTransport::Configure(const LineSettings& settings) {
   if (in_fd_ < 0) return kDeviceUnavailable;
   termios t;
   if (tcgetattr(in_fd_, &t) != 0) return kDeviceUnavailable;

@@ -20,7 +20,7 @@ namespace lark {
 // instead of raising SIGPIPE.
 class StreamTransport : public LineTransport {
  public:
-  [[nodiscard]] int Configure(const LineSettings& settings) override;
+  DosStatus Configure(const LineSettings& settings) override;
   bool CarrierPresent() override;
   void Poll(std::string* out) override;
   bool Write(std::string_view bytes) override;
@@ -93,7 +93,7 @@ class SerialDeviceTransport : public StreamTransport {
   [[nodiscard]] static int Open(const std::string& path, std::unique_ptr<LineTransport>* transport);
   ~SerialDeviceTransport() override;
 
-  [[nodiscard]] int Configure(const LineSettings& settings) override;
+  DosStatus Configure(const LineSettings& settings) override;
   bool CarrierPresent() override;
   void SetDtr(bool on) override;
   void Close() override;

@@ -83,7 +83,7 @@ class PosixFile : public File {
   }
   ~PosixFile() override { close(fd_); }
 
-  [[nodiscard]] int ReadAt(int64_t offset, size_t n, std::string* out) override {
+  DosStatus ReadAt(int64_t offset, size_t n, std::string* out) override {
     if (!CanRead()) {
       out->clear();
       return kBadFileMode;
@@ -109,7 +109,7 @@ class PosixFile : public File {
     return kOk;
   }
 
-  [[nodiscard]] int WriteAt(int64_t offset, std::string_view data) override {
+  DosStatus WriteAt(int64_t offset, std::string_view data) override {
     if (!CanWrite() || mode_ == OpenMode::kAppend) return kBadFileMode;
     size_fresh_ = false;
     size_t done = 0;
@@ -126,7 +126,7 @@ class PosixFile : public File {
   // O_APPEND makes every write land at the end even when other nodes append
   // to the same file; other modes switch it on only for this call, because
   // it would move positioned writes too.
-  [[nodiscard]] int Append(std::string_view data) override {
+  DosStatus Append(std::string_view data) override {
     if (!CanWrite()) return kBadFileMode;
     size_fresh_ = false;
     if (mode_ == OpenMode::kAppend) return WriteAll(data);  // opened with O_APPEND
@@ -153,13 +153,13 @@ class PosixFile : public File {
     return kOk;
   }
 
-  [[nodiscard]] int Truncate(int64_t size) override {
+  DosStatus Truncate(int64_t size) override {
     if (!CanWrite()) return kBadFileMode;
     size_fresh_ = false;
     return ftruncate(fd_, size) == 0 ? kOk : ErrnoError();
   }
 
-  [[nodiscard]] int Sync() override { return fsync(fd_) == 0 ? kOk : ErrnoError(); }
+  DosStatus Sync() override { return fsync(fd_) == 0 ? kOk : ErrnoError(); }
 
   // Write locks need a descriptor open for writing; on a file opened for
   // input TryLock fails.
@@ -235,29 +235,28 @@ class PosixEnv : public Env {
 
   void Start(const std::string& host_cwd);
 
-  [[nodiscard]] int OpenFile(std::string_view dos_path, OpenMode mode,
-                             std::unique_ptr<File>* file) override {
+  DosStatus OpenFile(std::string_view dos_path, OpenMode mode,
+                     std::unique_ptr<File>* file) override {
     return Open(dos_path, mode, false, file);
   }
-  [[nodiscard]] int OpenPlainFile(std::string_view dos_path, OpenMode mode,
-                                  std::unique_ptr<File>* file) override {
+  DosStatus OpenPlainFile(std::string_view dos_path, OpenMode mode,
+                          std::unique_ptr<File>* file) override {
     return Open(dos_path, mode, true, file);
   }
   bool FileExists(std::string_view dos_path) override;
-  [[nodiscard]] int GetFileInfo(std::string_view dos_path, FileInfo* info) override;
-  [[nodiscard]] int SetFileStamp(std::string_view dos_path, DosStamp stamp) override;
-  [[nodiscard]] int DeleteFile(std::string_view dos_path) override;
-  [[nodiscard]] int RenameFile(std::string_view from, std::string_view to) override;
-  [[nodiscard]] int ListMatching(std::string_view dos_pattern,
-                                 std::vector<std::string>* names) override;
-  [[nodiscard]] int DeleteMatching(std::string_view dos_pattern) override;
-  [[nodiscard]] int MakeDirectory(std::string_view dos_path) override;
+  DosStatus GetFileInfo(std::string_view dos_path, FileInfo* info) override;
+  DosStatus SetFileStamp(std::string_view dos_path, DosStamp stamp) override;
+  DosStatus DeleteFile(std::string_view dos_path) override;
+  DosStatus RenameFile(std::string_view from, std::string_view to) override;
+  DosStatus ListMatching(std::string_view dos_pattern, std::vector<std::string>* names) override;
+  DosStatus DeleteMatching(std::string_view dos_pattern) override;
+  DosStatus MakeDirectory(std::string_view dos_path) override;
   bool DirectoryExists(std::string_view dos_path) override;
-  [[nodiscard]] int ChangeDirectory(std::string_view dos_path) override;
+  DosStatus ChangeDirectory(std::string_view dos_path) override;
   char CurrentDrive() override { return current_; }
   std::string CurrentDirectory() override { return DosPathText(current_, cwd_[Slot(current_)]); }
-  [[nodiscard]] int FreeSpace(char drive, int64_t* bytes) override;
-  [[nodiscard]] int HostPath(std::string_view dos_path, std::string* host_path) override;
+  DosStatus FreeSpace(char drive, int64_t* bytes) override;
+  DosStatus HostPath(std::string_view dos_path, std::string* host_path) override;
   std::string GetEnvVar(std::string_view name) override;
 
  private:
@@ -540,7 +539,7 @@ bool PosixEnv::FileExists(std::string_view dos_path) {
   return Resolve(dos_path, &r) == kOk && IsExistingFile(r);
 }
 
-int PosixEnv::GetFileInfo(std::string_view dos_path, FileInfo* info) {
+DosStatus PosixEnv::GetFileInfo(std::string_view dos_path, FileInfo* info) {
   Resolved r;
   if (int rc = Resolve(dos_path, &r); rc != kOk) return rc;
   struct stat st {};
@@ -551,7 +550,7 @@ int PosixEnv::GetFileInfo(std::string_view dos_path, FileInfo* info) {
   return kOk;
 }
 
-int PosixEnv::SetFileStamp(std::string_view dos_path, DosStamp stamp) {
+DosStatus PosixEnv::SetFileStamp(std::string_view dos_path, DosStamp stamp) {
   Resolved r;
   if (int rc = Resolve(dos_path, &r); rc != kOk) return rc;
   struct timespec times[2] = {{0, UTIME_OMIT}, {TimeFromDosStamp(stamp), 0}};
@@ -559,7 +558,7 @@ int PosixEnv::SetFileStamp(std::string_view dos_path, DosStamp stamp) {
   return kOk;
 }
 
-int PosixEnv::DeleteFile(std::string_view dos_path) {
+DosStatus PosixEnv::DeleteFile(std::string_view dos_path) {
   Resolved r;
   if (int rc = Resolve(dos_path, &r); rc != kOk) return rc;
   if (r.parts.empty()) return kPathFileAccess;
@@ -573,7 +572,7 @@ int PosixEnv::DeleteFile(std::string_view dos_path) {
 
 // As on DOS, an existing target is not replaced and both names must be on
 // the same drive.
-int PosixEnv::RenameFile(std::string_view from, std::string_view to) {
+DosStatus PosixEnv::RenameFile(std::string_view from, std::string_view to) {
   Resolved source, target;
   if (int rc = Resolve(from, &source); rc != kOk) return rc;
   if (int rc = Resolve(to, &target); rc != kOk) return rc;
@@ -645,12 +644,12 @@ int PosixEnv::Matching(std::string_view dos_pattern, std::string* host_directory
   return kOk;
 }
 
-int PosixEnv::ListMatching(std::string_view dos_pattern, std::vector<std::string>* names) {
+DosStatus PosixEnv::ListMatching(std::string_view dos_pattern, std::vector<std::string>* names) {
   std::string host_directory;
   return Matching(dos_pattern, &host_directory, names);
 }
 
-int PosixEnv::DeleteMatching(std::string_view dos_pattern) {
+DosStatus PosixEnv::DeleteMatching(std::string_view dos_pattern) {
   std::string host_directory;
   std::vector<std::string> names;
   if (int rc = Matching(dos_pattern, &host_directory, &names); rc != kOk) return rc;
@@ -665,7 +664,7 @@ int PosixEnv::DeleteMatching(std::string_view dos_pattern) {
   return first_error;
 }
 
-int PosixEnv::MakeDirectory(std::string_view dos_path) {
+DosStatus PosixEnv::MakeDirectory(std::string_view dos_path) {
   Resolved r;
   if (int rc = Resolve(dos_path, &r); rc != kOk) return rc;
   if (r.exists) return kPathFileAccess;
@@ -683,7 +682,7 @@ bool PosixEnv::DirectoryExists(std::string_view dos_path) {
   return Resolve(dos_path, &r) == kOk && IsExistingDirectory(r);
 }
 
-int PosixEnv::ChangeDirectory(std::string_view dos_path) {
+DosStatus PosixEnv::ChangeDirectory(std::string_view dos_path) {
   Resolved r;
   if (int rc = Resolve(dos_path, &r); rc != kOk) return rc;
   if (!IsExistingDirectory(r)) return kPathNotFound;
@@ -692,7 +691,7 @@ int PosixEnv::ChangeDirectory(std::string_view dos_path) {
   return kOk;
 }
 
-int PosixEnv::FreeSpace(char drive, int64_t* bytes) {
+DosStatus PosixEnv::FreeSpace(char drive, int64_t* bytes) {
   const DriveMap::Drive* mapped = drives_.Find(drive);
   if (mapped == nullptr) return kDeviceUnavailable;
   struct statvfs vfs {};
@@ -701,7 +700,7 @@ int PosixEnv::FreeSpace(char drive, int64_t* bytes) {
   return kOk;
 }
 
-int PosixEnv::HostPath(std::string_view dos_path, std::string* host_path) {
+DosStatus PosixEnv::HostPath(std::string_view dos_path, std::string* host_path) {
   Resolved r;
   if (int rc = Resolve(dos_path, &r); rc != kOk) return rc;
   *host_path = r.host;

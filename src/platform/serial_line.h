@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos_error.h"
 #include "platform/input_wait.h"
 
 namespace lark {
@@ -31,7 +32,7 @@ class LineTransport {
 
   // Applies speed, parity, bits and flow control (devices only; others accept
   // and ignore them).  Returns a DOS error number.
-  [[nodiscard]] virtual int Configure(const LineSettings& settings) = 0;
+  virtual DosStatus Configure(const LineSettings& settings) = 0;
   // Carrier: DCD on a device; on stdio and sockets, false once the peer has
   // closed, hung up or failed.
   virtual bool CarrierPresent() = 0;

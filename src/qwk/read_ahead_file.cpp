@@ -30,7 +30,7 @@ ReadAheadFile::~ReadAheadFile() {
   }
 }
 
-int ReadAheadFile::ReadAt(int64_t offset, size_t n, std::string* out) {
+DosStatus ReadAheadFile::ReadAt(int64_t offset, size_t n, std::string* out) {
   std::string_view bytes;
   const int err = ReadView(offset, n, out, &bytes);
   if (err != kOk) {
@@ -41,8 +41,8 @@ int ReadAheadFile::ReadAt(int64_t offset, size_t n, std::string* out) {
   return kOk;
 }
 
-int ReadAheadFile::ReadView(int64_t offset, size_t n, std::string* scratch,
-                            std::string_view* result) {
+DosStatus ReadAheadFile::ReadView(int64_t offset, size_t n, std::string* scratch,
+                                  std::string_view* result) {
   *result = std::string_view();
   const int64_t end = start_ + static_cast<int64_t>(buffer_.size());
   const bool inside = offset >= start_ && offset + static_cast<int64_t>(n) <= end;
@@ -66,17 +66,17 @@ int ReadAheadFile::ReadView(int64_t offset, size_t n, std::string* scratch,
   return kOk;
 }
 
-int ReadAheadFile::WriteAt(int64_t offset, std::string_view data) {
+DosStatus ReadAheadFile::WriteAt(int64_t offset, std::string_view data) {
   Forget();
   return file_->WriteAt(offset, data);
 }
 
-int ReadAheadFile::Append(std::string_view data) {
+DosStatus ReadAheadFile::Append(std::string_view data) {
   Forget();
   return file_->Append(data);
 }
 
-int ReadAheadFile::Truncate(int64_t size) {
+DosStatus ReadAheadFile::Truncate(int64_t size) {
   Forget();
   return file_->Truncate(size);
 }

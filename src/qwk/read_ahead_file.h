@@ -25,14 +25,14 @@ class ReadAheadFile : public File {
   ReadAheadFile(const ReadAheadFile&) = delete;
   ReadAheadFile& operator=(const ReadAheadFile&) = delete;
 
-  [[nodiscard]] int ReadAt(int64_t offset, size_t n, std::string* out) override;
-  [[nodiscard]] int ReadView(int64_t offset, size_t n, std::string* scratch,
-                             std::string_view* result) override;
-  [[nodiscard]] int WriteAt(int64_t offset, std::string_view data) override;
-  [[nodiscard]] int Append(std::string_view data) override;
-  [[nodiscard]] int Size(int64_t* size) override { return file_->Size(size); }
-  [[nodiscard]] int Truncate(int64_t size) override;
-  [[nodiscard]] int Sync() override { return file_->Sync(); }
+  DosStatus ReadAt(int64_t offset, size_t n, std::string* out) override;
+  DosStatus ReadView(int64_t offset, size_t n, std::string* scratch,
+                     std::string_view* result) override;
+  DosStatus WriteAt(int64_t offset, std::string_view data) override;
+  DosStatus Append(std::string_view data) override;
+  DosStatus Size(int64_t* size) override { return file_->Size(size); }
+  DosStatus Truncate(int64_t size) override;
+  DosStatus Sync() override { return file_->Sync(); }
   bool TryLock(int64_t offset, int64_t length) override { return file_->TryLock(offset, length); }
   void Unlock(int64_t offset, int64_t length) override { file_->Unlock(offset, length); }
 

@@ -224,8 +224,7 @@ class UserFileWatch : public EnvWrapper {
  public:
   UserFileWatch(Env* target, File* other_flags, std::vector<bool>* held)
       : EnvWrapper(target), other_flags_(other_flags), held_(held) {}
-  [[nodiscard]] int OpenFile(std::string_view path, OpenMode mode,
-                             std::unique_ptr<File>* file) override {
+  DosStatus OpenFile(std::string_view path, OpenMode mode, std::unique_ptr<File>* file) override {
     int error = EnvWrapper::OpenFile(path, mode, file);
     if (error == kOk && UpperCase(std::string(path)).find("LUSR.LKS") != std::string::npos) {
       *file = std::make_unique<Watched>(std::move(*file), this);
@@ -237,7 +236,7 @@ class UserFileWatch : public EnvWrapper {
   struct Watched : FileWrapper {
     Watched(std::unique_ptr<File> target, UserFileWatch* watch)
         : FileWrapper(std::move(target)), watch(watch) {}
-    [[nodiscard]] int WriteAt(int64_t offset, std::string_view data) override {
+    DosStatus WriteAt(int64_t offset, std::string_view data) override {
       const bool free = watch->other_flags_->TryLock(2, 1);
       if (free) watch->other_flags_->Unlock(2, 1);
       watch->held_->push_back(!free);

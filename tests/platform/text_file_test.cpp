@@ -10,30 +10,30 @@ class MemoryFile : public File {
  public:
   explicit MemoryFile(std::string data) : data_(std::move(data)) {}
 
-  [[nodiscard]] int ReadAt(int64_t offset, size_t n, std::string* out) override {
+  DosStatus ReadAt(int64_t offset, size_t n, std::string* out) override {
     ++reads;
     if (fail_reads) return kPathFileAccess;
     size_t start = std::min(static_cast<size_t>(offset), data_.size());
     *out = data_.substr(start, n);
     return kOk;
   }
-  [[nodiscard]] int WriteAt(int64_t offset, std::string_view data) override {
+  DosStatus WriteAt(int64_t offset, std::string_view data) override {
     data_.replace(static_cast<size_t>(offset), data.size(), data);
     return kOk;
   }
-  [[nodiscard]] int Append(std::string_view data) override {
+  DosStatus Append(std::string_view data) override {
     data_ += data;
     return kOk;
   }
-  [[nodiscard]] int Size(int64_t* size) override {
+  DosStatus Size(int64_t* size) override {
     *size = static_cast<int64_t>(data_.size());
     return kOk;
   }
-  [[nodiscard]] int Truncate(int64_t size) override {
+  DosStatus Truncate(int64_t size) override {
     data_.resize(static_cast<size_t>(size));
     return kOk;
   }
-  [[nodiscard]] int Sync() override { return kOk; }
+  DosStatus Sync() override { return kOk; }
   bool TryLock(int64_t, int64_t) override { return true; }
   void Unlock(int64_t, int64_t) override {}
 

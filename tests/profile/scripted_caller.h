@@ -64,7 +64,7 @@ class ScriptedCallerTransport : public LineTransport {
  public:
   explicit ScriptedCallerTransport(std::shared_ptr<CallerScript> script)
       : script_(std::move(script)) {}
-  [[nodiscard]] int Configure(const LineSettings&) override { return 0; }
+  DosStatus Configure(const LineSettings&) override { return 0; }
   bool CarrierPresent() override { return true; }
   void Poll(std::string* out) override { script_->Poll(out); }
   bool Write(std::string_view bytes) override {

@@ -161,8 +161,7 @@ TEST_F(DownloadFlowTest, SuccessfulTransferMovesPointersAndStampsPersonalMail) {
 class SlowMessageFiles : public EnvWrapper {
  public:
   SlowMessageFiles(Env* target, FakeClock* clock) : EnvWrapper(target), clock_(clock) {}
-  [[nodiscard]] int OpenFile(std::string_view path, OpenMode mode,
-                             std::unique_ptr<File>* file) override {
+  DosStatus OpenFile(std::string_view path, OpenMode mode, std::unique_ptr<File>* file) override {
     if (path.ends_with("M.DEF")) clock_->Advance(1000);
     return EnvWrapper::OpenFile(path, mode, file);
   }

@@ -435,7 +435,7 @@ TEST_F(ExtractionRunTest, AMessageFileLengthThatCannotBeReadEndsTheConference) {
   class LengthFailsAfterTheSearch : public FileWrapper {
    public:
     using FileWrapper::FileWrapper;
-    [[nodiscard]] int Size(int64_t* size) override {
+    DosStatus Size(int64_t* size) override {
       return ++calls_ > 1 ? kDeviceUnavailable : FileWrapper::Size(size);
     }
 
@@ -445,8 +445,7 @@ TEST_F(ExtractionRunTest, AMessageFileLengthThatCannotBeReadEndsTheConference) {
   class MainFileLengthFails : public EnvWrapper {
    public:
     using EnvWrapper::EnvWrapper;
-    [[nodiscard]] int OpenFile(std::string_view p, OpenMode mode,
-                               std::unique_ptr<File>* file) override {
+    DosStatus OpenFile(std::string_view p, OpenMode mode, std::unique_ptr<File>* file) override {
       const int err = EnvWrapper::OpenFile(p, mode, file);
       if (err == kOk && EqualsIgnoreCase(p, "C:\\BBS\\MAINM.DEF"))
         *file = std::make_unique<LengthFailsAfterTheSearch>(std::move(*file));

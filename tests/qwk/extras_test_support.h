@@ -135,8 +135,7 @@ class ExtrasTest : public ::testing::Test {
   class SelectionCounter : public EnvWrapper {
    public:
     SelectionCounter(Env* target, ExtrasTest* test) : EnvWrapper(target), test_(test) {}
-    [[nodiscard]] int OpenFile(std::string_view path, OpenMode mode,
-                               std::unique_ptr<File>* file) override {
+    DosStatus OpenFile(std::string_view path, OpenMode mode, std::unique_ptr<File>* file) override {
       const ConferenceTable& conferences = Door().conferences;
       for (int n = 1; mode == OpenMode::kUpdate && n <= conferences.size(); ++n) {
         if (!path.empty() && TrimFieldRight(conferences.Get(n).UserFile) == path)

@@ -353,7 +353,7 @@ class FailingFile : public MemoryFile {
  public:
   FailingFile(std::string bytes, int writes_allowed)
       : MemoryFile(std::move(bytes)), left_(writes_allowed) {}
-  [[nodiscard]] int WriteAt(int64_t offset, std::string_view data) override {
+  DosStatus WriteAt(int64_t offset, std::string_view data) override {
     if (left_-- <= 0) return kDiskFull;
     return MemoryFile::WriteAt(offset, data);
   }

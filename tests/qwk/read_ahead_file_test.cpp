@@ -63,21 +63,21 @@ TEST(ReadAheadFileTest, ViewsShowTheWindowWithoutACopy) {
 class InPlaceFile : public File {
  public:
   explicit InPlaceFile(std::string bytes) : bytes_(std::move(bytes)) {}
-  [[nodiscard]] int ReadAt(int64_t offset, size_t n, std::string* out) override {
+  DosStatus ReadAt(int64_t offset, size_t n, std::string* out) override {
     const size_t from = std::min(static_cast<size_t>(offset), bytes_.size());
     const size_t got = std::min(n, bytes_.size() - from);
     out->resize(got);
     std::copy_n(bytes_.data() + from, got, out->data());
     return 0;
   }
-  [[nodiscard]] int WriteAt(int64_t, std::string_view) override { return 5; }
-  [[nodiscard]] int Append(std::string_view) override { return 5; }
-  [[nodiscard]] int Size(int64_t* size) override {
+  DosStatus WriteAt(int64_t, std::string_view) override { return 5; }
+  DosStatus Append(std::string_view) override { return 5; }
+  DosStatus Size(int64_t* size) override {
     *size = static_cast<int64_t>(bytes_.size());
     return 0;
   }
-  [[nodiscard]] int Truncate(int64_t) override { return 5; }
-  [[nodiscard]] int Sync() override { return 0; }
+  DosStatus Truncate(int64_t) override { return 5; }
+  DosStatus Sync() override { return 0; }
   bool TryLock(int64_t, int64_t) override { return true; }
   void Unlock(int64_t, int64_t) override {}
 

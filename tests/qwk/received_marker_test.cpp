@@ -23,8 +23,7 @@ constexpr char kMessageFile[] = "C:\\BBS\\MAINM.DEF";
 class FullDisk : public EnvWrapper {
  public:
   using EnvWrapper::EnvWrapper;
-  [[nodiscard]] int OpenFile(std::string_view path, OpenMode mode,
-                             std::unique_ptr<File>* file) override {
+  DosStatus OpenFile(std::string_view path, OpenMode mode, std::unique_ptr<File>* file) override {
     const int err = EnvWrapper::OpenFile(path, mode, file);
     if (err == kOk && path == kMessageFile) *file = std::make_unique<Refusing>(std::move(*file));
     return err;
@@ -34,7 +33,7 @@ class FullDisk : public EnvWrapper {
   class Refusing : public FileWrapper {
    public:
     using FileWrapper::FileWrapper;
-    [[nodiscard]] int WriteAt(int64_t, std::string_view) override { return kDiskFull; }
+    DosStatus WriteAt(int64_t, std::string_view) override { return kDiskFull; }
   };
 };
 

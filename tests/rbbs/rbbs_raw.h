@@ -125,7 +125,7 @@ struct DoorConfUser {
 class MemoryFile : public File {
  public:
   explicit MemoryFile(std::string bytes) : bytes_(std::move(bytes)) {}
-  [[nodiscard]] int ReadAt(int64_t offset, size_t n, std::string* out) override {
+  DosStatus ReadAt(int64_t offset, size_t n, std::string* out) override {
     ++reads;
     bytes_read += n;
     if (offset < 0) return 75;
@@ -133,21 +133,21 @@ class MemoryFile : public File {
                                                              : std::string());
     return 0;
   }
-  [[nodiscard]] int WriteAt(int64_t offset, std::string_view data) override {
+  DosStatus WriteAt(int64_t offset, std::string_view data) override {
     if (bytes_.size() < offset + data.size()) bytes_.resize(offset + data.size(), '\0');
     bytes_.replace(offset, data.size(), data);
     return 0;
   }
-  [[nodiscard]] int Append(std::string_view data) override { return WriteAt(bytes_.size(), data); }
-  [[nodiscard]] int Size(int64_t* size) override {
+  DosStatus Append(std::string_view data) override { return WriteAt(bytes_.size(), data); }
+  DosStatus Size(int64_t* size) override {
     *size = bytes_.size();
     return 0;
   }
-  [[nodiscard]] int Truncate(int64_t size) override {
+  DosStatus Truncate(int64_t size) override {
     bytes_.resize(size);
     return 0;
   }
-  [[nodiscard]] int Sync() override { return 0; }
+  DosStatus Sync() override { return 0; }
   bool TryLock(int64_t, int64_t) override { return true; }
   void Unlock(int64_t, int64_t) override {}
   const std::string& bytes() const { return bytes_; }

@@ -129,7 +129,8 @@ TEST_F(FidoReplyTest, APrivateReplyWhereNoneAreAllowedIsKilledOrMadePublic) {
 class NoNewFiles : public testing::EnvWrapper {
  public:
   using EnvWrapper::EnvWrapper;
-  int OpenPlainFile(std::string_view path, OpenMode mode, std::unique_ptr<File>* file) override {
+  DosStatus OpenPlainFile(std::string_view path, OpenMode mode,
+                          std::unique_ptr<File>* file) override {
     if (mode == OpenMode::kCreateNew) return kDiskFull;
     return EnvWrapper::OpenPlainFile(path, mode, file);
   }

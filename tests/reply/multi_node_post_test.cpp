@@ -49,25 +49,25 @@ class KillingEnv : public testing::EnvWrapper {
   int operations() const { return operations_; }
   void KillBefore(int operation) { kill_before_ = operation; }
 
-  int OpenFile(std::string_view p, OpenMode mode, std::unique_ptr<File>* file) override {
+  DosStatus OpenFile(std::string_view p, OpenMode mode, std::unique_ptr<File>* file) override {
     Step();
     const int error = EnvWrapper::OpenFile(p, mode, file);
     if (error == kOk) *file = std::make_unique<Counted>(std::move(*file), this);
     return error;
   }
-  int SetFileStamp(std::string_view p, DosStamp stamp) override {
+  DosStatus SetFileStamp(std::string_view p, DosStamp stamp) override {
     Step();
     return EnvWrapper::SetFileStamp(p, stamp);
   }
-  int DeleteFile(std::string_view p) override {
+  DosStatus DeleteFile(std::string_view p) override {
     Step();
     return EnvWrapper::DeleteFile(p);
   }
-  int RenameFile(std::string_view from, std::string_view to) override {
+  DosStatus RenameFile(std::string_view from, std::string_view to) override {
     Step();
     return EnvWrapper::RenameFile(from, to);
   }
-  int DeleteMatching(std::string_view pattern) override {
+  DosStatus DeleteMatching(std::string_view pattern) override {
     Step();
     return EnvWrapper::DeleteMatching(pattern);
   }
@@ -77,19 +77,19 @@ class KillingEnv : public testing::EnvWrapper {
    public:
     Counted(std::unique_ptr<File> target, KillingEnv* env)
         : FileWrapper(std::move(target)), env_(env) {}
-    int WriteAt(int64_t offset, std::string_view data) override {
+    DosStatus WriteAt(int64_t offset, std::string_view data) override {
       env_->Step();
       return FileWrapper::WriteAt(offset, data);
     }
-    int Append(std::string_view data) override {
+    DosStatus Append(std::string_view data) override {
       env_->Step();
       return FileWrapper::Append(data);
     }
-    int Truncate(int64_t size) override {
+    DosStatus Truncate(int64_t size) override {
       env_->Step();
       return FileWrapper::Truncate(size);
     }
-    int Sync() override {
+    DosStatus Sync() override {
       env_->Step();
       return FileWrapper::Sync();
     }

@@ -470,7 +470,7 @@ TEST_F(ReplyRunTest, ManyRepliesAreReadInFewPiecesEachWithItsOwnText) {
   class CountingFile : public testing::FileWrapper {
    public:
     using FileWrapper::FileWrapper;
-    [[nodiscard]] int ReadAt(int64_t offset, size_t n, std::string* out) override {
+    DosStatus ReadAt(int64_t offset, size_t n, std::string* out) override {
       ++reads;
       return FileWrapper::ReadAt(offset, n, out);
     }

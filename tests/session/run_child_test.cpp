@@ -48,7 +48,7 @@ TEST_F(RunChildTest, TheChildTalksOnTheCallersLineInTheCurrentDirectory) {
 class NoHostPaths : public EnvWrapper {
  public:
   using EnvWrapper::EnvWrapper;
-  [[nodiscard]] int HostPath(std::string_view, std::string*) override { return kPathNotFound; }
+  DosStatus HostPath(std::string_view, std::string*) override { return kPathNotFound; }
 };
 
 // A child started anywhere but the current directory would pack or unpack

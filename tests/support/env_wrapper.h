@@ -17,16 +17,16 @@ namespace lark::testing {
 class FileWrapper : public File {
  public:
   explicit FileWrapper(std::unique_ptr<File> target) : target_(std::move(target)) {}
-  [[nodiscard]] int ReadAt(int64_t offset, size_t n, std::string* out) override {
+  DosStatus ReadAt(int64_t offset, size_t n, std::string* out) override {
     return target_->ReadAt(offset, n, out);
   }
-  [[nodiscard]] int WriteAt(int64_t offset, std::string_view data) override {
+  DosStatus WriteAt(int64_t offset, std::string_view data) override {
     return target_->WriteAt(offset, data);
   }
-  [[nodiscard]] int Append(std::string_view data) override { return target_->Append(data); }
-  [[nodiscard]] int Size(int64_t* size) override { return target_->Size(size); }
-  [[nodiscard]] int Truncate(int64_t size) override { return target_->Truncate(size); }
-  [[nodiscard]] int Sync() override { return target_->Sync(); }
+  DosStatus Append(std::string_view data) override { return target_->Append(data); }
+  DosStatus Size(int64_t* size) override { return target_->Size(size); }
+  DosStatus Truncate(int64_t size) override { return target_->Truncate(size); }
+  DosStatus Sync() override { return target_->Sync(); }
   bool TryLock(int64_t offset, int64_t length) override { return target_->TryLock(offset, length); }
   void Unlock(int64_t offset, int64_t length) override { target_->Unlock(offset, length); }
 
@@ -38,42 +38,38 @@ class FileWrapper : public File {
 class EnvWrapper : public Env {
  public:
   explicit EnvWrapper(Env* target) : target_(target) {}
-  [[nodiscard]] int OpenFile(std::string_view p, OpenMode mode,
-                             std::unique_ptr<File>* file) override {
+  DosStatus OpenFile(std::string_view p, OpenMode mode, std::unique_ptr<File>* file) override {
     return target_->OpenFile(p, mode, file);
   }
-  int OpenPlainFile(std::string_view p, OpenMode mode, std::unique_ptr<File>* file) override {
+  DosStatus OpenPlainFile(std::string_view p, OpenMode mode, std::unique_ptr<File>* file) override {
     return target_->OpenPlainFile(p, mode, file);
   }
   bool FileExists(std::string_view p) override { return target_->FileExists(p); }
-  [[nodiscard]] int GetFileInfo(std::string_view p, FileInfo* info) override {
+  DosStatus GetFileInfo(std::string_view p, FileInfo* info) override {
     return target_->GetFileInfo(p, info);
   }
-  [[nodiscard]] int SetFileStamp(std::string_view p, DosStamp stamp) override {
+  DosStatus SetFileStamp(std::string_view p, DosStamp stamp) override {
     return target_->SetFileStamp(p, stamp);
   }
-  [[nodiscard]] int DeleteFile(std::string_view p) override { return target_->DeleteFile(p); }
-  [[nodiscard]] int RenameFile(std::string_view from, std::string_view to) override {
+  DosStatus DeleteFile(std::string_view p) override { return target_->DeleteFile(p); }
+  DosStatus RenameFile(std::string_view from, std::string_view to) override {
     return target_->RenameFile(from, to);
   }
-  [[nodiscard]] int ListMatching(std::string_view pattern,
-                                 std::vector<std::string>* names) override {
+  DosStatus ListMatching(std::string_view pattern, std::vector<std::string>* names) override {
     return target_->ListMatching(pattern, names);
   }
-  [[nodiscard]] int DeleteMatching(std::string_view pattern) override {
+  DosStatus DeleteMatching(std::string_view pattern) override {
     return target_->DeleteMatching(pattern);
   }
-  [[nodiscard]] int MakeDirectory(std::string_view p) override { return target_->MakeDirectory(p); }
+  DosStatus MakeDirectory(std::string_view p) override { return target_->MakeDirectory(p); }
   bool DirectoryExists(std::string_view p) override { return target_->DirectoryExists(p); }
-  [[nodiscard]] int ChangeDirectory(std::string_view p) override {
-    return target_->ChangeDirectory(p);
-  }
+  DosStatus ChangeDirectory(std::string_view p) override { return target_->ChangeDirectory(p); }
   char CurrentDrive() override { return target_->CurrentDrive(); }
   std::string CurrentDirectory() override { return target_->CurrentDirectory(); }
-  [[nodiscard]] int FreeSpace(char drive, int64_t* bytes) override {
+  DosStatus FreeSpace(char drive, int64_t* bytes) override {
     return target_->FreeSpace(drive, bytes);
   }
-  [[nodiscard]] int HostPath(std::string_view p, std::string* host) override {
+  DosStatus HostPath(std::string_view p, std::string* host) override {
     return target_->HostPath(p, host);
   }
   std::string GetEnvVar(std::string_view name) override { return target_->GetEnvVar(name); }
@@ -88,10 +84,10 @@ class EnvWrapper : public Env {
 class UndeletableFile : public EnvWrapper {
  public:
   UndeletableFile(Env* target, std::string name) : EnvWrapper(target), path_(std::move(name)) {}
-  [[nodiscard]] int DeleteFile(std::string_view p) override {
+  DosStatus DeleteFile(std::string_view p) override {
     return EqualsIgnoreCase(p, path_) ? kPermissionDenied : EnvWrapper::DeleteFile(p);
   }
-  [[nodiscard]] int DeleteMatching(std::string_view pattern) override {
+  DosStatus DeleteMatching(std::string_view pattern) override {
     return MatchesDosWildcard(pattern, path_) ? kPermissionDenied
                                               : EnvWrapper::DeleteMatching(pattern);
   }

@@ -6,7 +6,7 @@ void FakeLine::FeedLater(std::string_view bytes, int later_polls) {
   arrivals.push_back(Arrival{std::string(bytes), polls + later_polls});
 }
 
-int FakeTransport::Configure(const LineSettings& settings) {
+DosStatus FakeTransport::Configure(const LineSettings& settings) {
   line_->configured.push_back(settings);
   return line_->configure_result;
 }

@@ -53,7 +53,7 @@ class FakeTransport : public LineTransport {
 
   const std::shared_ptr<FakeLine>& line() const { return line_; }
 
-  [[nodiscard]] int Configure(const LineSettings& settings) override;
+  DosStatus Configure(const LineSettings& settings) override;
   bool CarrierPresent() override { return line_->carrier && !line_->closed; }
   void Poll(std::string* out) override;
   bool Write(std::string_view bytes) override;

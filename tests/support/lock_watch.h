@@ -52,7 +52,7 @@ class LockWatch : public EnvWrapper {
   int checked() const { return checked_; }
   const std::vector<std::string>& unguarded() const { return unguarded_; }
 
-  int OpenFile(std::string_view path, OpenMode mode, std::unique_ptr<File>* file) override {
+  DosStatus OpenFile(std::string_view path, OpenMode mode, std::unique_ptr<File>* file) override {
     const int error = EnvWrapper::OpenFile(path, mode, file);
     if (error != kOk) return error;
     const std::string name = UpperCase(NameOf(path));
@@ -91,15 +91,15 @@ class LockWatch : public EnvWrapper {
           watch_(watch),
           what_(std::move(what)),
           lock_(std::move(lock)) {}
-    int WriteAt(int64_t offset, std::string_view data) override {
+    DosStatus WriteAt(int64_t offset, std::string_view data) override {
       watch_->Check(what_, lock_);
       return FileWrapper::WriteAt(offset, data);
     }
-    int Append(std::string_view data) override {
+    DosStatus Append(std::string_view data) override {
       watch_->Check(what_, lock_);
       return FileWrapper::Append(data);
     }
-    int Truncate(int64_t size) override {
+    DosStatus Truncate(int64_t size) override {
       watch_->Check(what_, lock_);
       return FileWrapper::Truncate(size);
     }
