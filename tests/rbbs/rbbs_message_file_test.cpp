@@ -130,7 +130,7 @@ std::string MessagesFile(const std::vector<int>& blocks) {
 
 FindResult Find(MemoryFile& file, int32_t after) {
   int64_t size = 0;
-  file.Size(&size);
+  EXPECT_EQ(file.Size(&size), kOk);
   return FindMessageAfter(file, 128, size, after);
 }
 
