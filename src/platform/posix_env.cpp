@@ -141,7 +141,7 @@ class PosixFile : public File {
 
   // Asked before anything is read or written, the length is the one the
   // open has just seen.
-  [[nodiscard]] int Size(int64_t* size) override {
+  DosStatus Size(int64_t* size) override {
     if (size_fresh_) {
       size_fresh_ = false;
       *size = size_at_open_;

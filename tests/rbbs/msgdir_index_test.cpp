@@ -178,19 +178,19 @@ TEST_F(MsgDirIndexTest, AFifoAmongTheFilesIsPassedOverWithoutWaiting) {
 class IndexChangeWatch : public testing::EnvWrapper {
  public:
   IndexChangeWatch(Env* target, std::string index) : EnvWrapper(target), index_(index) {}
-  int OpenFile(std::string_view p, OpenMode mode, std::unique_ptr<File>* file) override {
+  DosStatus OpenFile(std::string_view p, OpenMode mode, std::unique_ptr<File>* file) override {
     if (mode == OpenMode::kOutput) Watch(p);
     return EnvWrapper::OpenFile(p, mode, file);
   }
-  int OpenPlainFile(std::string_view p, OpenMode mode, std::unique_ptr<File>* file) override {
+  DosStatus OpenPlainFile(std::string_view p, OpenMode mode, std::unique_ptr<File>* file) override {
     if (mode == OpenMode::kOutput) Watch(p);
     return EnvWrapper::OpenPlainFile(p, mode, file);
   }
-  int DeleteFile(std::string_view p) override {
+  DosStatus DeleteFile(std::string_view p) override {
     Watch(p);
     return EnvWrapper::DeleteFile(p);
   }
-  int RenameFile(std::string_view from, std::string_view to) override {
+  DosStatus RenameFile(std::string_view from, std::string_view to) override {
     Watch(to);
     return EnvWrapper::RenameFile(from, to);
   }

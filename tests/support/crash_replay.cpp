@@ -16,17 +16,17 @@ class RecordingFile : public FileWrapper {
  public:
   RecordingFile(std::unique_ptr<File> target, std::string path, std::vector<FileChange>* changes)
       : FileWrapper(std::move(target)), path_(std::move(path)), changes_(changes) {}
-  [[nodiscard]] int WriteAt(int64_t offset, std::string_view data) override {
+  DosStatus WriteAt(int64_t offset, std::string_view data) override {
     changes_->push_back({FileChange::kWrite, path_, offset, std::string(data), {}});
     return FileWrapper::WriteAt(offset, data);
   }
-  [[nodiscard]] int Append(std::string_view data) override {
+  DosStatus Append(std::string_view data) override {
     int64_t size = 0;
     if (int err = FileWrapper::Size(&size); err != kOk) return err;
     changes_->push_back({FileChange::kWrite, path_, size, std::string(data), {}});
     return FileWrapper::Append(data);
   }
-  [[nodiscard]] int Truncate(int64_t size) override {
+  DosStatus Truncate(int64_t size) override {
     changes_->push_back({FileChange::kTruncate, path_, size, {}, {}});
     return FileWrapper::Truncate(size);
   }
@@ -61,12 +61,14 @@ std::set<std::string> NamedPaths(const FileStates& initial,
 RecordingEnv::RecordingEnv(Env* target, std::function<bool(std::string_view)> watched)
     : EnvWrapper(target), watched_(std::move(watched)) {}
 
-int RecordingEnv::OpenFile(std::string_view path, OpenMode mode, std::unique_ptr<File>* file) {
+DosStatus RecordingEnv::OpenFile(std::string_view path, OpenMode mode,
+                                 std::unique_ptr<File>* file) {
   const bool existed = EnvWrapper::FileExists(path);
   return Opened(path, mode, existed, EnvWrapper::OpenFile(path, mode, file), file);
 }
 
-int RecordingEnv::OpenPlainFile(std::string_view path, OpenMode mode, std::unique_ptr<File>* file) {
+DosStatus RecordingEnv::OpenPlainFile(std::string_view path, OpenMode mode,
+                                      std::unique_ptr<File>* file) {
   const bool existed = EnvWrapper::FileExists(path);
   return Opened(path, mode, existed, EnvWrapper::OpenPlainFile(path, mode, file), file);
 }
@@ -84,14 +86,14 @@ int RecordingEnv::Opened(std::string_view path, OpenMode mode, bool existed, int
   return err;
 }
 
-int RecordingEnv::DeleteFile(std::string_view path) {
+DosStatus RecordingEnv::DeleteFile(std::string_view path) {
   const int err = EnvWrapper::DeleteFile(path);
   if (err == kOk && watched_(path))
     changes.push_back({FileChange::kDelete, std::string(path), 0, {}, {}});
   return err;
 }
 
-int RecordingEnv::RenameFile(std::string_view from, std::string_view to) {
+DosStatus RecordingEnv::RenameFile(std::string_view from, std::string_view to) {
   const int err = EnvWrapper::RenameFile(from, to);
   if (err == kOk && (watched_(from) || watched_(to))) {
     changes.push_back({FileChange::kRename, std::string(from), 0, {}, std::string(to)});

@@ -36,11 +36,11 @@ using FileStates = std::map<std::string, std::string>;
 class RecordingEnv : public EnvWrapper {
  public:
   RecordingEnv(Env* target, std::function<bool(std::string_view path)> watched);
-  [[nodiscard]] int OpenFile(std::string_view path, OpenMode mode,
-                             std::unique_ptr<File>* file) override;
-  int OpenPlainFile(std::string_view path, OpenMode mode, std::unique_ptr<File>* file) override;
-  [[nodiscard]] int DeleteFile(std::string_view path) override;
-  [[nodiscard]] int RenameFile(std::string_view from, std::string_view to) override;
+  DosStatus OpenFile(std::string_view path, OpenMode mode, std::unique_ptr<File>* file) override;
+  DosStatus OpenPlainFile(std::string_view path, OpenMode mode,
+                          std::unique_ptr<File>* file) override;
+  DosStatus DeleteFile(std::string_view path) override;
+  DosStatus RenameFile(std::string_view from, std::string_view to) override;
 
   std::vector<FileChange> changes;
 
