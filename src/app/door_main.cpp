@@ -20,6 +20,7 @@
 #include "session/command_line.h"
 #include "session/door_context.h"
 #include "session/door_info_file.h"
+#include "session/door_log.h"
 
 namespace lark {
 
@@ -156,7 +157,8 @@ int DoorMain(int argc, char** argv) {
   platform.clock = &clock;
   platform.screen = &screen;
   platform.keyboard = keyboard.get();
-  platform.open_line = MakeHostLineOpener(HostSetting);
+  platform.open_line =
+      MakeHostLineOpener(HostSetting, [](std::string_view note) { WriteTroubleshootLine(note); });
   ResetDoorContext(platform);
   InstallDoorParts();
   InstallSysopConsole(console.input_fd, console.output_fd, terminal_keyboard, renderer.get(),

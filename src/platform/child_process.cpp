@@ -115,9 +115,13 @@ bool IsPseudoTerminal(int fd) {
   return isatty(fd) && ioctl(fd, TIOCMGET, &lines) != 0;
 }
 
-bool IsPseudoTerminalLine(const ChildProgram& program) {
-  return program.relay_terminal && program.stdin_fd >= 0 && program.stdout_fd >= 0 &&
-         IsPseudoTerminal(program.stdin_fd) && IsPseudoTerminal(program.stdout_fd);
+// A line the door copies the child's bytes to and from: a pseudo-terminal,
+// or a telnet line whose bytes go through its codec.
+bool IsRelayedLine(const ChildProgram& program) {
+  if (program.stdin_fd < 0 || program.stdout_fd < 0) return false;
+  if (program.telnet != nullptr) return true;
+  return program.relay_terminal && IsPseudoTerminal(program.stdin_fd) &&
+         IsPseudoTerminal(program.stdout_fd);
 }
 
 }  // namespace
@@ -166,7 +170,7 @@ int RunChildProcess(const ChildProgram& program, int* exit_status) {
   ChildProgram placed = program;
   int relay[2] = {-1, -1};
   int error = kOk;
-  if (IsPseudoTerminalLine(program)) {
+  if (IsRelayedLine(program)) {
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, relay) != 0) {
       error = DosErrorFromErrno(errno);
     } else {
@@ -183,10 +187,10 @@ int RunChildProcess(const ChildProgram& program, int* exit_status) {
   if (relay[1] >= 0) close(relay[1]);
   if (pid > 0) {
     int status = 0;
-    const int wait_error =
-        relay[0] >= 0
-            ? RelayTerminalUntilExit(pid, program.stdin_fd, program.stdout_fd, relay[0], &status)
-            : WaitForChild(pid, &status);
+    const LineRelay line{program.stdin_fd, program.stdout_fd, program.telnet,
+                         program.line_stall_ms};
+    const int wait_error = relay[0] >= 0 ? RelayTerminalUntilExit(pid, line, relay[0], &status)
+                                         : WaitForChild(pid, &status);
     if (wait_error != 0) {
       error = DosErrorFromErrno(wait_error);
     } else if (WIFEXITED(status)) {

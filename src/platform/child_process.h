@@ -6,6 +6,8 @@
 
 namespace lark {
 
+class TelnetCodec;
+
 // One external program for the door to run and wait for.
 struct ChildProgram {
   // The command line, run by "/bin/sh -c".
@@ -30,6 +32,12 @@ struct ChildProgram {
   // caller's line), the child gets a socket pair instead and the door relays
   // it to the terminal; see platform/terminal_relay.h.
   bool relay_terminal = false;
+  // When the standard input and output given are a telnet line, the child
+  // gets a socket pair and the door relays it through this codec.
+  TelnetCodec* telnet = nullptr;
+  // Above 0: a relayed line that takes none of the child's output for this
+  // long is lost (see platform/terminal_relay.h).
+  int64_t line_stall_ms = 0;
   // Above 0: no file the child writes may grow past this many bytes; a
   // child that tries is ended by SIGXFSZ.
   int64_t max_file_bytes = 0;

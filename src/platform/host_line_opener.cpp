@@ -5,6 +5,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/line_transports.h"
+#include "platform/telnet_transport.h"
 #include "platform/text.h"
 
 namespace lark {
@@ -22,10 +23,7 @@ int OpenSocket(std::string_view number, std::unique_ptr<LineTransport>* transpor
   return kOk;
 }
 
-int OpenPort(const std::function<std::string(std::string_view)>& getenv, std::string_view com_port,
-             std::unique_ptr<LineTransport>* transport) {
-  if (!IsComPortName(UpperCase(Trim(com_port)))) return kBadFileName;
-  const LineSetting setting = ParseLineSetting(getenv(LineSettingName(com_port)));
+int OpenStream(const LineSetting& setting, std::unique_ptr<LineTransport>* transport) {
   switch (setting.kind) {
     case LineSetting::Kind::kStdio:
       if (!IsOpenDescriptor(0) || !IsOpenDescriptor(1)) return kDeviceUnavailable;
@@ -37,14 +35,33 @@ int OpenPort(const std::function<std::string(std::string_view)>& getenv, std::st
   return SerialDeviceTransport::Open(setting.target, transport);
 }
 
+int OpenPort(const std::function<std::string(std::string_view)>& getenv,
+             const TelnetCodec::Note& note, std::string_view com_port,
+             std::unique_ptr<LineTransport>* transport) {
+  if (!IsComPortName(UpperCase(Trim(com_port)))) return kBadFileName;
+  const LineSetting setting = ParseLineSetting(getenv(LineSettingName(com_port)));
+  const int error = OpenStream(setting, transport);
+  if (error == kOk && setting.telnet)
+    *transport = std::make_unique<TelnetTransport>(std::move(*transport), note);
+  return error;
+}
+
+bool HasPrefix(std::string_view text, std::string_view prefix) {
+  return EqualsIgnoreCase(Left(text, static_cast<int64_t>(prefix.size())), prefix);
+}
+
 }  // namespace
 
 LineSetting ParseLineSetting(std::string_view setting) {
   const std::string text = Trim(setting);
   constexpr std::string_view kSocketPrefix = "socket:";
+  constexpr std::string_view kTelnetPrefix = "telnet:";
   if (text.empty() || EqualsIgnoreCase(text, "stdio")) return {LineSetting::Kind::kStdio, ""};
-  if (EqualsIgnoreCase(Left(text, static_cast<int64_t>(kSocketPrefix.size())), kSocketPrefix))
+  if (EqualsIgnoreCase(text, "telnet")) return {LineSetting::Kind::kStdio, "", true};
+  if (HasPrefix(text, kSocketPrefix))
     return {LineSetting::Kind::kSocket, text.substr(kSocketPrefix.size())};
+  if (HasPrefix(text, kTelnetPrefix))
+    return {LineSetting::Kind::kSocket, text.substr(kTelnetPrefix.size()), true};
   return {LineSetting::Kind::kDevice, text};
 }
 
@@ -52,10 +69,11 @@ std::string LineSettingName(std::string_view com_port) {
   return "LARKSPUR_" + UpperCase(Trim(com_port));
 }
 
-LineOpener MakeHostLineOpener(std::function<std::string(std::string_view)> getenv) {
-  return [getenv = std::move(getenv)](std::string_view com_port,
-                                      std::unique_ptr<LineTransport>* transport) {
-    return OpenPort(getenv, com_port, transport);
+LineOpener MakeHostLineOpener(std::function<std::string(std::string_view)> getenv,
+                              TelnetCodec::Note note) {
+  return [getenv = std::move(getenv), note = std::move(note)](
+             std::string_view com_port, std::unique_ptr<LineTransport>* transport) {
+    return OpenPort(getenv, note, com_port, transport);
   };
 }
 

@@ -147,26 +147,44 @@ bool StreamTransport::Drain() {
 }
 
 ssize_t StreamTransport::WriteOnce(std::string_view bytes) {
-  switch (output_kind_) {
-    case OutputKind::kSocket: return send(out_fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    case OutputKind::kPipe: return WriteWithoutSigpipe(out_fd_, bytes.data(), bytes.size());
-    case OutputKind::kOther: break;
-  }
-  return write(out_fd_, bytes.data(), bytes.size());
+  if (output_kind_ == OutputKind::kSocket)
+    return send(out_fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  // The descriptor may be shared with the program that started the door:
+  // it is non-blocking for this one call only.
+  const int flags = fcntl(out_fd_, F_GETFL);
+  if (flags >= 0 && !(flags & O_NONBLOCK)) fcntl(out_fd_, F_SETFL, flags | O_NONBLOCK);
+  const ssize_t written = output_kind_ == OutputKind::kPipe
+                              ? WriteWithoutSigpipe(out_fd_, bytes.data(), bytes.size())
+                              : write(out_fd_, bytes.data(), bytes.size());
+  const int saved_errno = errno;
+  if (flags >= 0 && !(flags & O_NONBLOCK)) fcntl(out_fd_, F_SETFL, flags);
+  errno = saved_errno;
+  return written;
 }
 
 bool StreamTransport::Write(std::string_view bytes) {
   if (out_fd_ < 0 || !CarrierPresent()) return false;
+  int64_t stalled_since = MonotonicMs();
   while (!bytes.empty()) {
     const ssize_t n = WriteOnce(bytes);
     if (n > 0) {
       bytes.remove_prefix(static_cast<size_t>(n));
+      stalled_since = MonotonicMs();
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // A full output: wait for room, looking at the carrier each time.
+      // A full output: wait for room, looking at the carrier each time.  A
+      // caller who takes nothing for the whole stall limit is gone.
+      const int64_t waited = MonotonicMs() - stalled_since;
+      if (stall_limit_ms_ > 0 && waited >= stall_limit_ms_) {
+        carrier_ = false;
+        return false;
+      }
+      int wait_ms = kWriteWaitMs;
+      if (stall_limit_ms_ > 0 && stall_limit_ms_ - waited < wait_ms)
+        wait_ms = static_cast<int>(stall_limit_ms_ - waited);
       pollfd p{out_fd_, POLLOUT, 0};
-      poll(&p, 1, kWriteWaitMs);
+      poll(&p, 1, wait_ms);
       next_look_ms_ = 0;
       if (!CarrierPresent() || out_fd_ < 0) return false;
     } else {

@@ -25,6 +25,7 @@ class StreamTransport : public LineTransport {
   void Poll(std::string* out) override;
   bool Write(std::string_view bytes) override;
   void WatchInput(InputWait& wait) override;
+  void SetWriteStallLimit(int64_t ms) override { stall_limit_ms_ = ms; }
   static constexpr int64_t kLookMs = 5;
   int ChildInputFd() const override { return in_fd_; }
   int ChildOutputFd() const override { return out_fd_; }
@@ -47,6 +48,7 @@ class StreamTransport : public LineTransport {
 
   OutputKind output_kind_;
   int64_t next_look_ms_ = 0;
+  int64_t stall_limit_ms_ = 0;
 };
 
 // The door's standard input and output.  A terminal is put into raw mode and

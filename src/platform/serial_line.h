@@ -12,6 +12,8 @@
 
 namespace lark {
 
+class TelnetCodec;
+
 enum class FlowControl { kXonXoff, kRtsCts, kNone };
 
 struct LineSettings {
@@ -55,13 +57,24 @@ class LineTransport {
   virtual int ChildInputFd() const = 0;
   virtual int ChildOutputFd() const = 0;
   virtual std::string DevicePath() const = 0;
+
+  // Above 0: output that cannot be delivered for this long means the caller
+  // is gone (a peer that stays connected but stops reading), and the carrier
+  // is lost.  0 waits as long as the carrier lasts.
+  virtual void SetWriteStallLimit(int64_t) {}
+  // Whether every key that arrives is kept, whichever driver reads it (a
+  // telnet client sends whole lines and pastes in one burst).
+  virtual bool KeepsEveryKey() const { return false; }
+  // The telnet codec a child's bytes go through, or nullptr on a plain line.
+  virtual TelnetCodec* Telnet() { return nullptr; }
 };
 
 // Whether `name` is a port name "COM<n>" (either case, no blanks).
 bool IsComPortName(std::string_view name);
 
 // Opens the transport for a port name such as "COM1" (host setting
-// LARKSPUR_COM<n>: "stdio", "socket:<fd>" or a device path).  Returns a DOS
+// LARKSPUR_COM<n>: "stdio", "socket:<fd>", "telnet", "telnet:<fd>" or a
+// device path).  Returns a DOS
 // error number; 68 when the device cannot be opened.
 using LineOpener =
     std::function<int(std::string_view com_port, std::unique_ptr<LineTransport>* transport)>;

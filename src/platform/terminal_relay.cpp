@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string>
 
 #include "platform/hangup_signals.h"
+#include "platform/telnet_codec.h"
 
 namespace lark {
 
@@ -18,6 +20,12 @@ namespace {
 // How often the relay looks whether the child has ended while nothing moves.
 constexpr int kLookForExitMs = 10;
 constexpr size_t kChunk = 16 * 1024;
+
+int64_t MonotonicMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 // Whether a read or write failed for good (not a retry).
 bool Failed(ssize_t n) {
@@ -45,8 +53,12 @@ class NonBlocking {
 
 class TerminalRelay {
  public:
-  TerminalRelay(int line_in, int line_out, int child_end)
-      : line_in_(line_in), line_out_(line_out), child_(child_end) {}
+  TerminalRelay(const LineRelay& line, int child_end)
+      : line_in_(line.line_in),
+        line_out_(line.line_out),
+        child_(child_end),
+        telnet_(line.telnet),
+        stall_ms_(line.stall_ms) {}
 
   // One round: waits up to kLookForExitMs for something to move, moves it.
   void CopyOnce() {
@@ -56,7 +68,9 @@ class TerminalRelay {
         {child_writes_ && to_line_.empty() ? child_ : -1, POLLIN, 0},
         {child_reads_ && !to_child_.empty() ? child_ : -1, POLLOUT, 0},
     };
-    if (poll(p, 4, kLookForExitMs) <= 0) return;
+    const int ready = poll(p, 4, kLookForExitMs);
+    if (Stalled()) LineLost();
+    if (ready <= 0) return;
     if (p[0].revents) ReadLine(p[0].revents);
     if (p[1].revents && line_open_) WriteLine();
     if (p[2].revents) ReadChild();
@@ -71,17 +85,44 @@ class TerminalRelay {
     }
     while (line_open_ && !to_line_.empty() && !HangupSignalled()) {
       pollfd p{line_out_, POLLOUT, 0};
-      if (poll(&p, 1, -1) < 0 && errno != EINTR) break;
-      WriteLine();
+      if (poll(&p, 1, stall_ms_ > 0 ? kLookForExitMs : -1) < 0 && errno != EINTR) break;
+      if (Stalled()) LineLost();
+      if (p.revents) WriteLine();
     }
   }
 
  private:
+  // Whether the caller has taken none of the child's output for the whole
+  // stall limit.
+  bool Stalled() const {
+    return stall_ms_ > 0 && line_open_ && !to_line_.empty() &&
+           MonotonicMs() - line_moved_ms_ >= stall_ms_;
+  }
+
+  // Output for the line; the stall clock starts when there was none waiting.
+  void ForLine(const char* bytes, size_t size) {
+    if (to_line_.empty()) line_moved_ms_ = MonotonicMs();
+    if (telnet_ != nullptr) {
+      telnet_->Send(std::string_view(bytes, size), &to_line_);
+    } else {
+      to_line_.append(bytes, size);
+    }
+  }
+
   void ReadLine(short revents) {
     char buffer[kChunk];
     const ssize_t n = read(line_in_, buffer, sizeof buffer);
     if (n > 0) {
-      to_child_.assign(buffer, static_cast<size_t>(n));
+      if (telnet_ != nullptr) {
+        // The codec's answers to the caller's negotiation go out with the
+        // child's bytes.
+        std::string answers;
+        telnet_->Receive(std::string_view(buffer, static_cast<size_t>(n)), true, &to_child_,
+                         &answers);
+        if (!answers.empty()) ForLine(answers.data(), answers.size());
+      } else {
+        to_child_.assign(buffer, static_cast<size_t>(n));
+      }
     } else if (n == 0 || Failed(n) || (revents & (POLLHUP | POLLERR | POLLNVAL))) {
       LineLost();  // end of file, EIO from a hung-up terminal, ...
     }
@@ -91,6 +132,7 @@ class TerminalRelay {
     const ssize_t n = write(line_out_, to_line_.data(), to_line_.size());
     if (n > 0) {
       to_line_.erase(0, static_cast<size_t>(n));
+      line_moved_ms_ = MonotonicMs();
     } else if (Failed(n)) {
       LineLost();
     }
@@ -101,7 +143,7 @@ class TerminalRelay {
     char buffer[kChunk];
     const ssize_t n = recv(child_, buffer, sizeof buffer, MSG_DONTWAIT);
     if (n > 0) {
-      if (line_open_) to_line_.append(buffer, static_cast<size_t>(n));
+      if (line_open_) ForLine(buffer, static_cast<size_t>(n));
       return true;
     }
     if (n == 0 || Failed(n)) child_writes_ = false;
@@ -130,6 +172,9 @@ class TerminalRelay {
   int line_in_;
   int line_out_;
   int child_;
+  TelnetCodec* telnet_;
+  int64_t stall_ms_;
+  int64_t line_moved_ms_ = 0;  // when the line last took output, or it began to wait
   bool line_open_ = true;
   bool child_reads_ = true;   // the child still takes what the line brings
   bool child_writes_ = true;  // the child's end may still bring something
@@ -139,10 +184,10 @@ class TerminalRelay {
 
 }  // namespace
 
-int RelayTerminalUntilExit(pid_t pid, int line_in, int line_out, int child_end, int* wait_status) {
-  NonBlocking input(line_in);
-  NonBlocking output(line_out);
-  TerminalRelay relay(line_in, line_out, child_end);
+int RelayTerminalUntilExit(pid_t pid, const LineRelay& line, int child_end, int* wait_status) {
+  NonBlocking input(line.line_in);
+  NonBlocking output(line.line_out);
+  TerminalRelay relay(line, child_end);
   for (;;) {
     const pid_t waited = waitpid(pid, wait_status, WNOHANG);
     if (waited == pid) break;

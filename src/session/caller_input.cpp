@@ -30,12 +30,13 @@ constexpr int64_t kMostMinutesLeft = 1439;
 LocalKeyboard& Keyboard() { return *Door().platform.keyboard; }
 
 // The caller's next byte, with the own driver's habit of discarding whatever
-// waits behind it; the FOSSIL-style driver keeps every byte.  `key` is the
-// local key read in the same pass.
+// waits behind it; the FOSSIL-style driver, and any driver on a line that
+// keeps every key (telnet), keeps every byte.  `key` is the local key read in
+// the same pass.
 void ReadLineKey(std::string& key) {
   if (Session().LocalMode || !Door().line) return;
   SerialLine& line = *Door().line;
-  if (line.IsFossil()) {
+  if (line.IsFossil() || (line.transport() && line.transport()->KeepsEveryKey())) {
     if (key.empty() && line.CharWaiting()) key = std::string(1, line.ReadChar());
     return;
   }
@@ -107,10 +108,16 @@ void WaitForInput(Watched watched) {
 
 std::string NowText() { return TimeText(TheClock().Now()); }
 
-std::string GetKey() {
+int SettleIdleLimit() {
   DoorSession& s = Session();
   if (s.IdleLimit < kFirstIdleWarning) s.IdleLimit = kFirstIdleWarning;
   if (s.IdleLimit > kMaxIdleLimit) s.IdleLimit = kMaxIdleLimit;
+  return s.IdleLimit;
+}
+
+std::string GetKey() {
+  DoorSession& s = Session();
+  SettleIdleLimit();
   int idle = 0;
   std::string last_second = NowText();
   s.Redisplay = false;

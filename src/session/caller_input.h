@@ -17,6 +17,9 @@ inline constexpr char kKeyCr = 13;
 // the time limit, the idle limit and the carrier, and serving the sysop's F10
 // and F2.  Never returns an empty text; may end the call instead.
 std::string GetKey();
+// Forces IdleLimit into the range GetKey keeps (90..360 seconds) and returns
+// it.
+int SettleIdleLimit();
 
 struct InputLineResult {
   std::string text;

@@ -23,7 +23,10 @@ bool LineInUse() { return !Session().LocalMode && Door().line != nullptr; }
 
 }  // namespace
 
-const char kClearScreenText[] = "\x1b[2J\x0c";
+// The clear screen and form feed, then the cursor home: terminals that
+// take the form feed as a line feed and leave the cursor in its column
+// after the clear start the next screen at the top left too.
+const char kClearScreenText[] = "\x1b[2J\x0c\x1b[H";
 
 const std::string& ColourSequence(Colour colour) {
   return ColourTable()[static_cast<size_t>(colour)];

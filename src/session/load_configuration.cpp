@@ -335,6 +335,11 @@ void OpenOwnLine() {
 void OpenCallerLine() {
   if (Session().LocalMode) return;
   if (!(Session().UseFossil && OpenFossilLine())) OpenOwnLine();
+  // A caller who stops reading but stays connected would hold the door (and
+  // any lock it holds) in a write: output that cannot go out for as long as
+  // the idle limit is a lost carrier.
+  if (LineTransport* transport = Door().line->transport())
+    transport->SetWriteStallLimit(int64_t{SettleIdleLimit()} * 1000);
   CheckCarrier();
 }
 

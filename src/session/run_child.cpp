@@ -6,6 +6,7 @@
 #include "platform/child_process.h"
 #include "platform/dos_commands_dir.h"
 #include "platform/text.h"
+#include "session/caller_input.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
 #include "session/door_log.h"
@@ -65,11 +66,13 @@ void ConnectChild(bool interactive, ChildProgram* child) {
   }
   SerialLine* line = Door().line.get();
   if (Session().LocalMode || line == nullptr || line->transport() == nullptr) return;
-  const LineTransport& transport = *line->transport();
+  LineTransport& transport = *line->transport();
   if (transport.ChildInputFd() >= 0 && transport.ChildOutputFd() >= 0) {
     child->stdin_fd = transport.ChildInputFd();
     child->stdout_fd = transport.ChildOutputFd();
     child->relay_terminal = true;
+    child->telnet = transport.Telnet();
+    child->line_stall_ms = int64_t{SettleIdleLimit()} * 1000;
   } else if (!transport.DevicePath().empty()) {
     child->environment.push_back(std::string(kChildLineVariable) + "=" + transport.DevicePath());
   }
