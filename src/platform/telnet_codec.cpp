@@ -4,6 +4,7 @@
 // libtelnet's header uses size_t without including what declares it.
 #include <libtelnet.h>
 
+#include <cstring>
 #include <string>
 
 namespace lark {
@@ -117,8 +118,11 @@ void TelnetCodec::Handle(const telnet_event_t& event) {
     case TELNET_EV_ERROR:
       // A subnegotiation too long for the library's buffer: the library goes
       // back to data, but the bytes up to the closing IAC SE are still the
-      // subnegotiation's, never keys.
-      if (event.error.errcode == TELNET_EOVERFLOW || event.error.errcode == TELNET_ENOMEM)
+      // subnegotiation's, never keys.  (The library reports it without an
+      // error code of its own; its text names it.)
+      if (event.error.errcode == TELNET_EOVERFLOW ||
+          (event.error.msg != nullptr &&
+           std::strstr(event.error.msg, "subnegotiation buffer") != nullptr))
         discarding_ = true;
       break;
     default: break;

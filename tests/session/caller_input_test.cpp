@@ -202,6 +202,16 @@ TEST_F(CallerInputTest, FossilDriverKeepsEveryByte) {
   EXPECT_EQ(GetKey(), "c");
 }
 
+TEST_F(CallerInputTest, OwnDriverKeepsEveryByteOnALineThatKeepsEveryKey) {
+  // A telnet client's pasted line arrives in one burst.
+  door.line->keeps_every_key = true;
+  UseDriver(/*fossil=*/false);
+  door.line->Feed("2 3\r");
+  std::string keys;
+  for (int i = 0; i < 4; ++i) keys += GetKey();
+  EXPECT_EQ(keys, "2 3\r");
+}
+
 TEST_F(CallerInputTest, LineFeedIgnoredAndDeleteIsBackspace) {
   UseDriver(/*fossil=*/true);
   door.line->Feed("\n\x7f");

@@ -37,6 +37,7 @@ struct FakeLine {
   // The descriptor a wait for the caller's input watches (never waited on:
   // the fake clock does not block).
   int wait_fd = -1;
+  bool keeps_every_key = false;  // as a telnet line does
 
   struct Arrival {
     std::string bytes;
@@ -63,6 +64,7 @@ class FakeTransport : public LineTransport {
   int ChildInputFd() const override { return line_->child_input_fd; }
   int ChildOutputFd() const override { return line_->child_output_fd; }
   std::string DevicePath() const override { return line_->device_path; }
+  bool KeepsEveryKey() const override { return line_->keeps_every_key; }
 
  private:
   std::shared_ptr<FakeLine> line_;
