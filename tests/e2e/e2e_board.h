@@ -209,15 +209,22 @@ class Board {
 // One run of the door binary for node 1, started in C:\LARK.  Its caller's
 // line is a socket pair, or a pseudo-terminal: the door's standard input and
 // output and its controlling terminal (a BBS on a terminal line), or a
-// device the door opens by name; the test holds the other end.
+// device the door opens by name; the test holds the other end.  Or it is a
+// telnet connection a real client made (`connection`), inherited as a socket
+// or as the door's standard input and output; the client holds the other
+// end.
 class DoorCall {
  public:
-  enum Line { kSocketLine, kTerminalLine, kDeviceLine };
+  enum Line { kSocketLine, kTerminalLine, kDeviceLine, kTelnetSocket, kTelnetStdio };
 
-  DoorCall(const Board& board, const std::string& arguments, Line line = kSocketLine)
-      : terminal_(line != kSocketLine) {
+  DoorCall(const Board& board, const std::string& arguments, Line line = kSocketLine,
+           int connection = -1)
+      : terminal_(line == kTerminalLine || line == kDeviceLine) {
+    const bool telnet = line == kTelnetSocket || line == kTelnetStdio;
     std::string door_end;
-    if (terminal_) {
+    if (telnet) {
+      door_end = std::to_string(connection);
+    } else if (terminal_) {
       caller_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
       if (caller_ < 0 || grantpt(caller_) != 0 || unlockpt(caller_) != 0) return;
       door_end = ptsname(caller_);
@@ -235,7 +242,17 @@ class DoorCall {
       setenv("LARKSPUR_DRIVES", ("C=" + board.dir.path()).c_str(), 1);
       unsetenv("DSZLOG");
       unsetenv("LARKSPUR_CONSOLE");
-      if (line == kDeviceLine) {
+      if (line == kTelnetSocket) {
+        setenv("LARKSPUR_COM1", ("telnet:" + door_end).c_str(), 1);
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+      } else if (line == kTelnetStdio) {
+        setenv("LARKSPUR_COM1", "telnet", 1);
+        dup2(connection, 0);
+        dup2(connection, 1);
+        close(connection);
+      } else if (line == kDeviceLine) {
         setenv("LARKSPUR_COM1", door_end.c_str(), 1);
         int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
@@ -258,7 +275,7 @@ class DoorCall {
             static_cast<char*>(nullptr));
       _exit(127);
     }
-    if (!terminal_) close(std::stoi(door_end));
+    if (!terminal_ && !door_end.empty()) close(std::stoi(door_end));
   }
   ~DoorCall() {
     if (pid_ > 0) {
