@@ -133,12 +133,18 @@ void TelnetCodec::TakeData(std::string_view bytes) {
   if (data_ == nullptr || discarding_ || inflating_) return;
   for (char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
-    if (after_cr_ && !keep_line_ends_ && (byte == 0 || byte == kLf)) {
+    if (keep_line_ends_) {
+      *data_ += c;
+      continue;
+    }
+    if (after_cr_ && (byte == 0 || byte == kLf)) {
       after_cr_ = false;
       continue;
     }
     after_cr_ = byte == kCr;
-    *data_ += c;
+    // A client sending binary in line mode ends its lines with a bare LF:
+    // that is the caller's Enter.
+    *data_ += byte == kLf ? static_cast<char>(kCr) : c;
   }
 }
 

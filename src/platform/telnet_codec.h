@@ -16,7 +16,8 @@ namespace lark {
 // mode among them) is refused.
 //
 // Input loses its commands and subnegotiations, IAC IAC becomes 0xFF and a
-// CR followed by NUL or LF becomes a lone CR.  Output gets every 0xFF doubled
+// CR followed by NUL or LF becomes a lone CR; a bare LF (the Enter of a
+// client that sends binary in line mode) becomes CR too.  Output gets every 0xFF doubled
 // and, while the caller has not taken binary from the door, a lone CR sent
 // as CR NUL.  The terminal type and window size the caller reports go to
 // `note` as one line each.
@@ -31,8 +32,9 @@ class TelnetCodec {
   // The offers of the connection's start, for the line.
   void Start(std::string* to_line);
   // Bytes from the line: the caller's data goes to *data, answers to the
-  // caller's negotiation to *to_line.  For a transfer, `transfer` keeps CR NUL
-  // and CR LF as they came once the caller sends binary (they are data then).
+  // caller's negotiation to *to_line.  For a transfer, `transfer` keeps CR NUL,
+  // CR LF and LF as they came once the caller sends binary (they are data
+  // then).
   void Receive(std::string_view from_line, bool transfer, std::string* data, std::string* to_line);
   // The door's data for the line, escaped.
   void Send(std::string_view data, std::string* to_line);

@@ -34,8 +34,8 @@ class TelnetCallE2eTest : public ::testing::Test {
   // The client on its terminal, connected; the door started on the
   // connection.
   void Connect(DoorCall::Line line) {
-    client = std::make_unique<TmuxTerminal>(
-        board.dir.Sub("tmux.socket"), "telnet 127.0.0.1 " + std::to_string(listener.port()));
+    client = std::make_unique<TmuxTerminal>(board.dir.Sub("tmux.socket"),
+                                            "telnet 127.0.0.1 " + std::to_string(listener.port()));
     const int connection = listener.Accept();
     ASSERT_GE(connection, 0) << client->Screen();
     call = std::make_unique<DoorCall>(board, "", line, connection);
@@ -128,6 +128,45 @@ TEST_F(TelnetCallE2eTest, CharacterModeMenusConfigurationReadingAndAReply) {
   EXPECT_EQ(main[1].text, Padded(std::string("Yes, through telnet.") + kSep, 128));
   // The option the caller set is kept.
   EXPECT_NE(board.DoorUserHead()[33] & 0x08, 0) << "abort if no messages";
+}
+
+TEST_F(TelnetCallE2eTest, LineModeWithPastedLinesKeepsEveryKey) {
+  // The door's standard input and output are the connection, as from inetd.
+  Connect(DoorCall::kTelnetStdio);
+  TmuxTerminal& t = *client;
+  t.WaitFor("Your choice, John");
+  t.Keys("C-]");
+  t.WaitFor("telnet>");
+  t.Type("mode line");
+  t.Keys("Enter");
+  // Each answer is pasted whole with its line end: the client sends the
+  // line in one burst.
+  t.Paste("P\n");
+  t.WaitFor("Show conference descriptions ([Y]/N)? ");
+  t.Paste("n\n");
+  t.WaitFor("Conference number (1 to 3), Q)uit, or [ENTER] to continue? ");
+  t.Paste("1\n");
+  t.WaitFor("Message to [ENTER] = ALL : ");
+  t.Paste("\n");
+  t.WaitFor("Subject : ");
+  t.Paste("Pasted in one go\n");
+  t.WaitFor(" 1: ");
+  t.Paste("A pasted line, 2 3 and all its keys.\n");
+  t.WaitFor(" 2: ");
+  t.Paste("\n");
+  t.WaitFor(kCommandPrompt);
+  t.Paste("S\n");
+  t.WaitFor("Post as p[U]blic, p(R)ivate, or A)bort? ");
+  t.Paste("U\n");
+  t.WaitFor("Message #2 posted.");
+  ExpectNoNegotiationShown(t.WaitFor("Your choice, John"));
+  t.Paste("Q\n");
+  EXPECT_EQ(call->Finish(), 0);
+
+  const std::vector<StoredMessage> main = Messages(board, Board::kMain);
+  ASSERT_EQ(main.size(), 2u);
+  EXPECT_EQ(main[1].header.substr(75, 25), Padded("PASTED IN ONE GO", 25));
+  EXPECT_EQ(main[1].text, Padded(std::string("A pasted line, 2 3 and all its keys.") + kSep, 128));
 }
 
 }  // namespace

@@ -59,8 +59,7 @@ class TmuxTerminal {
  public:
   // Runs `command` (for the shell) on an 80 x 25 terminal; the server's
   // socket is `socket_path`.
-  TmuxTerminal(const std::string& socket_path, const std::string& command)
-      : socket_(socket_path) {
+  TmuxTerminal(const std::string& socket_path, const std::string& command) : socket_(socket_path) {
     Tmux("new-session -d -x 80 -y 25 -s call " + testing::Quoted("TERM=xterm " + command));
   }
   ~TmuxTerminal() {

@@ -68,7 +68,7 @@ TEST(TelnetCodec, InputLosesCommandsAndKeepsWhatWasTyped) {
        "b"},
       {"CR NUL is CR", Bytes({'x', '\r', 0, 'y'}), "x\ry"},
       {"CR LF is CR", "line\r\nnext\r\n", "line\rnext\r"},
-      {"a lone LF stays", "a\nb", "a\nb"},
+      {"a bare LF is the Enter of a binary line-mode client", "ab\ncd\n", "ab\rcd\r"},
       {"NUL not after CR stays", Bytes({'a', 0, 'b'}), Bytes({'a', 0, 'b'})},
       {"negotiation between keys", Bytes({'1', IAC, WILL, SGA, IAC, DO, ECHO, '2'}), "12"},
       {"commands", Bytes({'a', IAC, '\xf1', IAC, '\xf9', 'b'}), "ab"},  // NOP, GA
@@ -108,13 +108,13 @@ TEST(TelnetCodec, OutputDoublesIacAndSendsCrNulUntilBinaryIsTaken) {
 
 TEST(TelnetCodec, ATransferKeepsLineEndsOnceTheCallerSendsBinary) {
   Connection c;
-  const std::string data = Bytes({'\r', 0, '\r', '\n', IAC, IAC});
-  EXPECT_EQ(c.Receive(data, true), Bytes({'\r', '\r', '\xff'}));
+  const std::string data = Bytes({'\r', 0, '\r', '\n', IAC, IAC, '\n'});
+  EXPECT_EQ(c.Receive(data, true), Bytes({'\r', '\r', '\xff', '\r'}));
   c.Receive(Bytes({IAC, WILL, BINARY}));
   EXPECT_TRUE(c.codec.CallerSendsBinary());
-  EXPECT_EQ(c.Receive(data, true), Bytes({'\r', 0, '\r', '\n', '\xff'}));
+  EXPECT_EQ(c.Receive(data, true), Bytes({'\r', 0, '\r', '\n', '\xff', '\n'}));
   // Keys at a prompt are keys all the same.
-  EXPECT_EQ(c.Receive(data, false), Bytes({'\r', '\r', '\xff'}));
+  EXPECT_EQ(c.Receive(data, false), Bytes({'\r', '\r', '\xff', '\r'}));
 }
 
 TEST(TelnetCodec, TerminalTypeAndWindowSizeAreNoted) {
