@@ -23,8 +23,9 @@ inline constexpr int kChildNotStarted = -1;
 // are its own to reopen.
 //
 // A non-interactive child reads and writes the caller's line (through the
-// door's relay when the line is a pseudo-terminal, see
-// platform/terminal_relay.h), or is told its device name; its PATH starts
+// door's relay when the line is a pseudo-terminal or a telnet line, see
+// platform/terminal_relay.h; a relayed line that takes none of the child's
+// output for the idle limit is lost), or is told its device name; its PATH starts
 // with the compatibility commands' directory, and `environment`
 // ("NAME=value") is added for it.  An interactive one (an
 // empty command: the sysop's shell, $SHELL or else /bin/sh) runs on the
