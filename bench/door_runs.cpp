@@ -4,11 +4,14 @@
 //
 //   door_runs --tools BUILD/tools --cache DIR --door LABEL=PATH [--door ...]
 //             [--boards 200,800,200/4000,800/4000] [--echo 1x200,20x500] [--runs 3]
-//             [--only local,indexed,remote,import,alternating]
+//             [--only local,indexed,remote,telnet,import,alternating]
 //   door_runs --check-line-writes
 //
 // Workloads: a local /A call (the sysop's screen on a pseudo-terminal), a
-// remote /A call on a socket (a real rz receives the packet), and a local
+// remote /A call on a socket (a real rz receives the packet), the same call
+// on a telnet line (the caller's side answers the door's negotiation and
+// relays rz through a telnet codec; a line under the rows gives its cost
+// against the socket's in the same run, goal 1.1x), and a local
 // /I import of 5,000 replies, conference by conference and alternating
 // between conferences.  A board "N" has N conferences of 5,000 messages; a
 // board "N/NEW" has N conferences of few messages with NEW new ones in all,
@@ -47,6 +50,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,6 +59,7 @@
 #include "door_options.h"
 #include "door_stream.h"
 #include "line_raw.h"
+#include "platform/telnet_codec.h"
 
 namespace lark::bench {
 namespace {
@@ -69,6 +74,7 @@ enum class Workload {
   kLocalAuto,
   kLocalAutoIndexed,
   kRemoteAuto,
+  kRemoteAutoTelnet,
   kImportInOrder,
   kImportAlternating
 };
@@ -78,6 +84,7 @@ const char* WorkloadName(Workload w) {
     case Workload::kLocalAuto: return "local /A";
     case Workload::kLocalAutoIndexed: return "local /A, index current";
     case Workload::kRemoteAuto: return "remote /A (socket)";
+    case Workload::kRemoteAutoTelnet: return "remote /A (telnet)";
     case Workload::kImportInOrder: return "local /I, in order";
     case Workload::kImportAlternating: return "local /I, alternating";
   }
@@ -89,6 +96,7 @@ const char* WorkloadKey(Workload w) {
     case Workload::kLocalAuto: return "local";
     case Workload::kLocalAutoIndexed: return "indexed";
     case Workload::kRemoteAuto: return "remote";
+    case Workload::kRemoteAutoTelnet: return "telnet";
     case Workload::kImportInOrder: return "import";
     case Workload::kImportAlternating: return "alternating";
   }
@@ -97,6 +105,7 @@ const char* WorkloadKey(Workload w) {
 bool IsImport(Workload w) {
   return w == Workload::kImportInOrder || w == Workload::kImportAlternating;
 }
+bool IsRemote(Workload w) { return w == Workload::kRemoteAuto || w == Workload::kRemoteAutoTelnet; }
 
 struct RunResult {
   double welcome = -1, done = -1, whole = 0, pauses = 0, transfer = 0, raw = 0;
@@ -171,6 +180,63 @@ int RunReceiver(int line, const std::string& dir) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
+// The receiver on a telnet line: rz on a socket pair of its own, its bytes
+// relayed through the caller's telnet codec both ways, as a telnet client
+// that runs a transfer program does; its exit status.
+int RunReceiverThroughTelnet(int line, const std::string& dir, TelnetCodec& client) {
+  int pair[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return -1;
+  pid_t child = fork();
+  if (child == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    dup2(pair[1], 0);
+    dup2(pair[1], 1);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
+    execlp("rz", "rz", "-b", "-y", "-q", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pair[1]);
+  auto send_all = [](int fd, const std::string& bytes) {
+    for (size_t done = 0; done < bytes.size();) {
+      const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+      if (n <= 0) return;
+      done += static_cast<size_t>(n);
+    }
+  };
+  int status = 0;
+  char buffer[65536];
+  while (waitpid(child, &status, WNOHANG) != child) {
+    pollfd p[2] = {{line, POLLIN, 0}, {pair[0], POLLIN, 0}};
+    if (poll(p, 2, 10) <= 0) continue;
+    if (p[0].revents) {
+      const ssize_t n = read(line, buffer, sizeof buffer);
+      if (n > 0) {
+        std::string data, answers;
+        client.Receive(std::string_view(buffer, static_cast<size_t>(n)), true, &data, &answers);
+        send_all(line, answers);
+        send_all(pair[0], data);
+      }
+    }
+    if (p[1].revents) {
+      const ssize_t n = read(pair[0], buffer, sizeof buffer);
+      if (n > 0) {
+        std::string wire;
+        client.Send(std::string_view(buffer, static_cast<size_t>(n)), &wire);
+        send_all(line, wire);
+      }
+    }
+  }
+  // What rz said last goes to the line.
+  for (ssize_t n; (n = recv(pair[0], buffer, sizeof buffer, MSG_DONTWAIT)) > 0;) {
+    std::string wire;
+    client.Send(std::string_view(buffer, static_cast<size_t>(n)), &wire);
+    send_all(line, wire);
+  }
+  close(pair[0]);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
 class DoorRun {
  public:
   DoorRun(const DoorBoard& board, Workload workload, const std::string& run_dir)
@@ -214,7 +280,7 @@ class DoorRun {
       result.error = "the door ended with status " + std::to_string(status);
     Check(&result);
     result.raw = MeasureRaw(bases_before);
-    if (workload_ == Workload::kRemoteAuto && result.error.empty()) MeasureLineRaw(&result);
+    if (IsRemote(workload_) && result.error.empty()) MeasureLineRaw(&result);
     return result;
   }
 
@@ -222,7 +288,7 @@ class DoorRun {
     const std::string home = run_dir_ + "/LARK";
     const std::string drives = "C=" + run_dir_;
     std::vector<std::string> args = {"larkspur"};
-    if (workload_ == Workload::kRemoteAuto) args.push_back("1");
+    if (IsRemote(workload_)) args.push_back("1");
     args.push_back(IsImport(workload_) ? "/I" : "/A");
     auto exec_door = [&](const char* com1) {
       if (chdir(home.c_str()) != 0) _exit(126);
@@ -236,7 +302,7 @@ class DoorRun {
       execv(door.path.c_str(), argv.data());
       _exit(127);
     };
-    if (workload_ == Workload::kRemoteAuto) {
+    if (IsRemote(workload_)) {
       int fds[2];
       if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return -1;
       pid_ = fork();
@@ -246,7 +312,7 @@ class DoorRun {
         dup2(null, 0);
         dup2(null, 1);
         dup2(null, 2);
-        exec_door("socket:3");
+        exec_door(workload_ == Workload::kRemoteAutoTelnet ? "telnet:3" : "socket:3");
       }
       close(fds[1]);
       return pid_ > 0 ? fds[0] : -1;
@@ -263,7 +329,7 @@ class DoorRun {
 
   // The log of the call: a remote call's on node 1 carries the node number.
   std::string LogPath() const {
-    return run_dir_ + "/LARK/LKSP" + (workload_ == Workload::kRemoteAuto ? "1" : "") + ".LOG";
+    return run_dir_ + "/LARK/LKSP" + (IsRemote(workload_) ? "1" : "") + ".LOG";
   }
 
   // Reads what the door shows until it ends, timing the marks.
@@ -285,13 +351,25 @@ class DoorRun {
         const double gap = std::chrono::duration<double>(Clock::now() - last_output).count();
         if (gap >= kPauseSeconds) result->pauses += gap;
         last_output = Clock::now();
-        stream.Add(std::string_view(buffer, static_cast<size_t>(n)));
-        if (workload_ == Workload::kRemoteAuto && !transferred)
-          line_stream_.append(buffer, static_cast<size_t>(n));
+        const std::string_view bytes(buffer, static_cast<size_t>(n));
+        if (workload_ == Workload::kRemoteAutoTelnet) {
+          // The caller's client: the door's text without its commands, and
+          // the answers to its offers.
+          std::string text, answers;
+          client_.Receive(bytes, false, &text, &answers);
+          if (!answers.empty() && write(line, answers.data(), answers.size()) < 0) break;
+          stream.Add(text);
+        } else {
+          stream.Add(bytes);
+        }
+        if (IsRemote(workload_) && !transferred) line_stream_.append(bytes);
         if (result->welcome < 0 && stream.JustSeen(kWelcomeMark)) result->welcome = Since(start);
-        if (workload_ == Workload::kRemoteAuto && !transferred && stream.JustSeen(kTransferMark)) {
+        if (IsRemote(workload_) && !transferred && stream.JustSeen(kTransferMark)) {
           const auto transfer_start = Clock::now();
-          if (RunReceiver(line, run_dir_ + "/CALLER") != 0) result->error = "rz failed";
+          const int received = workload_ == Workload::kRemoteAutoTelnet
+                                   ? RunReceiverThroughTelnet(line, run_dir_ + "/CALLER", client_)
+                                   : RunReceiver(line, run_dir_ + "/CALLER");
+          if (received != 0) result->error = "rz failed";
           result->transfer = Since(transfer_start);
           transferred = true;
           last_output = Clock::now();
@@ -306,7 +384,7 @@ class DoorRun {
       }
     }
     if (result->done < 0 && log.Poll(end_mark)) result->done = Since(start);
-    if (workload_ == Workload::kRemoteAuto && !transferred && result->error.empty())
+    if (IsRemote(workload_) && !transferred && result->error.empty())
       result->error = "no Zmodem transfer; the door showed: " + stream.Tail(300);
     return last_output;
   }
@@ -354,8 +432,7 @@ class DoorRun {
       files.push_back(board_.ReplyPacket(workload_ == Workload::kImportAlternating));
       return RawCost(files, writes, run_dir_);
     }
-    const std::string work =
-        run_dir_ + "/LARK/" + (workload_ == Workload::kRemoteAuto ? "NODE1" : "LOCAL");
+    const std::string work = run_dir_ + "/LARK/" + (IsRemote(workload_) ? "NODE1" : "LOCAL");
     for (const fs::directory_entry& entry : fs::directory_iterator(work)) {
       const std::string ext = entry.path().extension().string();
       if (entry.is_regular_file() && (ext == ".DAT" || ext == ".NDX"))
@@ -385,6 +462,7 @@ class DoorRun {
   std::string run_dir_;
   pid_t pid_ = -1;
   std::string line_stream_;  // what a remote call sent before the transfer
+  TelnetCodec client_;       // the caller's side of a telnet line
 };
 
 double Median(std::vector<double> values) {
@@ -438,6 +516,9 @@ bool RunBoard(const DoorBoard& board, const std::vector<Workload>& workloads,
   bool all_ok = true;
   const std::string run_dir = options.cache + "/run-" + std::to_string(getpid());
   const std::string label = board.Label();
+  // The socket line's work and call time (without pauses) per door, for
+  // the telnet line's comparison.
+  std::map<std::string, std::pair<double, double>> socket_line;
   for (Workload w : workloads) {
     if (IsImport(w) && board.conferences() > kBoardReplies / 2) continue;
     if (!options.only.empty() && options.only.find(WorkloadKey(w)) == std::string::npos) continue;
@@ -487,6 +568,15 @@ bool RunBoard(const DoorBoard& board, const std::vector<Workload>& workloads,
       if (has_line)
         std::printf("  the line up to the transfer: %zu bytes, %zu spinner turns, %zu writes\n",
                     last.line_bytes, last.spinner_turns, last.line_writes);
+      const std::pair<double, double> times{Median(done), Median(whole) - Median(pauses)};
+      if (w == Workload::kRemoteAuto) socket_line[door.label] = times;
+      if (w == Workload::kRemoteAutoTelnet && socket_line.count(door.label)) {
+        const auto& socket = socket_line[door.label];
+        std::printf(
+            "  telnet line / socket line: work %.2fx, call without pauses %.2fx "
+            "(goal 1.1x at most)\n",
+            times.first / socket.first, times.second / socket.second);
+      }
       std::fflush(stdout);
     }
   }
@@ -500,7 +590,7 @@ int Main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, &options)) {
     std::cerr << "usage: door_runs --tools BUILD/tools --cache DIR --door LABEL=PATH [--door ...] "
                  "[--boards 200,800,200/4000,800/4000] [--echo 1x200,20x500] [--runs N] "
-                 "[--only local,indexed,remote,import,alternating]\n"
+                 "[--only local,indexed,remote,telnet,import,alternating]\n"
                  "       door_runs --check-line-writes\n";
     return 2;
   }
@@ -512,8 +602,8 @@ int Main(int argc, char** argv) {
   for (const Options::Board& shape : options.boards) {
     const DoorBoard board(options.cache, options.tools, shape.conferences, shape.new_messages);
     all_ok &= RunBoard(board,
-                       {Workload::kLocalAuto, Workload::kRemoteAuto, Workload::kImportInOrder,
-                        Workload::kImportAlternating},
+                       {Workload::kLocalAuto, Workload::kRemoteAuto, Workload::kRemoteAutoTelnet,
+                        Workload::kImportInOrder, Workload::kImportAlternating},
                        options);
   }
   for (const EchoAreas& echo : options.echo_boards) {

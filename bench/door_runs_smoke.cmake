@@ -1,6 +1,7 @@
-# door_runs on a four-conference board: every workload runs, the remote call
-# has the line's raw cost filled in and the local ones "-", and the line's
-# raw cost cuts and delivers known streams exactly.
+# door_runs on a four-conference board: every workload runs, the remote calls
+# (socket and telnet) have the line's raw cost filled in and the local ones
+# "-", the telnet line is compared with the socket line, and the line's raw
+# cost cuts and delivers known streams exactly.
 #   cmake -DDOOR_RUNS=... -DTOOLS=... -DCACHE=... -DDOOR=... -P door_runs_smoke.cmake
 
 execute_process(COMMAND ${DOOR_RUNS} --check-line-writes RESULT_VARIABLE status)
@@ -38,6 +39,8 @@ foreach(line IN LISTS lines)
         message(FATAL_ERROR "a local call with a line's raw cost: ${line}")
       endif()
     endif()
+  elseif(line MATCHES "telnet line / socket line: work (${number})x, call without pauses (${number})x")
+    set(telnet_compared TRUE)
   elseif(line MATCHES "the line up to the transfer: ([0-9]+) bytes, ([0-9]+) spinner turns, ([0-9]+) writes")
     set(bytes ${CMAKE_MATCH_1})
     set(turns ${CMAKE_MATCH_2})
@@ -50,7 +53,7 @@ foreach(line IN LISTS lines)
     endif()
   endif()
 endforeach()
-if(NOT remote_rows EQUAL 1 OR local_rows LESS 4 OR NOT DEFINED turns)
-  message(FATAL_ERROR "expected one remote row with its line and the local rows, "
-                      "found ${remote_rows} remote and ${local_rows} local")
+if(NOT remote_rows EQUAL 2 OR local_rows LESS 4 OR NOT DEFINED turns OR NOT telnet_compared)
+  message(FATAL_ERROR "expected the socket and telnet rows with their lines, their comparison "
+                      "and the local rows, found ${remote_rows} remote and ${local_rows} local")
 endif()
