@@ -9,16 +9,34 @@ TelnetTransport::TelnetTransport(std::unique_ptr<LineTransport> stream, TelnetCo
   wire_.clear();
 }
 
+bool TelnetTransport::CarrierPresent() {
+  // Looking at the carrier reads what has arrived; the negotiation in it is
+  // answered now rather than when the door next reads a key.
+  if (!stream_->CarrierPresent()) return false;
+  Take();
+  return true;
+}
+
 void TelnetTransport::Poll(std::string* out) {
+  Take();
+  out->append(keys_);
+  keys_.clear();
+}
+
+void TelnetTransport::Take() {
   raw_.clear();
   stream_->Poll(&raw_);
   if (raw_.empty()) return;
-  codec_.Receive(raw_, false, out, &wire_);
+  codec_.Receive(raw_, false, &keys_, &wire_);
   if (!wire_.empty()) stream_->Write(wire_);
   wire_.clear();
 }
 
 bool TelnetTransport::Write(std::string_view bytes) {
+  // A door busy with work reads no keys for a while, but it writes: the
+  // caller's negotiation is answered then, so that a client waiting for its
+  // answers does not give up.
+  Take();
   wire_.clear();
   codec_.Send(bytes, &wire_);
   const bool written = stream_->Write(wire_);

@@ -99,10 +99,11 @@ class TerminalRelay {
            MonotonicMs() - line_moved_ms_ >= stall_ms_;
   }
 
-  // Output for the line; the stall clock starts when there was none waiting.
-  void ForLine(const char* bytes, size_t size) {
+  // Output for the line (the child's, or with `encoded` bytes ready for the
+  // line as they are); the stall clock starts when there was none waiting.
+  void ForLine(const char* bytes, size_t size, bool encoded = false) {
     if (to_line_.empty()) line_moved_ms_ = MonotonicMs();
-    if (telnet_ != nullptr) {
+    if (telnet_ != nullptr && !encoded) {
       telnet_->Send(std::string_view(bytes, size), &to_line_);
     } else {
       to_line_.append(bytes, size);
@@ -119,7 +120,7 @@ class TerminalRelay {
         std::string answers;
         telnet_->Receive(std::string_view(buffer, static_cast<size_t>(n)), true, &to_child_,
                          &answers);
-        if (!answers.empty()) ForLine(answers.data(), answers.size());
+        if (!answers.empty()) ForLine(answers.data(), answers.size(), true);
       } else {
         to_child_.assign(buffer, static_cast<size_t>(n));
       }
