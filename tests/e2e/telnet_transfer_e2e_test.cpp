@@ -5,8 +5,13 @@
 // reply packet sent back is posted reply for reply.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 
 #include <cstdlib>
 #include <memory>
@@ -155,6 +160,44 @@ TEST_F(TelnetTransferE2eTest, AMegabytePacketDownloadsAndARepliesPacketUploadsTh
     EXPECT_EQ(posted.header.substr(75, 25), Padded("TELNET REPLY " + std::to_string(i + 1), 25));
     EXPECT_EQ(posted.text.substr(0, texts[i].size()), texts[i]) << "reply " << i + 1;
   }
+}
+
+// The caller's side is a plain TCP connection here that hangs up once the
+// door's sender has begun.
+TEST_F(TelnetTransferE2eTest, AHangUpMidTransferEndsTheSenderAndIsCarrierLoss) {
+  board.dir.Write("text.txt", "A message.\n");
+  board.Rbbs("post " + board.Host(Board::kMain) +
+             " --from 'MARY JONES' --to 'JOHN SMITH' --subject 'ONE' --text " +
+             board.Host("text.txt"));
+  const int client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(listener.port()));
+  ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const int connection = listener.Accept();
+  ASSERT_GE(connection, 0);
+  DoorCall call(board, "", DoorCall::kTelnetSocket, connection);
+  close(connection);
+  // Read until the sender's first header has come, then hang up.
+  CallerLine line(client);
+  EXPECT_TRUE(line.WaitFor("Your choice, John")) << line.Tail();
+  line.SendWhenQuiet("D\r");
+  EXPECT_TRUE(line.WaitFor("via Zmodem...", 60)) << line.Tail();
+  EXPECT_TRUE(
+      line.WaitFor("**\x18"
+                   "B00",
+                   30))
+      << line.Tail();
+  close(client);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(call.Finish(), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60))
+      << "the sender ends with the line, not by its own timeouts";
+  const std::string log = board.dir.Read("LARK/LKSP1.LOG");
+  EXPECT_NE(log.find("     Download aborted"), std::string::npos) << log;
+  EXPECT_EQ(log.find("     Downloaded TESTBBS.QWK"), std::string::npos) << log;
+  EXPECT_NE(log.find("     Carrier dropped at "), std::string::npos) << log;
 }
 
 }  // namespace
