@@ -9,11 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
 #include "platform/child_process.h"
 #include "platform/pty_fixture.h"
+#include "platform/telnet_codec.h"
+#include "platform/temp_dir.h"
 
 namespace lark {
 namespace {
@@ -91,6 +97,68 @@ TEST_F(TerminalRelayTest, AHangUpEndsTheChildsInput) {
   close(master_);
   master_ = -1;
   EXPECT_EQ(Run("cat >/dev/null; exit 3"), 3);
+}
+
+// A caller who stays on the line but reads nothing: once the child's output
+// has waited the whole stall limit the line counts as lost and the child's
+// writes fail, so the door is not held for ever.
+TEST_F(TerminalRelayTest, ALineThatTakesNothingForTheStallLimitIsLost) {
+  std::atomic<bool> done{false};
+  std::thread guard([&] {
+    // Should the relay still wait after a while, read, so the test ends.
+    for (int i = 0; i < 100 && !done; ++i) usleep(100 * 1000);
+    while (!done) Waiting();
+  });
+  ChildProgram child;
+  child.command = "head -c 20000000 /dev/zero";
+  child.stdin_fd = child.stdout_fd = slave_;
+  child.relay_terminal = true;
+  child.line_stall_ms = 300;
+  int status = -1;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(RunChildProcess(child, &status), 0);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  done = true;
+  guard.join();
+  EXPECT_NE(status, 0) << "the child's writes failed";
+  EXPECT_LT(waited, std::chrono::seconds(5));
+}
+
+// On a telnet line the child's bytes are escaped on the way out and the
+// caller's unescaped on the way in; the caller's negotiation is answered
+// as commands, not as the child's data.
+TEST(TelnetRelayTest, TheChildSeesOnlyDataAndItsOutputIsEscaped) {
+  int line[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, line), 0);
+  TempDir dir;
+  const std::string from_caller = std::string("a\xff\xff") + "\xff\xfb\x22" + "b";
+  ASSERT_EQ(write(line[1], from_caller.data(), from_caller.size()),
+            static_cast<ssize_t>(from_caller.size()));
+  TelnetCodec codec;
+  ChildProgram child;
+  child.command = "head -c 3 > got; printf 'x\\377y'";
+  child.working_directory = dir.path();
+  child.stdin_fd = child.stdout_fd = line[0];
+  child.telnet = &codec;
+  int status = -1;
+  EXPECT_EQ(RunChildProcess(child, &status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(dir.Read("got"),
+            "a\xff"
+            "b");
+  std::string to_caller;
+  char buffer[256];
+  pollfd p{line[1], POLLIN, 0};
+  while (poll(&p, 1, 100) > 0) {
+    const ssize_t n = read(line[1], buffer, sizeof buffer);
+    if (n <= 0) break;
+    to_caller.append(buffer, static_cast<size_t>(n));
+  }
+  EXPECT_EQ(to_caller,
+            "\xff\xfe\x22"
+            "x\xff\xffy");
+  close(line[0]);
+  close(line[1]);
 }
 
 }  // namespace

@@ -42,6 +42,17 @@ TEST_F(CallerOutputTest, PrintLineGoesToBothWithCrLfOnTheLine) {
   EXPECT_EQ(door.screen.CursorRow(), 2);
 }
 
+TEST_F(CallerOutputTest, ClearScreenClearsThenHomesTheCursor) {
+  // After the form feed (a line feed to many terminals) the cursor goes
+  // home, so the next screen starts at the top left on every terminal.
+  PrintLine("old screen");
+  door.line->output.clear();
+  ClearScreen();
+  PrintText("new");
+  EXPECT_EQ(door.line->output, "\x1b[2J\f\x1b[Hnew");
+  EXPECT_EQ(door.screen.RowText(1), "new");
+}
+
 TEST_F(CallerOutputTest, LocalModeSendsNothingToTheLine) {
   Session().LocalMode = true;
   SetGraphics(2);
