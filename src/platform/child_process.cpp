@@ -187,8 +187,8 @@ int RunChildProcess(const ChildProgram& program, int* exit_status) {
   if (relay[1] >= 0) close(relay[1]);
   if (pid > 0) {
     int status = 0;
-    const LineRelay line{program.stdin_fd, program.stdout_fd, program.telnet,
-                         program.line_stall_ms};
+    const LineRelay line{program.stdin_fd, program.stdout_fd, program.telnet, program.line_stall_ms,
+                         program.line_lost};
     const int wait_error = relay[0] >= 0 ? RelayTerminalUntilExit(pid, line, relay[0], &status)
                                          : WaitForChild(pid, &status);
     if (wait_error != 0) {

@@ -38,6 +38,9 @@ struct ChildProgram {
   // Above 0: a relayed line that takes none of the child's output for this
   // long is lost (see platform/terminal_relay.h).
   int64_t line_stall_ms = 0;
+  // When given, set once a relayed line was lost while the child ran (the
+  // caller hung up, or took nothing for the stall limit).
+  bool* line_lost = nullptr;
   // Above 0: no file the child writes may grow past this many bytes; a
   // child that tries is ended by SIGXFSZ.
   int64_t max_file_bytes = 0;

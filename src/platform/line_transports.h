@@ -26,6 +26,7 @@ class StreamTransport : public LineTransport {
   bool Write(std::string_view bytes) override;
   void WatchInput(InputWait& wait) override;
   void SetWriteStallLimit(int64_t ms) override { stall_limit_ms_ = ms; }
+  void LoseCarrier() override { carrier_ = false; }
   static constexpr int64_t kLookMs = 5;
   int ChildInputFd() const override { return in_fd_; }
   int ChildOutputFd() const override { return out_fd_; }

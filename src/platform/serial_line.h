@@ -62,6 +62,9 @@ class LineTransport {
   // is gone (a peer that stays connected but stops reading), and the carrier
   // is lost.  0 waits as long as the carrier lasts.
   virtual void SetWriteStallLimit(int64_t) {}
+  // Takes the carrier away: something else that used the line (a child's
+  // relay) found the caller gone.
+  virtual void LoseCarrier() {}
   // Whether every key that arrives is kept, whichever driver reads it (a
   // telnet client sends whole lines and pastes in one burst).
   virtual bool KeepsEveryKey() const { return false; }

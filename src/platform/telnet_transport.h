@@ -29,6 +29,7 @@ class TelnetTransport : public LineTransport {
   int ChildOutputFd() const override { return stream_->ChildOutputFd(); }
   std::string DevicePath() const override { return stream_->DevicePath(); }
   void SetWriteStallLimit(int64_t ms) override { stream_->SetWriteStallLimit(ms); }
+  void LoseCarrier() override { stream_->LoseCarrier(); }
   bool KeepsEveryKey() const override { return true; }
   TelnetCodec* Telnet() override { return &codec_; }
 

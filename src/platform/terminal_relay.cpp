@@ -58,7 +58,8 @@ class TerminalRelay {
         line_out_(line.line_out),
         child_(child_end),
         telnet_(line.telnet),
-        stall_ms_(line.stall_ms) {}
+        stall_ms_(line.stall_ms),
+        lost_(line.lost) {}
 
   // One round: waits up to kLookForExitMs for something to move, moves it.
   void CopyOnce() {
@@ -164,6 +165,7 @@ class TerminalRelay {
   // The caller has gone: the child reads the end of its input and its
   // writes fail, as they would on the line itself.
   void LineLost() {
+    if (lost_ != nullptr) *lost_ = true;
     line_open_ = false;
     to_child_.clear();
     to_line_.clear();
@@ -175,6 +177,7 @@ class TerminalRelay {
   int child_;
   TelnetCodec* telnet_;
   int64_t stall_ms_;
+  bool* lost_;
   int64_t line_moved_ms_ = 0;  // when the line last took output, or it began to wait
   bool line_open_ = true;
   bool child_reads_ = true;   // the child still takes what the line brings

@@ -33,6 +33,7 @@ struct LineRelay {
   int line_out = -1;
   TelnetCodec* telnet = nullptr;  // nullptr: bytes are copied as they are
   int64_t stall_ms = 0;
+  bool* lost = nullptr;  // when given, set once the line was lost
 };
 [[nodiscard]] int RelayTerminalUntilExit(pid_t pid, const LineRelay& line, int child_end,
                                          int* wait_status);

@@ -56,8 +56,9 @@ std::string ShellLineForDosLine(std::string_view command) {
   return line;
 }
 
-// Where the child reads and writes, and what it is told about the line.
-void ConnectChild(bool interactive, ChildProgram* child) {
+// Where the child reads and writes, and what it is told about the line;
+// *line_lost is set when the relay finds the caller gone.
+void ConnectChild(bool interactive, ChildProgram* child, bool* line_lost) {
   const DoorHooks& hooks = Door().hooks;
   if (interactive) {
     child->stdin_fd = hooks.sysop_terminal_input;
@@ -73,6 +74,7 @@ void ConnectChild(bool interactive, ChildProgram* child) {
     child->relay_terminal = true;
     child->telnet = transport.Telnet();
     child->line_stall_ms = int64_t{SettleIdleLimit()} * 1000;
+    child->line_lost = line_lost;
   } else if (!transport.DevicePath().empty()) {
     child->environment.push_back(std::string(kChildLineVariable) + "=" + transport.DevicePath());
   }
@@ -101,7 +103,8 @@ int RunChild(std::string_view command, bool interactive,
   child.environment.push_back("PATH=" + DosCommandsDirectory() + (path.empty() ? "" : ":" + path));
   child.environment.insert(child.environment.end(), environment.begin(), environment.end());
   child.max_file_bytes = max_file_bytes;
-  ConnectChild(interactive, &child);
+  bool line_lost = false;
+  ConnectChild(interactive, &child, &line_lost);
 
   CloseFlagsFiles();
   CloseTroubleshootLog();
@@ -110,6 +113,8 @@ int RunChild(std::string_view command, bool interactive,
   if (hooks.release_sysop_terminal) hooks.release_sysop_terminal();
   int status = 0;
   if (error == kOk) error = RunChildProcess(child, &status);
+  // The carrier watch after the child sees what the relay saw.
+  if (line_lost) Door().line->transport()->LoseCarrier();
   if (hooks.reclaim_sysop_terminal) hooks.reclaim_sysop_terminal();
 
   if (error != kOk) {

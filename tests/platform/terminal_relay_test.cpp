@@ -94,9 +94,23 @@ TEST_F(TerminalRelayTest, ALargeOutputArrivesWholeWhileTheFarEndReads) {
 }
 
 TEST_F(TerminalRelayTest, AHangUpEndsTheChildsInput) {
-  close(master_);
+  // The caller hangs up while the child runs.
+  std::thread hang_up([this] {
+    usleep(200 * 1000);
+    close(master_);
+  });
+  ChildProgram child;
+  child.command = "cat >/dev/null; exit 3";
+  child.stdin_fd = child.stdout_fd = slave_;
+  child.relay_terminal = true;
+  bool lost = false;
+  child.line_lost = &lost;
+  int status = -1;
+  EXPECT_EQ(RunChildProcess(child, &status), 0);
+  hang_up.join();
   master_ = -1;
-  EXPECT_EQ(Run("cat >/dev/null; exit 3"), 3);
+  EXPECT_EQ(status, 3);
+  EXPECT_TRUE(lost) << "the door is told the line is gone";
 }
 
 // A caller who stays on the line but reads nothing: once the child's output
@@ -114,6 +128,8 @@ TEST_F(TerminalRelayTest, ALineThatTakesNothingForTheStallLimitIsLost) {
   child.stdin_fd = child.stdout_fd = slave_;
   child.relay_terminal = true;
   child.line_stall_ms = 300;
+  bool lost = false;
+  child.line_lost = &lost;
   int status = -1;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(RunChildProcess(child, &status), 0);
@@ -121,6 +137,7 @@ TEST_F(TerminalRelayTest, ALineThatTakesNothingForTheStallLimitIsLost) {
   done = true;
   guard.join();
   EXPECT_NE(status, 0) << "the child's writes failed";
+  EXPECT_TRUE(lost);
   EXPECT_LT(waited, std::chrono::seconds(5));
 }
 
