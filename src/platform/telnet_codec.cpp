@@ -118,11 +118,10 @@ void TelnetCodec::Handle(const telnet_event_t& event) {
     case TELNET_EV_ERROR:
       // A subnegotiation too long for the library's buffer: the library goes
       // back to data, but the bytes up to the closing IAC SE are still the
-      // subnegotiation's, never keys.  (The library reports it without an
-      // error code of its own; its text names it.)
-      if (event.error.errcode == TELNET_EOVERFLOW ||
-          (event.error.msg != nullptr &&
-           std::strstr(event.error.msg, "subnegotiation buffer") != nullptr))
+      // subnegotiation's, never keys.  (The library leaves the error code of
+      // its warnings unset; its text names the case.)
+      if (event.error.msg != nullptr &&
+          std::strstr(event.error.msg, "subnegotiation buffer") != nullptr)
         discarding_ = true;
       break;
     default: break;

@@ -68,6 +68,7 @@ class TelnetTransferE2eTest : public ::testing::Test {
                                     "set protocol zmodem {} {} {sz %s} {sz %s} {rz -y} {rz -y}\r\n"
                                     "set transfer display none\r\n"
                                     "set exit warning off\r\n"
+                                    "set terminal autodownload off\r\n"
                                     "set input timeout proceed\r\n" +
                                     script);
     // Kermit runs its transfer programs only from a terminal.
