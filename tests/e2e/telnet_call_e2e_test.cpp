@@ -33,12 +33,12 @@ class TelnetCallE2eTest : public ::testing::Test {
 
   // The client on its terminal, connected; the door started on the
   // connection.
-  void Connect(DoorCall::Line line) {
+  void Connect(DoorCall::Line line, const std::string& arguments = "") {
     client = std::make_unique<TmuxTerminal>(board.dir.Sub("tmux.socket"),
                                             "telnet 127.0.0.1 " + std::to_string(listener.port()));
     const int connection = listener.Accept();
     ASSERT_GE(connection, 0) << client->Screen();
-    call = std::make_unique<DoorCall>(board, "", line, connection);
+    call = std::make_unique<DoorCall>(board, arguments, line, connection);
     close(connection);
   }
 
@@ -57,7 +57,7 @@ class TelnetCallE2eTest : public ::testing::Test {
 };
 
 TEST_F(TelnetCallE2eTest, CharacterModeMenusConfigurationReadingAndAReply) {
-  Connect(DoorCall::kTelnetSocket);
+  Connect(DoorCall::kTelnetSocket, "/TS");
   TmuxTerminal& t = *client;
   ExpectNoNegotiationShown(t.WaitFor("-> "));
 
@@ -128,6 +128,10 @@ TEST_F(TelnetCallE2eTest, CharacterModeMenusConfigurationReadingAndAReply) {
   EXPECT_EQ(main[1].text, Padded(std::string("Yes, through telnet.") + kSep, 128));
   // The option the caller set is kept.
   EXPECT_NE(board.DoorUserHead()[33] & 0x08, 0) << "abort if no messages";
+  // What the client told of itself is in the troubleshooting log.
+  const std::string log = board.dir.Read("LARK/TSHT1.LOG");
+  EXPECT_NE(log.find("Telnet terminal type: XTERM\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Telnet window size: 80 x 25\r\n"), std::string::npos) << log;
 }
 
 TEST_F(TelnetCallE2eTest, LineModeWithPastedLinesKeepsEveryKey) {
