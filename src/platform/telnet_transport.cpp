@@ -23,6 +23,11 @@ void TelnetTransport::Poll(std::string* out) {
   keys_.clear();
 }
 
+void TelnetTransport::WatchInput(InputWait& wait) {
+  if (!keys_.empty()) wait.Shorten(0);
+  stream_->WatchInput(wait);
+}
+
 void TelnetTransport::Take() {
   raw_.clear();
   stream_->Poll(&raw_);

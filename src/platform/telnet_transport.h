@@ -19,10 +19,14 @@ class TelnetTransport : public LineTransport {
  public:
   TelnetTransport(std::unique_ptr<LineTransport> stream, TelnetCodec::Note note);
 
-  int Configure(const LineSettings& settings) override { return stream_->Configure(settings); }
+  DosStatus Configure(const LineSettings& settings) override {
+    return stream_->Configure(settings);
+  }
   bool CarrierPresent() override;
   void Poll(std::string* out) override;
   bool Write(std::string_view bytes) override;
+  // The stream's descriptor, and no wait at all while decoded keys wait.
+  void WatchInput(InputWait& wait) override;
   void SetDtr(bool on) override { stream_->SetDtr(on); }
   void Close() override { stream_->Close(); }
   int ChildInputFd() const override { return stream_->ChildInputFd(); }

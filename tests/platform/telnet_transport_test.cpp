@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host_line_opener.h"
+#include "platform/input_wait.h"
 #include "platform/line_transports.h"
 
 namespace lark {
@@ -95,6 +96,24 @@ TEST_F(TelnetLineTest, AClosedConnectionIsCarrierLoss) {
   EXPECT_EQ(PollFor(*line_, 3), "bye");
   EXPECT_FALSE(line_->CarrierPresent());
   EXPECT_FALSE(line_->Write("anyone?"));
+}
+
+// A wait for a key watches the connection, and ends at once when a key
+// decoded while the door wrote is waiting.
+TEST_F(TelnetLineTest, AWaitForAKeyWatchesTheConnection) {
+  ReadSome(fds_[1]);
+  InputWait wait(60000);
+  line_->WatchInput(wait);
+  EXPECT_EQ(wait.watched(), 1u);
+  EXPECT_EQ(wait.longest_ms(), 60000);
+
+  Send("x");
+  ReadSome(fds_[1]);
+  ASSERT_TRUE(line_->Write("prompt"));  // takes the key in while it writes
+  InputWait again(60000);
+  line_->WatchInput(again);
+  EXPECT_EQ(again.longest_ms(), 0);
+  EXPECT_EQ(PollFor(*line_, 1), "x");
 }
 
 TEST(TelnetLineSetting, ParsesBothForms) {
