@@ -5,8 +5,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "fidonet/message/fido_message.h"
 #include "rbbs/door_conf_user_record.h"
-#include "rbbs/fido_message.h"
 
 namespace lark::bench {
 

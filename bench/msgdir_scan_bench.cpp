@@ -17,6 +17,7 @@
 #include <string>
 
 #include "bench_check.h"
+#include "fidonet/message/fido_message.h"
 #include "platform/keyboard.h"
 #include "platform/posix_env.h"
 #include "platform/screen.h"
@@ -25,7 +26,6 @@
 #include "rbbs/conference_state.h"
 #include "rbbs/door_conf_user_record.h"
 #include "rbbs/door_user_session.h"
-#include "rbbs/fido_message.h"
 #include "rbbs/msgdir_index.h"
 #include "session/door_context.h"
 

@@ -1,9 +1,9 @@
 #include "fidonet/netmail_options.h"
 
 #include "fidonet/crash_packet.h"
+#include "fidonet/message/fido_message.h"
 #include "fidonet/netmail_question.h"
 #include "platform/text.h"
-#include "rbbs/fido_message.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
 #include "session/door_log.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "fidonet/message/fido_message.h"
 #include "qwk/qwke.h"
-#include "rbbs/fido_message.h"
 #include "reply/reply_reader.h"
 
 namespace lark {

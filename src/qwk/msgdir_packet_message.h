@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "qwk/fido_message_text.h"
+#include "fidonet/message/fido_message.h"
+#include "fidonet/message/fido_message_text.h"
 #include "qwk/qwk_header.h"
-#include "rbbs/fido_message.h"
 
 // One *.MSG message in the two forms of the mail packet.
 namespace lark {

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fidonet/message/fido_message.h"
 #include "platform/env.h"
-#include "rbbs/fido_message.h"
 #include "session/door_config.h"
 
 // The files of a message-directory conference: one n.MSG per message.

@@ -4,11 +4,11 @@
 #include <memory>
 #include <set>
 
+#include "fidonet/message/fido_message.h"
 #include "platform/fixed_record.h"
 #include "platform/text.h"
 #include "rbbs/conference_membership.h"
 #include "rbbs/conference_state.h"
-#include "rbbs/fido_message.h"
 #include "rbbs/msgdir_files.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"

@@ -1,9 +1,9 @@
 #include "reader/message_posters.h"
 
+#include "fidonet/msgdir_posting.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/message_base.h"
 #include "rbbs/select_conference.h"
-#include "reader/msgdir_posting.h"
 #include "reader/netmail_posting.h"
 #include "reply/online_rbbs_entry.h"
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "fidonet/message/fido_message.h"
+#include "fidonet/message/fido_message_text.h"
 #include "platform/text.h"
 #include "qwk/extraction_run.h"
-#include "qwk/fido_message_text.h"
 #include "rbbs/conference_state.h"
-#include "rbbs/fido_message.h"
 #include "rbbs/msgdir_files.h"
 #include "rbbs/msgdir_index.h"
 #include "rbbs/rbbs_message_file.h"

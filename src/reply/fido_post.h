@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "fidonet/message/fido_message.h"
 #include "qwk/qwk_header.h"
 #include "qwk/qwke.h"
-#include "rbbs/fido_message.h"
 #include "reply/reply_reader.h"
 
 // Posting into an echo area, a message-directory (*.MSG) conference: the

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "rbbs/fido_message.h"
+#include "fidonet/message/fido_message.h"
 #include "rbbs/message_base.h"
 #include "rbbs/rbbs_message_file.h"
 

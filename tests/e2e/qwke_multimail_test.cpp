@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "e2e_board.h"
+#include "fidonet/message/fido_message.h"
 #include "multimail_reader.h"
 #include "packet_calls.h"
 #include "platform/text.h"
-#include "rbbs/fido_message.h"
 
 namespace lark::e2e {
 namespace {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fidonet/message/fido_message.h"
 #include "fidonet/nodelist_bytes.h"
 #include "fidonet/packet_reader.h"
 #include "fidonet/stored_msg_reader.h"
@@ -17,7 +18,6 @@
 #include "profile/scripted_caller.h"
 #include "rbbs/conference_fixture.h"
 #include "rbbs/conference_state.h"
-#include "rbbs/fido_message.h"
 #include "rbbs/msgdir_fixture.h"
 #include "session/caller_input.h"
 #include "session/door_context.h"

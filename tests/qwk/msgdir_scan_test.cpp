@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "fidonet/message/fido_message.h"
+#include "fidonet/message/fido_message_text.h"
 #include "qwk/extraction_fixture.h"
-#include "qwk/fido_message_text.h"
 #include "qwk/qwk_expect.h"
 #include "rbbs/conference_state.h"
-#include "rbbs/fido_message.h"
 #include "rbbs/msgdir_fixture.h"
 #include "rbbs/msgdir_index.h"
 #include "support/fifo_watchdog.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "conference_fixture.h"
+#include "fidonet/message/fido_message.h"
 #include "msgdir_fixture.h"
-#include "rbbs/fido_message.h"
 #include "rbbs/msgdir_index.h"
 #include "rbbs/rbbs_message_file.h"
 #include "rbbs/rbbs_pointers.h"

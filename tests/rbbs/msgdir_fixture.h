@@ -4,7 +4,7 @@
 // the published layout.
 #include <string>
 
-#include "rbbs/fido_message.h"
+#include "fidonet/message/fido_message.h"
 #include "rbbs_raw.h"
 
 namespace lark::msgdir {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "fidonet/message/fido_message.h"
 #include "msgdir_fixture.h"
-#include "rbbs/fido_message.h"
 #include "session/door_context.h"
 #include "session/locks.h"
 #include "support/door_harness.h"

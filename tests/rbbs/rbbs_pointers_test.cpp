@@ -11,10 +11,10 @@
 #include <set>
 
 #include "conference_fixture.h"
+#include "fidonet/message/fido_message.h"
 #include "msgdir_fixture.h"
 #include "platform/text.h"
 #include "rbbs/conference_state.h"
-#include "rbbs/fido_message.h"
 #include "rbbs/msgdir_index.h"
 #include "rbbs/rbbs_user_file.h"
 #include "rbbs/select_conference.h"

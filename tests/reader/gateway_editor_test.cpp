@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "fidonet/msgdir_posting.h"
 #include "rbbs/conference_fixture.h"
 #include "rbbs/gateway_definition.h"
 #include "rbbs/msgdir_fixture.h"
 #include "rbbs/rbbs_raw.h"
 #include "rbbs/select_conference.h"
-#include "reader/msgdir_posting.h"
 #include "reply/editor_test_support.h"
 
 namespace lark::editortest {

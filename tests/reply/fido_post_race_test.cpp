@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string>
 
-#include "rbbs/fido_message.h"
+#include "fidonet/message/fido_message.h"
 #include "rbbs/msgdir_fixture.h"
 #include "reply_run_fixture.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "rbbs/fido_message.h"
+#include "fidonet/message/fido_message.h"
 #include "rbbs/msgdir_fixture.h"
 #include "reply_run_fixture.h"
 #include "support/env_wrapper.h"

@@ -11,7 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "rbbs/fido_message.h"
+#include "fidonet/message/fido_message.h"
 
 namespace lark {
 namespace {

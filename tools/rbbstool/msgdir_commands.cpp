@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "commands.h"
+#include "fidonet/message/fido_message.h"
 #include "platform/screen.h"
 #include "platform/system_clock.h"
 #include "platform/text.h"
-#include "rbbs/fido_message.h"
 #include "rbbs/msgdir_files.h"
 #include "session/door_context.h"
 #include "tool_files.h"

@@ -1,4 +1,4 @@
-#include "rbbs/fido_message.h"
+#include "fidonet/message/fido_message.h"
 
 #include <unistd.h>
 
@@ -12,7 +12,7 @@
 
 #include "platform/crc16.h"
 #include "rbbs/msgdir_files.h"
-#include "rbbs_raw.h"
+#include "rbbs/rbbs_raw.h"
 #include "session/door_context.h"
 #include "support/door_harness.h"
 

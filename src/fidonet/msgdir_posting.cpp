@@ -1,4 +1,4 @@
-#include "reader/msgdir_posting.h"
+#include "fidonet/msgdir_posting.h"
 
 #include "reply/fido_post.h"
 #include "reply/online_post.h"

@@ -1,11 +1,11 @@
-#include "reader/msgdir_posting.h"
+#include "fidonet/msgdir_posting.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "fidonet/message/fido_message.h"
 #include "rbbs/conference_fixture.h"
-#include "rbbs/fido_message.h"
 #include "rbbs/msgdir_fixture.h"
 #include "rbbs/rbbs_raw.h"
 #include "rbbs/select_conference.h"

@@ -1,4 +1,4 @@
-#include "qwk/fido_message_text.h"
+#include "fidonet/message/fido_message_text.h"
 
 #include "platform/text.h"
 

@@ -1,4 +1,4 @@
-#include "rbbs/fido_message.h"
+#include "fidonet/message/fido_message.h"
 
 #include "platform/text.h"
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "rbbs/fido_message.h"
+#include "fidonet/message/fido_message.h"
 
 // The text of a *.MSG message as callers see it, in packets and on screen:
 // the kludge lines (any line holding a 0x01) removed, the SEEN-BY lines at
