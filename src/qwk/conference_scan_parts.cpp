@@ -10,8 +10,6 @@
 
 namespace lark {
 
-std::string NameKey(std::string_view name) { return UpperCase(TrimFieldRight(name)); }
-
 bool ScanPacketFiles::Open(int conference, bool qwk_form) {
   int err = kOk;
   std::string target;

@@ -10,6 +10,7 @@
 #include "qwk/qwk_index.h"
 #include "qwk/qwk_message_writer.h"
 #include "qwk/text_packet.h"
+#include "rbbs/rbbs_message_file.h"
 
 // What the scans of the two kinds of message base share within one
 // extraction run: the packet files a conference writes to, the caller's
@@ -62,8 +63,5 @@ class ScanRules {
 // and the conference-limit warning.
 void PrintScanSummary(int conference, std::string_view name, int count, int personal_count,
                       const ExtractionLimits& limits);
-
-// The upper-cased, trimmed form in which names are compared.
-std::string NameKey(std::string_view name);
 
 }  // namespace lark

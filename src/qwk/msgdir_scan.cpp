@@ -21,9 +21,6 @@ namespace lark {
 
 namespace {
 
-// Ten numbers without a file end the conference.
-constexpr int kMissesEndScan = 10;
-
 class MsgDirScan {
  public:
   MsgDirScan(const ExtractionCaller& caller, const ExtractionLimits& limits, int conference,
@@ -38,7 +35,8 @@ class MsgDirScan {
         name_(TrimFieldRight(current_.Record.Name)),
         network_(Session().NetUserType != 0),
         rules_(caller, limits),
-        caller_identity_(SessionCaller()) {}
+        caller_identity_(SessionCaller()),
+        viewer_(MsgDirViewer()) {}
 
   void Run();
 
@@ -51,9 +49,6 @@ class MsgDirScan {
   bool Wanted(const MsgDirPacketMessage& message, const std::string& from,
               const std::string& to) const;
   Take TakeMessage(MsgDirPacketMessage* message);
-  bool IsCallerOrAtCaller(const std::string& name) const {
-    return name == rules_.me() || name.rfind(rules_.me() + " @", 0) == 0;
-  }
 
   const ExtractionCaller& caller_;
   const ExtractionLimits& limits_;
@@ -67,6 +62,7 @@ class MsgDirScan {
   const bool qwke_ = QwkeForThisCall();  // long fields as lines at the top of the text
   const ScanRules rules_;
   const CallerIdentity caller_identity_;
+  const Viewer viewer_;
   ScanPacketFiles files_;
   int count_ = 0;
   int personal_count_ = 0;
@@ -88,10 +84,8 @@ bool MsgDirScan::Load(int n, MsgDirPacketMessage* message) {
 
 bool MsgDirScan::Wanted(const MsgDirPacketMessage& message, const std::string& from,
                         const std::string& to) const {
-  if ((message.header.Attribute() & kFidoPrivate) &&
-      Session().ConferenceSecurity < Config().SysopSecurity && !IsCallerOrAtCaller(to) &&
-      !IsCallerOrAtCaller(from))
-    return false;
+  const bool is_private = (message.header.Attribute() & kFidoPrivate) != 0;
+  if (!IsVisibleToCaller(MsgDirAccess(is_private, from, to, rules_.me()), viewer_)) return false;
   return rules_.IncludeOwn() || !rules_.IsOwn(from);
 }
 
@@ -141,8 +135,8 @@ void MsgDirScan::Scan(int start) {
   ConferenceCallState& call = Conferences().Call(conference_);
   const std::string alias = NameKey(current_.Alias);
   const std::string shown_sysop = ProperCase(Session().FirstName + " " + Session().LastName);
-  int misses = 0;
-  for (int n = start; n <= kMaxMsgFileNumber; ++n) {
+  MsgDirWalk walk(start, place_.first_file());
+  for (int n = walk.Next(); n != 0; n = walk.Next()) {
     CheckCarrier();
     if (CheckAbortKey()) {
       state_.Aborted = true;
@@ -152,9 +146,8 @@ void MsgDirScan::Scan(int start) {
       state_.MoreWaiting = true;
       return;
     }
-    if (n == 1 && !place_.netmail) continue;
     if (!Files().FileExists(MsgFilePath(place_.dir, n))) {
-      if (++misses >= kMissesEndScan || n >= kMaxMsgFileNumber) return;
+      walk.Miss();
       continue;
     }
     MsgDirPacketMessage message;

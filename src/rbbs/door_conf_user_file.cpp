@@ -17,8 +17,6 @@ int64_t Offset(int record_number) {
   return (static_cast<int64_t>(record_number) - 1) * kRecordSize;
 }
 
-std::string NameKey(std::string_view name) { return UpperCase(TrimFieldRight(name)); }
-
 }  // namespace
 
 int ReadDoorConfUserRecord(File& file, int record_number, DoorConfUserRecord* record) {

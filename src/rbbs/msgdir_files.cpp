@@ -100,6 +100,14 @@ int NewMsgFile::Publish(int* number, std::string* path, std::vector<std::string>
   return kFileAlreadyExists;
 }
 
+MsgDirWalk::MsgDirWalk(int first, FirstMsgFile first_file)
+    : next_(std::max(first, first_file == FirstMsgFile::kHighWaterMark ? 2 : 1)) {}
+
+int MsgDirWalk::Next() {
+  if (misses_ >= kMissesEndWalk || next_ > kMaxMsgFileNumber) return 0;
+  return next_++;
+}
+
 void LogNotPlainFile(std::string_view path) {
   WriteLog(std::string(kIndent) + "Not a plain file, passed over: " + std::string(path));
 }

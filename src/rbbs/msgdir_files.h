@@ -62,6 +62,29 @@ class NewMsgFile {
   std::unique_ptr<File> file_;
 };
 
+// Whether 1.MSG of a directory is a message: a tosser keeps its high-water
+// mark there in an echo area, a netmail folder's 1.MSG is a message.
+enum class FirstMsgFile { kMessage, kHighWaterMark };
+
+// The message numbers a walk through a directory looks at, from `first` (at
+// least 1) to kMaxMsgFileNumber.  The tenth number without a file, counted
+// over the whole walk, ends it:
+//   for (int n = walk.Next(); n != 0; n = walk.Next())
+//     if (no file n) walk.Miss();
+class MsgDirWalk {
+ public:
+  MsgDirWalk(int first, FirstMsgFile first_file);
+  // The next number, or 0 when the walk is over.
+  int Next();
+  // The number Next gave has no file.
+  void Miss() { ++misses_; }
+
+ private:
+  static constexpr int kMissesEndWalk = 10;
+  int next_;
+  int misses_ = 0;
+};
+
 // Logs a name in a message or outbound folder that is passed over because
 // it is not a plain file (a symbolic link, a FIFO, a device, a folder).
 void LogNotPlainFile(std::string_view path);

@@ -18,10 +18,6 @@ namespace lark {
 
 namespace {
 
-// A rebuild stops at the tenth number without a file, counted over the
-// whole directory.
-constexpr int kMissesEndRebuild = 10;
-
 std::string EntryBytes(const MsgDirEntry& entry) {
   FixedRecord record(kMsgDirIndexEntrySize);
   record.SetInt16(0, static_cast<int16_t>(entry.number));
@@ -73,12 +69,13 @@ void RebuildIndex(const MsgDirPlace& place) {
   PrintText("I> ");
   const std::set<int> existing = MessageFileNumbers(place);
   std::string entries;
-  int misses = 0;
-  for (int n = 1; n <= kMaxMsgFileNumber && misses < kMissesEndRebuild; ++n) {
+  // Every file is indexed, an echo area's high-water mark too.
+  MsgDirWalk walk(1, FirstMsgFile::kMessage);
+  for (int n = walk.Next(); n != 0; n = walk.Next()) {
     ShowSpinner();
     int16_t key = 0;
     if (!existing.count(n) || !KeyOfFile(place, n, &key)) {
-      ++misses;
+      walk.Miss();
       continue;
     }
     entries += EntryBytes({n, key});

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "rbbs/msgdir_files.h"
 #include "session/door_config.h"
 
 // The index of a message-directory conference: the file Name + "U.NDX" in
@@ -26,6 +27,10 @@ struct MsgDirPlace {
   std::string dir;         // upper-cased, ending in "\"
   std::string index_path;  // dir + Name + "U.NDX"
   bool netmail = false;    // the netmail area: its 1.MSG is a message
+
+  FirstMsgFile first_file() const {
+    return netmail ? FirstMsgFile::kMessage : FirstMsgFile::kHighWaterMark;
+  }
 };
 
 MsgDirPlace MsgDirPlaceOf(const ConferenceRecord& conference);

@@ -9,9 +9,9 @@
 
 namespace lark {
 
-namespace {
-
 std::string NameKey(std::string_view name) { return UpperCase(TrimFieldRight(name)); }
+
+namespace {
 
 bool StartsWithWord(const std::string& name, const std::string& prefix) {
   return !prefix.empty() && name.size() > prefix.size() &&
@@ -196,12 +196,31 @@ int ReadMessage(File& file, int64_t offset, const CallerIdentity& caller, RbbsMe
   return kOk;
 }
 
-bool IsVisibleToCaller(const RbbsMessage& message, const Viewer& viewer) {
-  if (message.header.Security() > viewer.conference_security) return false;
-  if (!message.header.IsRestricted()) return true;
+bool IsVisibleToCaller(const MessageAccess& message, const Viewer& viewer) {
+  if (message.security > viewer.conference_security) return false;
+  if (!message.restricted) return true;
   if (viewer.network_user) return (viewer.conference_net_flags & kNetRestrictedOk) != 0;
-  return NameKey(message.author) == NameKey(viewer.caller.message_name) || message.personal ||
+  return message.by_caller || message.to_caller ||
          viewer.conference_security >= viewer.sysop_security;
+}
+
+bool IsVisibleToCaller(const RbbsMessage& message, const Viewer& viewer) {
+  MessageAccess access;
+  access.security = message.header.Security();
+  access.restricted = message.header.IsRestricted();
+  access.by_caller = NameKey(message.author) == NameKey(viewer.caller.message_name);
+  access.to_caller = message.personal;
+  return IsVisibleToCaller(access, viewer);
+}
+
+MessageAccess MsgDirAccess(bool is_private, std::string_view from, std::string_view to,
+                           std::string_view me) {
+  const std::string at_me = std::string(me) + " @";
+  MessageAccess access;
+  access.restricted = is_private;
+  access.by_caller = from == me || from.starts_with(at_me);
+  access.to_caller = to == me || to.starts_with(at_me);
+  return access;
 }
 
 }  // namespace lark

@@ -200,6 +200,9 @@ struct FindResult {
 FindResult FindMessageAfter(File& file, int64_t start_offset, int64_t data_end, int32_t number,
                             const ScanPoll& poll = {});
 
+// The upper-cased, trimmed form in which names are compared.
+std::string NameKey(std::string_view name);
+
 // Who the caller is, for the addressing and visibility rules.
 struct CallerIdentity {
   std::string message_name;      // full name, or "SYSOP" for the sysop
@@ -253,7 +256,26 @@ struct Viewer {
   uint8_t conference_net_flags = 0;  // NetFlags of the caller's U.LKS record here
 };
 
+// What the visibility rule asks of a message, of either kind of base.
+struct MessageAccess {
+  int16_t security = 0;     // the security it needs (a *.MSG message needs none)
+  bool restricted = false;  // private, or kept by a password
+  bool by_caller = false;   // the caller wrote it
+  bool to_caller = false;   // it is addressed to the caller
+};
+
+// The one visibility rule, for the scans and the reader of both bases: a
+// message needing more than the caller's security here is hidden; a
+// restricted one is shown to its author, its addressee and a caller at
+// sysop security, to a network caller when his NetFlags allow it.
+bool IsVisibleToCaller(const MessageAccess& message, const Viewer& viewer);
 bool IsVisibleToCaller(const RbbsMessage& message, const Viewer& viewer);
+
+// A *.MSG message with the names `from` and `to` (upper case, trailing
+// blanks removed): private by its attribute, its names the caller's when
+// they are his message name `me`, or it followed by " @" and an address.
+MessageAccess MsgDirAccess(bool is_private, std::string_view from, std::string_view to,
+                           std::string_view me);
 
 // ---------------------------------------------------------------------------
 // Session forms: they read the caller, configuration and current conference.
@@ -261,6 +283,9 @@ bool IsVisibleToCaller(const RbbsMessage& message, const Viewer& viewer);
 // The caller as the session knows him (alias of the current conference).
 CallerIdentity SessionCaller();
 Viewer SessionViewer();
+// The viewer in a *.MSG directory, where the names and security alone
+// decide: a network caller is an ordinary caller there.
+Viewer MsgDirViewer();
 bool IsAddressedToCaller(std::string_view name);
 
 // The highest pointer value (the key of the highest *.MSG file in a message

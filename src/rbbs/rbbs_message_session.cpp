@@ -56,6 +56,12 @@ Viewer SessionViewer() {
   return viewer;
 }
 
+Viewer MsgDirViewer() {
+  Viewer viewer = SessionViewer();
+  viewer.network_user = false;
+  return viewer;
+}
+
 bool IsAddressedToCaller(std::string_view name) {
   return IsAddressedToCaller(name, SessionCaller());
 }

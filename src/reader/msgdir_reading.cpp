@@ -20,9 +20,6 @@ namespace lark {
 
 namespace {
 
-// Ten numbers without a file end the reading.
-constexpr int kMissesEndReading = 10;
-
 ShownMessage ShownFrom(int conference, int number, const MsgHeader& h) {
   ShownMessage shown;
   shown.To = h.ToUser();
@@ -54,13 +51,11 @@ MessageLines LinesOf(std::string_view body) {
   return lines;
 }
 
-// A private message is for the sysop and for its addressee only.
-bool MayRead(const MsgHeader& h) {
-  if (!(h.Attribute() & kFidoPrivate) || Session().ConferenceSecurity >= Config().SysopSecurity)
-    return true;
-  const std::string me = UpperCase(TrimFieldRight(Session().MessageName));
-  const std::string to = UpperCase(h.ToUser());
-  return to == me || to.rfind(me + " @", 0) == 0;
+bool MayRead(const MsgHeader& h, const Viewer& viewer) {
+  const bool is_private = (h.Attribute() & kFidoPrivate) != 0;
+  return IsVisibleToCaller(MsgDirAccess(is_private, NameKey(h.FromUser()), NameKey(h.ToUser()),
+                                        NameKey(viewer.caller.message_name)),
+                           viewer);
 }
 
 }  // namespace
@@ -76,14 +71,13 @@ void ReadMsgDirConference(int conference, int32_t start, bool personal_only, Rea
   const int limit = LimitsFor(ExtractionCaller{}).system;
   CallerIdentity caller = SessionCaller();
   caller.alias.clear();
-  int misses = 0;
-  for (int n = std::max(start, 1); n <= kMaxMsgFileNumber; ++n) {
+  const Viewer viewer = MsgDirViewer();
+  MsgDirWalk walk(start, place.first_file());
+  for (int n = walk.Next(); n != 0; n = walk.Next()) {
     CheckCarrier();
-    // An echo area's first file is its tosser's high-water mark.
-    if (n == 1 && !place.netmail) continue;
     std::string bytes;
     if (ReadWholePlainFile(&Files(), MsgFilePath(place.dir, n), &bytes) != kOk) {
-      if (++misses >= kMissesEndReading) return;
+      walk.Miss();
       continue;
     }
     PrintBlankLine();
@@ -91,7 +85,7 @@ void ReadMsgDirConference(int conference, int32_t start, bool personal_only, Rea
     PrintText("Locating message...");
     if (bytes.size() <= kMsgHeaderSize) continue;
     const MsgHeader header(std::string_view(bytes).substr(0, kMsgHeaderSize));
-    if (!MayRead(header)) continue;
+    if (!MayRead(header, viewer)) continue;
     const bool personal = IsAddressedToCaller(header.ToUser(), caller);
     if (personal_only && !personal) continue;
     if (static_cast<int>(run->shown.size()) >= limit) return;

@@ -1,5 +1,6 @@
 // Reading a message-directory (*.MSG) area online: which files are
-// messages, and whose private mail the caller sees.
+// messages, and whose private mail the caller sees (by the rule the packet
+// scan follows too).
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -8,10 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "rbbs/fido_message.h"
+#include "fidonet/message/fido_message.h"
 #include "rbbs/msgdir_fixture.h"
+#include "rbbs/select_conference.h"
+#include "reader/msgdir_reading.h"
 #include "reader/read_messages_command.h"
 #include "reader_fixture.h"
+#include "session/door_context.h"
 
 namespace lark::readertest {
 namespace {
@@ -81,6 +85,57 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+// One private 2.MSG at a time, read from the start of the area.
+class MsgDirPrivateReadingTest : public ReaderTest {
+ protected:
+  void SetUp() override {
+    ReaderTest::SetUp();
+    ConnectRemoteCaller();
+    SetConferences({conftest::MsgDirConference("ECHO", "C:\\BBS\\ECHO", 5)});
+    h.WriteFile("BBS/ECHO/1.MSG", msgdir::Message().Bytes());  // the tosser's high-water mark
+  }
+  // The number of messages shown when 2.MSG is `m`, at security `security`;
+  // the caller answers No when one is.
+  size_t ShownCount(const msgdir::Message& m, int security, bool answer) {
+    h.WriteFile("BBS/ECHO/2.MSG", m.Bytes());
+    Session().Security = static_cast<int16_t>(security);
+    Session().ConferenceSecurity = static_cast<int16_t>(security);
+    SelectConference(1);
+    if (answer) Keys({"n"});
+    ReadingRun run;
+    Run([&] { ReadMsgDirConference(1, 2, false, &run); });
+    return run.shown.size();
+  }
+};
+
+struct PrivateCase {
+  const char* name;
+  const char* from;
+  const char* to;
+  bool sysop;
+  bool shown;
+};
+
+TEST_F(MsgDirPrivateReadingTest, APrivateMessageIsShownToItsAuthorItsAddresseeAndTheSysop) {
+  const PrivateCase cases[] = {
+      {"to someone else", "Ann Author", "Bob Other", false, false},
+      {"to someone else, read by the sysop", "Ann Author", "Bob Other", true, true},
+      {"to the caller", "Ann Author", "John Smith", false, true},
+      {"to the caller at a node", "Ann Author", "John Smith @ 1:2/3", false, true},
+      {"written by the caller", "John Smith", "Bob Other", false, true},
+      {"written by someone of a longer name", "John Smithson", "Bob Other", false, false},
+  };
+  for (const PrivateCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    msgdir::Message m;
+    m.attribute = kFidoPrivate;
+    m.from = c.from;
+    m.to = c.to;
+    const int security = c.sysop ? Config().SysopSecurity : Config().SysopSecurity - 1;
+    EXPECT_EQ(ShownCount(m, security, c.shown), c.shown ? 1u : 0u);
+  }
+}
 
 }  // namespace
 }  // namespace lark::readertest
