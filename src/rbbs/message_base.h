@@ -24,6 +24,12 @@ enum class BaseKind {
   kNetmailArea,  // the *.MSG directory of netmail
 };
 
+// What a conference's gateway definition (I.DEF) does in its base.
+enum class GatewayRole {
+  kShapesQuotes,       // RBBS-PC: the quotes of a reply follow it
+  kAddressesMessages,  // *.MSG: every message entered online goes to the gateway
+};
+
 // Who holds a name among a conference's members.
 enum class NameOwner { kNobody, kCaller, kSomeoneElse };
 
@@ -99,6 +105,9 @@ class MessageBase {
   virtual bool StampsReceived() const = 0;
   // Whether names and subjects are kept in upper case.
   virtual bool UpperCaseNames() const = 0;
+  // Where the conference's gateway definition is, and what it does here.
+  virtual std::string GatewayFilePath(const ConferenceRecord& conference) const = 0;
+  virtual GatewayRole GatewayFileRole() const = 0;
 };
 
 // The base of a conference as its definition describes it (BaseType "F" is

@@ -6,6 +6,7 @@
 #include "rbbs/conference_membership.h"
 #include "rbbs/conference_standing.h"
 #include "rbbs/conference_state.h"
+#include "rbbs/gateway_definition.h"
 #include "rbbs/member_names.h"
 #include "rbbs/message_base.h"
 #include "rbbs/msgdir_files.h"
@@ -77,6 +78,10 @@ class MsgDirectoryBase final : public MessageBase {
 
   bool StampsReceived() const override { return false; }
   bool UpperCaseNames() const override { return false; }
+  std::string GatewayFilePath(const ConferenceRecord& conference) const override {
+    return GatewayDefinitionPath(conference, /*msg_dir=*/true);
+  }
+  GatewayRole GatewayFileRole() const override { return GatewayRole::kAddressesMessages; }
 
  private:
   const BaseKind kind_;

@@ -7,6 +7,7 @@
 #include "rbbs/conference_standing.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/door_conf_user_file.h"
+#include "rbbs/gateway_definition.h"
 #include "rbbs/member_names.h"
 #include "rbbs/message_base.h"
 #include "rbbs/rbbs_message_file.h"
@@ -77,6 +78,10 @@ class RbbsBase final : public MessageBase {
 
   bool StampsReceived() const override { return true; }
   bool UpperCaseNames() const override { return true; }
+  std::string GatewayFilePath(const ConferenceRecord& conference) const override {
+    return GatewayDefinitionPath(conference, /*msg_dir=*/false);
+  }
+  GatewayRole GatewayFileRole() const override { return GatewayRole::kShapesQuotes; }
 };
 
 }  // namespace

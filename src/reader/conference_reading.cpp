@@ -7,8 +7,8 @@
 namespace lark {
 
 const ConferenceReading& CurrentConferenceReading() {
-  static const ConferenceReading message_file{RbbsReadingRange, ReadRbbsConference, true, true};
-  static const ConferenceReading msg_dir{MsgDirReadingRange, ReadMsgDirConference, false, false};
+  static const ConferenceReading message_file{RbbsReadingRange, ReadRbbsConference, true};
+  static const ConferenceReading msg_dir{MsgDirReadingRange, ReadMsgDirConference, false};
   switch (CurrentBase().Kind()) {
     case BaseKind::kMessageFile: return message_file;
     case BaseKind::kEchoArea:

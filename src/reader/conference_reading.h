@@ -15,8 +15,6 @@ struct ConferenceReading {
   void (*read)(int conference, int32_t start, bool personal_only, ReadingRun* run);
   // Whether the reader searches the base for the start ("Locating message:").
   bool locates_start = false;
-  // Whether a quote follows the conference's RBBS-PC gateway file.
-  bool gateway_quotes = false;
 };
 
 const ConferenceReading& CurrentConferenceReading();

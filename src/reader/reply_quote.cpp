@@ -5,7 +5,7 @@
 #include "platform/text.h"
 #include "profile/input_words.h"
 #include "rbbs/conference_state.h"
-#include "rbbs/gateway_definition.h"
+#include "rbbs/message_base.h"
 #include "session/door_context.h"
 
 namespace lark {
@@ -39,7 +39,9 @@ MessageLines ReplyLines(const MessageLines& message, std::string_view from, bool
 }
 
 bool ConferenceHasGatewayFile() {
-  return Files().FileExists(GatewayDefinitionPath(CurrentConf().Record, /*msg_dir=*/false));
+  const MessageBase& base = CurrentBase();
+  return base.GatewayFileRole() == GatewayRole::kShapesQuotes &&
+         Files().FileExists(base.GatewayFilePath(CurrentConf().Record));
 }
 
 }  // namespace lark

@@ -18,8 +18,8 @@ std::string QuotePrefix(std::string_view from);
 MessageLines ReplyLines(const MessageLines& message, std::string_view from, bool quote,
                         bool two_line_head, int limit);
 
-// Whether the current RBBS-PC conference has an I.DEF file beside its
-// message file.
+// Whether the quotes of a reply in the current conference follow its gateway
+// file: an RBBS-PC conference with an I.DEF beside its message file.
 bool ConferenceHasGatewayFile();
 
 }  // namespace lark

@@ -5,7 +5,6 @@
 #include "platform/text.h"
 #include "rbbs/conference_state.h"
 #include "rbbs/message_base.h"
-#include "reader/conference_reading.h"
 #include "reader/reply_quote.h"
 #include "reply/message_editor.h"
 #include "session/caller_input.h"
@@ -108,8 +107,7 @@ ShowOutcome ShowMessage(const ShownMessage& message, const MessageLines& stored_
   const CurrentConferenceState& current = CurrentConf();
   outcome.reply_lines =
       ReplyLines(lines, TerminalSafeText(message.From, kGraphicsNone), quote,
-                 CurrentConferenceReading().gateway_quotes && ConferenceHasGatewayFile(),
-                 ConferenceLineLimit(current.Record.MaxLinesCode));
+                 ConferenceHasGatewayFile(), ConferenceLineLimit(current.Record.MaxLinesCode));
   return outcome;
 }
 

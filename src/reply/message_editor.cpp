@@ -101,13 +101,13 @@ bool AskInternetAddress(EditorState& state, const GatewayDefinition& gateway,
   }
 }
 
-// The definition when the conference is a *.MSG gateway area (an RBBS-PC
-// conference's gateway file only shapes its quotes).
+// The definition when the conference is a gateway area whose messages it
+// addresses (an RBBS-PC conference's gateway file only shapes its quotes).
 std::optional<GatewayDefinition> GatewayOf(const CurrentConferenceState& current) {
-  if (CurrentBase().Kind() == BaseKind::kMessageFile) return std::nullopt;
+  const MessageBase& base = CurrentBase();
+  if (base.GatewayFileRole() != GatewayRole::kAddressesMessages) return std::nullopt;
   GatewayDefinition gateway;
-  if (ReadGatewayDefinition(GatewayDefinitionPath(current.Record, /*msg_dir=*/true), &gateway) !=
-      kOk) {
+  if (ReadGatewayDefinition(base.GatewayFilePath(current.Record), &gateway) != kOk) {
     return std::nullopt;
   }
   return gateway;

@@ -6,9 +6,11 @@
 #include "fidonet/msgdir_posting.h"
 #include "rbbs/conference_fixture.h"
 #include "rbbs/gateway_definition.h"
+#include "rbbs/message_base.h"
 #include "rbbs/msgdir_fixture.h"
 #include "rbbs/rbbs_raw.h"
 #include "rbbs/select_conference.h"
+#include "reader/reply_quote.h"
 #include "reply/editor_test_support.h"
 
 namespace lark::editortest {
@@ -198,6 +200,24 @@ TEST(GatewayDefinitionPathTest, TheFileSitsBesideTheMessageFileOrInTheDirectory)
     conference.MsgFile = c.msg_file;
     EXPECT_EQ(GatewayDefinitionPath(conference, c.msg_dir), c.path) << c.msg_file;
   }
+}
+
+// Each base finds its own gateway file; an RBBS-PC conference's shapes the
+// quotes of replies, a *.MSG area's addresses its messages, and a file
+// named as an RBBS-PC conference's beside a *.MSG area shapes nothing.
+TEST_F(GatewayEditorTest, EachBaseFindsItsGatewayFileAndGivesItItsRole) {
+  ConferenceRecord rbbs;
+  rbbs.MsgFile = "C:\\BBS\\MAINM.DEF";
+  const ConferenceRecord gate = Door().conferences.Get(1);
+  EXPECT_EQ(MessageBaseFor(rbbs).GatewayFilePath(rbbs), "C:\\BBS\\MAINI.DEF");
+  EXPECT_EQ(MessageBaseFor(rbbs).GatewayFileRole(), GatewayRole::kShapesQuotes);
+  EXPECT_EQ(MessageBaseFor(gate).GatewayFilePath(gate), "C:\\BBS\\GATE\\I.DEF");
+  EXPECT_EQ(MessageBaseFor(gate).GatewayFileRole(), GatewayRole::kAddressesMessages);
+
+  Define("1");
+  h.WriteFile("BBS/GATEI.DEF", "UUCP\r\nTo:\r\nVia: gateway\r\n1\r\n\r\n");
+  SelectConference(1);
+  EXPECT_FALSE(ConferenceHasGatewayFile());
 }
 
 }  // namespace
