@@ -108,6 +108,11 @@ class MessageBase {
   // Where the conference's gateway definition is, and what it does here.
   virtual std::string GatewayFilePath(const ConferenceRecord& conference) const = 0;
   virtual GatewayRole GatewayFileRole() const = 0;
+  // Why the caller, of standing `standing` (ConfUserRec), cannot use the
+  // conference, traced back to its files; `path` receives the DOS path of
+  // the file or folder concerned.
+  virtual std::string PassedOverReason(const ConferenceRecord& conference, int16_t standing,
+                                       std::string* path) const = 0;
 };
 
 // The base of a conference as its definition describes it (BaseType "F" is

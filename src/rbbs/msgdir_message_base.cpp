@@ -11,6 +11,7 @@
 #include "rbbs/message_base.h"
 #include "rbbs/msgdir_files.h"
 #include "rbbs/msgdir_index.h"
+#include "rbbs/passed_over_reason.h"
 #include "rbbs/rbbs_pointers.h"
 #include "session/door_context.h"
 
@@ -82,6 +83,10 @@ class MsgDirectoryBase final : public MessageBase {
     return GatewayDefinitionPath(conference, /*msg_dir=*/true);
   }
   GatewayRole GatewayFileRole() const override { return GatewayRole::kAddressesMessages; }
+  std::string PassedOverReason(const ConferenceRecord& conference, int16_t standing,
+                               std::string* path) const override {
+    return MsgDirPassedOverReason(conference, standing, path);
+  }
 
  private:
   const BaseKind kind_;

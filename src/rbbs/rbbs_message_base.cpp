@@ -10,6 +10,7 @@
 #include "rbbs/gateway_definition.h"
 #include "rbbs/member_names.h"
 #include "rbbs/message_base.h"
+#include "rbbs/passed_over_reason.h"
 #include "rbbs/rbbs_message_file.h"
 #include "rbbs/rbbs_pointers.h"
 
@@ -82,6 +83,10 @@ class RbbsBase final : public MessageBase {
     return GatewayDefinitionPath(conference, /*msg_dir=*/false);
   }
   GatewayRole GatewayFileRole() const override { return GatewayRole::kShapesQuotes; }
+  std::string PassedOverReason(const ConferenceRecord& conference, int16_t standing,
+                               std::string* path) const override {
+    return RbbsPassedOverReason(conference, standing, path);
+  }
 };
 
 }  // namespace
