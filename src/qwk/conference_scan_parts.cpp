@@ -4,6 +4,7 @@
 
 #include "platform/text.h"
 #include "rbbs/conference_state.h"
+#include "session/caller_input.h"
 #include "session/caller_output.h"
 #include "session/door_context.h"
 #include "session/door_log.h"
@@ -64,6 +65,29 @@ bool ScanRules::LimitReached(int conference_count) const {
   const int total = Extraction().TotalExtracted;
   return total >= limits_.system || conference_count >= limits_.conference ||
          total >= limits_.packet;
+}
+
+bool ScanRules::StopsAtLimit(int conference_count) const {
+  if (!LimitReached(conference_count)) return false;
+  Extraction().MoreWaiting = true;
+  return true;
+}
+
+bool CallerAborts() {
+  if (!CheckAbortKey()) return false;
+  ExtractionState& state = Extraction();
+  state.Aborted = true;
+  state.TotalExtracted = 0;
+  return true;
+}
+
+void ReportPacketWriteError(int conference, int16_t examined_before) {
+  Conferences().Call(conference).ConfPacketHigh = examined_before;
+  PrintText("\b");
+  SetColor(Colour::kBrightRed);
+  PrintLine("Error writing mail packet.  Please inform SysOp.");
+  WriteLog(std::string(kIndent) + "Conf " + std::to_string(conference) +
+           ": error writing mail packet");
 }
 
 void PrintScanSummary(int conference, std::string_view name, int count, int personal_count,

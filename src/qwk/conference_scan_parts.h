@@ -14,7 +14,8 @@
 
 // What the scans of the two kinds of message base share within one
 // extraction run: the packet files a conference writes to, the caller's
-// selection rules, and the row's closing summary.
+// selection rules, the checks between messages (abort key, limits), the
+// packet write error, and the row's closing summary.
 namespace lark {
 
 // MESSAGES.DAT with the conference's index files (the QWK form), or the text
@@ -49,6 +50,8 @@ class ScanRules {
   // Whether only personal mail is taken here.
   bool PersonalOnlyHere() const;
   bool LimitReached(int conference_count) const;
+  // LimitReached, and then the rest of the conference waits (MoreWaiting).
+  bool StopsAtLimit(int conference_count) const;
   // The caller's message name, upper-cased.
   const std::string& me() const { return me_; }
 
@@ -58,6 +61,15 @@ class ScanRules {
   const uint8_t net_flags_;
   const std::string me_;
 };
+
+// Whether the caller pressed an abort key: the run is aborted, and nothing
+// it extracted counts.  The scan closes its files and ends the row.
+bool CallerAborts();
+
+// The packet could not take the message just examined (a full disk): the
+// conference's ConfPacketHigh goes back to `examined_before`, so that the
+// pointer does not pass the message, and the caller and the log are told.
+void ReportPacketWriteError(int conference, int16_t examined_before);
 
 // Closes a conference's row: the counts or "No new messages.", a log line,
 // and the conference-limit warning.

@@ -178,10 +178,8 @@ void ConferenceScan::MessageLoop(int64_t first_offset) {
   while (sized) {
     CheckCarrier();
     ShowSpinner();
-    if (CheckAbortKey()) {
-      state_.Aborted = true;
+    if (CallerAborts()) {
       ClosePacketFiles(false);
-      state_.TotalExtracted = 0;
       return;
     }
     if (position / kRecord + 1 >= next_free) break;
@@ -199,20 +197,12 @@ void ConferenceScan::MessageLoop(int64_t first_offset) {
       ReadHeaderGroup(*messages_file_, position, header, viewer_.caller, &message);
       if (message.state == MessageState::kReadable && !SkipAsOwn(NameKey(message.author)) &&
           IsVisibleToCaller(message, viewer_) && TakeMessage(message) == Take::kWriteError) {
-        // The packet cannot take it (disk full): the pointer must not pass it.
-        call.ConfPacketHigh = examined_before;
-        PrintText("\b");
-        SetColor(Colour::kBrightRed);
-        PrintLine("Error writing mail packet.  Please inform SysOp.");
-        WriteLog(Indented("Conf " + std::to_string(conference_) + ": error writing mail packet"));
+        ReportPacketWriteError(conference_, examined_before);
         break;
       }
     }
     position = next;
-    if (rules_.LimitReached(count_)) {
-      state_.MoreWaiting = true;
-      break;
-    }
+    if (rules_.StopsAtLimit(count_)) break;
     if (call.ConfPacketHigh >= highest || position >= length) break;
   }
   ClosePacketFiles(false);

@@ -138,14 +138,7 @@ void MsgDirScan::Scan(int start) {
   MsgDirWalk walk(start, place_.first_file());
   for (int n = walk.Next(); n != 0; n = walk.Next()) {
     CheckCarrier();
-    if (CheckAbortKey()) {
-      state_.Aborted = true;
-      return;
-    }
-    if (rules_.LimitReached(count_)) {
-      state_.MoreWaiting = true;
-      return;
-    }
+    if (CallerAborts() || rules_.StopsAtLimit(count_)) return;
     if (!Files().FileExists(MsgFilePath(place_.dir, n))) {
       walk.Miss();
       continue;
@@ -168,13 +161,7 @@ void MsgDirScan::Scan(int start) {
     message.personal = IsAddressedToCaller(to, caller_identity_);
     message.shown_to = message.personal && to == "SYSOP" ? shown_sysop : message.header.ToUser();
     if (TakeMessage(&message) == Take::kWriteError) {
-      // The packet cannot take it (disk full): the pointer must not pass it.
-      call.ConfPacketHigh = examined_before;
-      PrintText("\b");
-      SetColor(Colour::kBrightRed);
-      PrintLine("Error writing mail packet.  Please inform SysOp.");
-      WriteLog(std::string(kIndent) + "Conf " + std::to_string(conference_) +
-               ": error writing mail packet");
+      ReportPacketWriteError(conference_, examined_before);
       return;
     }
   }
@@ -197,10 +184,7 @@ void MsgDirScan::Run() {
   const int start = pointer != 0 ? 1 + read : 1;
   if (highest > 0 && highest >= start) Scan(start);
   files_.Close(false);
-  if (state_.Aborted) {
-    state_.TotalExtracted = 0;
-    return;
-  }
+  if (state_.Aborted) return;
   PrintScanSummary(conference_, name_, count_, personal_count_, limits_);
 }
 

@@ -1,10 +1,14 @@
 #include "qwk/msgdir_scan.h"
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -293,6 +297,31 @@ TEST(FidoMessageTextTest, NetmailBannerNamesTheAddressesAndBits) {
   EXPECT_EQ(lines.banner, "* Netmail msg from 234/56, addressed to 1/2 *");
   EXPECT_EQ(lines.tags, "[Crash] [Local] [File request]");
   EXPECT_EQ(NetmailBanner(MsgHeader()).tags, "");
+}
+
+// A full disk: as in a message file, the *.MSG message that does not fit
+// is not counted, the pointer will not pass it, and the caller and the log
+// are told.
+TEST_F(MsgDirScanTest, AMessageThatCannotBeWrittenIsNotPassed) {
+  const std::map<int, Message> files = Numbered(1, 9);
+  const int conf = AddEchoArea("ECHO", files);
+  auto scenario = [&] {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{1000, 1000};  // room for the producer block and a few messages
+    setrlimit(RLIMIT_FSIZE, &limit);
+    Run();
+    const std::vector<std::string> numbers = PacketNumbers();
+    const bool ok =
+        !numbers.empty() && numbers.size() < 8u && numbers.front() == "2" &&
+        Extraction().TotalExtracted == static_cast<int>(numbers.size()) &&
+        Conferences().Call(conf).ConfPacketHigh == KeyOf(files.at(std::stoi(numbers.back()))) &&
+        Sent().find("Error writing mail packet.  Please inform SysOp.\r\n") != std::string::npos &&
+        Log().find("     Conf " + std::to_string(conf) + ": error writing mail packet") !=
+            std::string::npos;
+    std::fflush(nullptr);
+    _exit(ok ? 0 : 1);
+  };
+  EXPECT_EXIT(scenario(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
