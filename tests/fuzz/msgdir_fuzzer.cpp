@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "fidonet/message/fido_message.h"
 #include "fuzz/fuzz_check.h"
 #include "qwk/extraction_fixture.h"
-#include "rbbs/fido_message.h"
 #include "rbbs/msgdir_index.h"
 
 namespace lark::testing {

@@ -12,13 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "fidonet/message/fido_message.h"
 #include "platform/fixed_record.h"
 #include "platform/serial_line.h"
 #include "platform/text.h"
 #include "qwk/extraction_run.h"
 #include "qwk/qwk_header.h"
 #include "rbbs/conference_state.h"
-#include "rbbs/fido_message.h"
 #include "rbbs/msgdir_fixture.h"
 #include "rbbs/rbbs_raw.h"
 #include "rbbs/select_conference.h"

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "fidonet/message/fido_message.h"
 #include "platform/text.h"
-#include "rbbs/fido_message.h"
 #include "rbbs/msgdir_files.h"
 #include "rbbs/msgdir_index.h"
 #include "session/door_context.h"
