@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "rbbs/rbbs_raw.h"
@@ -85,62 +87,71 @@ class InPlaceFile : public File {
   std::string bytes_;
 };
 
+// The spare block is kept per thread: each of the tests of its handing on
+// runs on a thread of its own, so that no block an earlier test left (of
+// another window) decides who gets one.
+void OnAFreshThread(const std::function<void()>& test) { std::thread(test).join(); }
+
 // Files read one after another share one window block; a reader opened while
 // another is still open has its own, and each sees its own file.
 TEST(ReadAheadFileTest, ReadersInTurnShareOneWindowBlock) {
-  InPlaceFile first(Bytes(10000)), second(std::string(10000, 'z')), third(Bytes(5000));
-  std::string scratch;
-  std::string_view view;
-  const char* block = nullptr;
-  {
-    ReadAheadFile reader(&first, 4096);
-    ASSERT_EQ(reader.ReadView(0, 100, &scratch, &view), 0);
-    EXPECT_EQ(view, Bytes(100));
-    block = view.data();
-  }
-  {
-    ReadAheadFile reader(&second, 4096);
-    ASSERT_EQ(reader.ReadView(10, 100, &scratch, &view), 0);
-    EXPECT_EQ(view, std::string(100, 'z'));
-    EXPECT_EQ(view.data(), block);  // the window starts at the read
+  OnAFreshThread([] {
+    InPlaceFile first(Bytes(10000)), second(std::string(10000, 'z')), third(Bytes(5000));
+    std::string scratch;
+    std::string_view view;
+    const char* block = nullptr;
+    {
+      ReadAheadFile reader(&first, 4096);
+      ASSERT_EQ(reader.ReadView(0, 100, &scratch, &view), 0);
+      EXPECT_EQ(view, Bytes(100));
+      block = view.data();
+    }
+    {
+      ReadAheadFile reader(&second, 4096);
+      ASSERT_EQ(reader.ReadView(10, 100, &scratch, &view), 0);
+      EXPECT_EQ(view, std::string(100, 'z'));
+      EXPECT_EQ(view.data(), block);  // the window starts at the read
 
-    ReadAheadFile also_open(&third, 4096);
-    std::string_view other;
-    ASSERT_EQ(also_open.ReadView(0, 100, &scratch, &other), 0);
-    EXPECT_EQ(other, Bytes(100));
-    EXPECT_NE(other.data(), block);
-    EXPECT_EQ(view, std::string(100, 'z'));  // the first reader's window is its own still
-  }
-  ReadAheadFile later(&first, 4096);
-  ASSERT_EQ(later.ReadView(200, 100, &scratch, &view), 0);
-  EXPECT_EQ(view, Bytes(300).substr(200));
+      ReadAheadFile also_open(&third, 4096);
+      std::string_view other;
+      ASSERT_EQ(also_open.ReadView(0, 100, &scratch, &other), 0);
+      EXPECT_EQ(other, Bytes(100));
+      EXPECT_NE(other.data(), block);
+      EXPECT_EQ(view, std::string(100, 'z'));  // the first reader's window is its own still
+    }
+    ReadAheadFile later(&first, 4096);
+    ASSERT_EQ(later.ReadView(200, 100, &scratch, &view), 0);
+    EXPECT_EQ(view, Bytes(300).substr(200));
+  });
 }
 
 // A reader of a smaller window (the reply file's) leaves the large block to
 // the next reader of the large window (a message file's count) instead of
 // making it get another.
 TEST(ReadAheadFileTest, TheSpareBlockWaitsForAReaderOfItsWindow) {
-  InPlaceFile first(Bytes(10000)), second(std::string(10000, 'z')), third(Bytes(5000));
-  std::string scratch;
-  std::string_view view;
-  const char* block = nullptr;
-  {
-    ReadAheadFile large(&first, 4096);
-    ASSERT_EQ(large.ReadView(0, 100, &scratch, &view), 0);
-    block = view.data();
-  }
-  ReadAheadFile small(&second, 1024);
-  ASSERT_EQ(small.ReadView(0, 100, &scratch, &view), 0);
-  EXPECT_EQ(view, std::string(100, 'z'));
-  EXPECT_NE(view.data(), block);
-  {
-    ReadAheadFile large(&third, 4096);
-    std::string_view other;
-    ASSERT_EQ(large.ReadView(0, 100, &scratch, &other), 0);
-    EXPECT_EQ(other, Bytes(100));
-    EXPECT_EQ(other.data(), block);
-  }
-  EXPECT_EQ(view, std::string(100, 'z'));
+  OnAFreshThread([] {
+    InPlaceFile first(Bytes(10000)), second(std::string(10000, 'z')), third(Bytes(5000));
+    std::string scratch;
+    std::string_view view;
+    const char* block = nullptr;
+    {
+      ReadAheadFile large(&first, 4096);
+      ASSERT_EQ(large.ReadView(0, 100, &scratch, &view), 0);
+      block = view.data();
+    }
+    ReadAheadFile small(&second, 1024);
+    ASSERT_EQ(small.ReadView(0, 100, &scratch, &view), 0);
+    EXPECT_EQ(view, std::string(100, 'z'));
+    EXPECT_NE(view.data(), block);
+    {
+      ReadAheadFile large(&third, 4096);
+      std::string_view other;
+      ASSERT_EQ(large.ReadView(0, 100, &scratch, &other), 0);
+      EXPECT_EQ(other, Bytes(100));
+      EXPECT_EQ(other.data(), block);
+    }
+    EXPECT_EQ(view, std::string(100, 'z'));
+  });
 }
 
 TEST(ReadAheadFileTest, ShortReadAtTheEndOfTheFile) {
