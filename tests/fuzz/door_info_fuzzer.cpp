@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes as the door information file RBBS-PC writes
 // for a call.  The call's settings read from it stay in their ranges, its
-// time limit stays within a day, and the early look at the line (before
+// time limit stays within a day (or the file is refused as incomplete and
+// changes nothing), and the early look at the line (before
 // the door context exists) agrees with the full reading about a local logon.
 #include <cstdint>
 #include <string>
@@ -19,8 +20,14 @@ void RunOne(const std::string& bytes) {
   static auto* h = new testing::DoorHarness();
   h->WriteFile("DOOR/DORINFO1.DEF", bytes);
   Session() = DoorSession();
-  Require(ReadDoorInfoFile("DORINFO1.DEF") == 0, "an existing door information file not read");
+  const int read = ReadDoorInfoFile("DORINFO1.DEF");
+  Require(read == 0 || read == kDoorInfoIncomplete, "an existing door information file not read");
   const DoorSession& s = Session();
+  if (read == kDoorInfoIncomplete) {
+    // Refused: no call for nobody, and the session is left as it was.
+    Require(s.FirstName.empty() && s.ComPort.empty(), "a refused file changed the session");
+    return;
+  }
   Require(s.GraphicsMode >= 0 && s.GraphicsMode <= 2, "a graphics mode outside 0-2");
   Require(DoorInfoNamesLocalLine(h->env(), "1") == (s.ComPort == "COM0"),
           "the early and the full reading disagree about a local logon");
