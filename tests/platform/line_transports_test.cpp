@@ -11,35 +11,11 @@
 #include <string>
 
 #include "platform/dos_error.h"
+#include "platform/line_peer.h"
 #include "platform/pty_fixture.h"
 
 namespace lark {
 namespace {
-
-// Reads what a descriptor has within a short while.
-std::string ReadSome(int fd, int wait_ms = 200) {
-  std::string out;
-  while (true) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, out.empty() ? wait_ms : 20) <= 0) break;
-    char buffer[512];
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) break;
-    out.append(buffer, static_cast<size_t>(n));
-  }
-  return out;
-}
-
-// Polls the transport until `expected` bytes came or a second passed.
-std::string PollFor(LineTransport& t, size_t expected) {
-  std::string got;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  while (got.size() < expected && std::chrono::steady_clock::now() < deadline) {
-    t.Poll(&got);
-    if (got.size() < expected) usleep(1000);
-  }
-  return got;
-}
 
 // The line is looked at every few milliseconds, not at every question: a
 // loss of carrier shows at the next look.

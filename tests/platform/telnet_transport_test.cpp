@@ -11,35 +11,13 @@
 
 #include "platform/host_line_opener.h"
 #include "platform/input_wait.h"
+#include "platform/line_peer.h"
 #include "platform/line_transports.h"
 
 namespace lark {
 namespace {
 
 using namespace std::string_literals;
-
-std::string ReadSome(int fd) {
-  std::string out;
-  while (true) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, out.empty() ? 200 : 20) <= 0) break;
-    char buffer[512];
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) break;
-    out.append(buffer, static_cast<size_t>(n));
-  }
-  return out;
-}
-
-std::string PollFor(LineTransport& t, size_t expected) {
-  std::string got;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  while (got.size() < expected && std::chrono::steady_clock::now() < deadline) {
-    t.Poll(&got);
-    if (got.size() < expected) usleep(1000);
-  }
-  return got;
-}
 
 // A telnet line on a socket, opened as the door opens it from its setting.
 class TelnetLineTest : public ::testing::Test {
