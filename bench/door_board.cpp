@@ -19,8 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Bump when the generated layout changes, so an old cache is rebuilt.
+// Bump when the generated layout changes, so an old cache is rebuilt (the
+// echo boards have their own, so that the large RBBS-PC boards are kept when
+// only the echo boards change).
 constexpr const char* kCacheVersion = "door-board v4";
+constexpr const char* kEchoCacheVersion = "door-board v4, echo replies";
 // The RBBS-PC conference in front of the echo areas: all of it read.
 constexpr int kEchoBoardRbbsMessages = 100;
 
@@ -112,9 +115,11 @@ DoorBoard::DoorBoard(const std::string& cache_root, const std::string& tools_dir
 void DoorBoard::OpenOrBuild(const std::string& tools_dir) {
   std::ifstream marker(dir_ + "/COMPLETE");
   std::string stamp;
-  if (std::getline(marker, stamp) && stamp == kCacheVersion) return;
+  if (std::getline(marker, stamp) && stamp == CacheVersion()) return;
   Build(tools_dir);
 }
+
+const char* DoorBoard::CacheVersion() const { return echo() ? kEchoCacheVersion : kCacheVersion; }
 
 std::string DoorBoard::Label() const {
   if (echo()) return std::to_string(echo_.areas) + "x" + std::to_string(echo_.messages);
@@ -165,7 +170,7 @@ void DoorBoard::Build(const std::string& tools_dir) const {
             "SMITH\r\nSPRINGFIELD\r\n0\r\n10\r\n600\r\n0\r\n");
   WriteReplyPacket(false);
   WriteReplyPacket(true);
-  WriteFile(dir_ + "/COMPLETE", std::string(kCacheVersion) + "\n");
+  WriteFile(dir_ + "/COMPLETE", std::string(CacheVersion()) + "\n");
 }
 
 std::vector<std::string> DoorBoard::MessageFiles() const {
@@ -187,6 +192,19 @@ int64_t DoorBoard::MessageBytes() const {
   int64_t bytes = 0;
   for (const std::string& file : MessageFiles()) bytes += static_cast<int64_t>(fs::file_size(file));
   return bytes;
+}
+
+std::vector<std::string> DoorBoard::PostedEchoFiles(const std::string& run_dir) const {
+  std::vector<std::string> files;
+  for (int a = 1; echo() && a <= echo_.areas; ++a) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(EchoAreaDir(run_dir, a))) {
+      const std::string name = entry.path().filename().string();
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".MSG") == 0 &&
+          std::atoi(name.c_str()) > echo_.messages + 1)
+        files.push_back(entry.path().string());
+    }
+  }
+  return files;
 }
 
 void DoorBoard::CopyTo(const std::string& run_dir, bool writable_bases) const {
@@ -233,18 +251,22 @@ void DoorBoard::WriteReplyPacket(bool alternating) const {
   fs::create_directories(packet.parent_path());
   std::string bytes(128, ' ');
   bytes.replace(0, std::string(kBoardPacketId).size(), kBoardPacketId);
-  const int per_conference = kBoardReplies / conferences_;
-  for (int n = 0; n < kBoardReplies; ++n) {
-    const int conference = alternating ? 1 + n % conferences_ : 1 + n / std::max(1, per_conference);
+  // An echo board's areas follow its one RBBS-PC conference.
+  const int first = echo() ? conferences_ + 1 : 1;
+  const int targets = ReplyConferences();
+  const int per_conference = std::max(1, Replies() / targets);
+  for (int n = 0; n < Replies(); ++n) {
+    const int conference =
+        first + (alternating ? n % targets : std::min(n / per_conference, targets - 1));
     const std::string text = ReplyText(n);
     QwkMessageHeader h;
     h.SetStatus(' ');
-    h.SetMessageNumber(std::to_string(std::min(conference, conferences_)));
+    h.SetMessageNumber(std::to_string(conference));
     h.SetDate("12-01-26");
     h.SetTime("09:15");
     h.SetTo("ALL");
     h.SetFrom(kBoardCaller);
-    h.SetSubject(n + 1 == kBoardReplies ? kLastReplySubject : "REPLY " + std::to_string(n + 1));
+    h.SetSubject(n + 1 == Replies() ? kLastReplySubject : "REPLY " + std::to_string(n + 1));
     h.SetPassword("");
     h.SetReferenceNumber("");
     h.SetBlockCount(static_cast<int32_t>(1 + text.size() / 128));

@@ -24,6 +24,8 @@ inline int BoardNewMessages(int conferences) { return std::min(20, kBoardMostNew
 // conference's new ones.
 inline constexpr int kLightBoardOldMessages = 20;
 inline constexpr int kBoardReplies = 5000;
+// The replies of an echo board's reply packet, shared out over its areas.
+inline constexpr int kEchoBoardReplies = 2000;
 inline constexpr const char* kBoardCaller = "JOHN SMITH";
 inline constexpr const char* kBoardPacketId = "BENCH";
 // The subject of the last reply of a reply packet: its summary line in the
@@ -52,6 +54,13 @@ class DoorBoard {
   std::vector<std::string> MessageFiles() const;  // host paths
   std::vector<std::string> UserFiles() const;     // of the RBBS-PC conferences
   int64_t MessageBytes() const;
+  // The replies of the board's reply packets, and the conferences they go
+  // to: the RBBS-PC conferences, or on an echo board its areas.
+  int Replies() const { return echo() ? kEchoBoardReplies : kBoardReplies; }
+  int ReplyConferences() const { return echo() ? echo_.areas : conferences_; }
+  // Host paths of the message files an import's replies became, in the
+  // echo areas (numbers after the board's own); empty on an RBBS-PC board.
+  std::vector<std::string> PostedEchoFiles(const std::string& run_dir) const;
 
   // A fresh copy of the board in `run_dir` (emptied first): the message
   // files hard-linked when `writable_bases` is false, copied when the run
@@ -62,12 +71,13 @@ class DoorBoard {
   // indexes).
   void RestorePointers(const std::string& run_dir) const;
 
-  // Host path of the cached reply packet (BENCH.REP) of 5,000 replies, 25
-  // per conference, either conference by conference or alternating between
-  // conferences.
+  // Host path of the cached reply packet (BENCH.REP) of Replies() replies,
+  // shared out evenly over ReplyConferences(), either conference by
+  // conference or alternating between conferences.
   std::string ReplyPacket(bool alternating) const;
 
  private:
+  const char* CacheVersion() const;
   void OpenOrBuild(const std::string& tools_dir);
   void Build(const std::string& tools_dir) const;
   int RbbsMessages() const;      // per RBBS-PC conference

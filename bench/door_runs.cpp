@@ -18,7 +18,8 @@
 // where the door's own work per message and per conference shows beside the
 // raw cost rather than the reading of large files.  The echo boards (AREASxMESSAGES *.MSG areas)
 // run the local /A call on a fresh board, where the door builds every area's index, and again with
-// the indexes a first call left current.  For each it prints the time to "Welcome", the time to the
+// the indexes a first call left current, and a local /I of 2,000 replies shared out over the areas
+// (the raw cost creates as many files).  For each it prints the time to "Welcome", the time to the
 // work's end (the extraction summary, or the last reply posted) and its ratio to the raw cost, the
 // whole call with the silent pauses and the transfer shown apart, and the door's peak resident
 // memory.
@@ -401,9 +402,9 @@ class DoorRun {
       for (size_t at = text.find("Conf: "); at != std::string::npos;
            at = text.find("Conf: ", at + 1))
         ++posted;
-      if (posted != static_cast<size_t>(kBoardReplies))
+      if (posted != static_cast<size_t>(board_.Replies()))
         result->error =
-            std::to_string(posted) + " replies posted, not " + std::to_string(kBoardReplies);
+            std::to_string(posted) + " replies posted, not " + std::to_string(board_.Replies());
     } else {
       const std::string expected =
           "Extracted " + std::to_string(board_.NewMessages()) + " messages";
@@ -421,6 +422,12 @@ class DoorRun {
     std::vector<std::string> files = board_.MessageFiles();
     for (std::string& f : board_.UserFiles()) files.push_back(std::move(f));
     std::vector<int64_t> writes;
+    if (IsImport(workload_) && board_.echo()) {
+      // Each reply is a new *.MSG file.
+      for (const std::string& f : board_.PostedEchoFiles(run_dir_)) writes.push_back(FileSize(f));
+      files.push_back(board_.ReplyPacket(workload_ == Workload::kImportAlternating));
+      return RawCost(files, writes, run_dir_);
+    }
     if (IsImport(workload_)) {
       const std::vector<std::string> bases = board_.MessageFiles();
       for (size_t n = 0; n < bases.size(); ++n) {
@@ -520,7 +527,7 @@ bool RunBoard(const DoorBoard& board, const std::vector<Workload>& workloads,
   // the telnet line's comparison.
   std::map<std::string, std::pair<double, double>> socket_line;
   for (Workload w : workloads) {
-    if (IsImport(w) && board.conferences() > kBoardReplies / 2) continue;
+    if (IsImport(w) && board.ReplyConferences() > board.Replies() / 2) continue;
     if (!options.only.empty() && options.only.find(WorkloadKey(w)) == std::string::npos) continue;
     for (const Door& door : options.doors) {
       std::vector<double> welcome, done, raw, line_raw, whole, pauses, transfer;
@@ -608,7 +615,9 @@ int Main(int argc, char** argv) {
   }
   for (const EchoAreas& echo : options.echo_boards) {
     const DoorBoard board(options.cache, options.tools, echo);
-    all_ok &= RunBoard(board, {Workload::kLocalAuto, Workload::kLocalAutoIndexed}, options);
+    all_ok &= RunBoard(
+        board, {Workload::kLocalAuto, Workload::kLocalAutoIndexed, Workload::kImportInOrder},
+        options);
   }
   return all_ok ? 0 : 1;
 }
