@@ -86,15 +86,6 @@ std::string KludgeLines(const FidoAddress& to, const FidoAddress& from) {
   return k;
 }
 
-// LKFILES held while the outbound packet and the stored message are written.
-class FilesLock {
- public:
-  FilesLock() { LockResource(kFilesLock); }
-  ~FilesLock() { UnlockResource(kFilesLock); }
-  FilesLock(const FilesLock&) = delete;
-  FilesLock& operator=(const FilesLock&) = delete;
-};
-
 // The outbound directory of the destination's zone; false with the error
 // shown and logged.
 bool OutboundDirFor(int16_t zone, std::string* dir) {
@@ -259,7 +250,8 @@ NetmailOutcome WriteNetmail(const Netmail& m, int conference, NetmailChunks& chu
   if (m.choice.crash && !OutboundDirFor(m.choice.destination.zone, &outbound))
     return NetmailOutcome::kFailed;
 
-  FilesLock lock;
+  // Held while the outbound packet and the stored message are written.
+  ScopedLock lock(kFilesLock);
   CrashPacket packet;
   CrashPacket* crash = m.choice.crash ? &packet : nullptr;
   if (crash && !StartPackedMessage(

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/case_variants.h"
 #include "platform/dos_path.h"
 #include "platform/dos_stamp.h"
 #include "platform/dos_wildcard.h"
@@ -265,7 +266,9 @@ class PosixEnv : public Env {
   int Open(std::string_view dos_path, OpenMode mode, bool plain, std::unique_ptr<File>* file);
   // open() of the resolved path, keeping the folder's listing right.
   int OpenHost(const Resolved& r, int flags, bool plain, int* fd);
-  int Resolve(std::string_view dos_path, Resolved* out);
+  // `now`: the last component is looked for in its folder as it is now
+  // (FindNow), not in a kept listing.
+  int Resolve(std::string_view dos_path, Resolved* out, bool now = false);
   // The drive and the normalized names below its root that `dos_path` names;
   // the error Resolve gives for a path it cannot take.
   int ParseParts(std::string_view dos_path, char* drive, std::vector<std::string>* parts);
@@ -276,17 +279,27 @@ class PosixEnv : public Env {
   int OpenAsWritten(std::string_view dos_path, OpenMode mode, int flags, struct stat* opened);
   // Resolves `parts` below the drive root in `out->host` when every folder
   // on the way is there exactly as written; false otherwise.
-  bool ResolveAsWritten(const std::vector<std::string>& parts, Resolved* out);
+  bool ResolveAsWritten(const std::vector<std::string>& parts, bool now, Resolved* out);
   // Renames on the host; an existing target is refused unless it is the
   // source itself under another letter case (`same_entry`).
   int RenameHost(const Resolved& source, const Resolved& target, bool same_entry);
   // The entry of `dir` that `name` selects: the exact name when present,
   // otherwise the first (in byte order) that differs only in letter case;
   // and what it is, links followed.
-  bool FindEntry(const std::string& dir, const std::string& name, std::string* found, mode_t* mode);
+  bool FindEntry(const std::string& dir, const std::string& name, bool now, std::string* found,
+                 mode_t* mode);
   // The same from the folder's kept listing alone.
   FolderListings::Lookup FindListed(const std::string& dir, const std::string& name,
                                     std::string* found, mode_t* mode);
+  // The same from the folder as it is now: each spelling of the name asked
+  // for directly when it has few letters, else from a fresh listing.  What
+  // an exclusive create and a rename's target use, so that a name another
+  // program made since the listing was read, in another letter case, is
+  // never missed; and asking
+  // for a message file's eight spellings costs the same however many files
+  // the folder holds.
+  FolderListings::Lookup FindNow(const std::string& dir, const std::string& name,
+                                 std::string* found, mode_t* mode);
   // The plain files matching the pattern's last component, sorted, and the
   // host directory they are in.
   int Matching(std::string_view dos_pattern, std::string* host_directory,
@@ -307,13 +320,14 @@ class PosixEnv : public Env {
 // The host folder a resolved path's last component is in.
 std::string ParentOf(const Resolved& r) { return HostParent(r.host); }
 
-bool PosixEnv::FindEntry(const std::string& dir, const std::string& name, std::string* found,
-                         mode_t* mode) {
+bool PosixEnv::FindEntry(const std::string& dir, const std::string& name, bool now,
+                         std::string* found, mode_t* mode) {
   if (EntryMode(JoinHost(dir, name), mode)) {
     *found = name;
     return true;
   }
-  return FindListed(dir, name, found, mode) == FolderListings::Lookup::kFound;
+  return (now ? FindNow(dir, name, found, mode) : FindListed(dir, name, found, mode)) ==
+         FolderListings::Lookup::kFound;
 }
 
 FolderListings::Lookup PosixEnv::FindListed(const std::string& dir, const std::string& name,
@@ -325,12 +339,29 @@ FolderListings::Lookup PosixEnv::FindListed(const std::string& dir, const std::s
   return lookup;
 }
 
+FolderListings::Lookup PosixEnv::FindNow(const std::string& dir, const std::string& name,
+                                         std::string* found, mode_t* mode) {
+  // The kept listing may be behind what is found: it goes.
+  listings_.Forget(dir);
+  std::vector<std::string> spellings;
+  if (!CaseVariants(name, &spellings)) return FindListed(dir, name, found, mode);
+  for (const std::string& spelling : spellings) {
+    if (spelling != name && EntryMode(JoinHost(dir, spelling), mode)) {
+      *found = spelling;
+      return FolderListings::Lookup::kFound;
+    }
+  }
+  struct stat st {};
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return FolderListings::Lookup::kNoFolder;
+  return FolderListings::Lookup::kAbsent;
+}
+
 // The usual path names folders as they are on disk.  Then the walk below,
 // where an exact name wins at every step, would take every name as written:
 // one lstat of the whole path answers, and a last name not there as written
 // is looked for in its folder's kept listing.  A folder missing as written
 // (another letter case, absent, a file on the way) leaves it to the walk.
-bool PosixEnv::ResolveAsWritten(const std::vector<std::string>& parts, Resolved* out) {
+bool PosixEnv::ResolveAsWritten(const std::vector<std::string>& parts, bool now, Resolved* out) {
   std::string path = out->host;
   for (const std::string& part : parts) path = JoinHost(path, part);
   std::string last = parts.back();
@@ -338,7 +369,8 @@ bool PosixEnv::ResolveAsWritten(const std::vector<std::string>& parts, Resolved*
     if (errno != ENOENT) return false;
     const std::string dir = HostParent(path);
     std::string found;
-    switch (FindListed(dir, last, &found, &out->mode)) {
+    switch (now ? FindNow(dir, last, &found, &out->mode)
+                : FindListed(dir, last, &found, &out->mode)) {
       case FolderListings::Lookup::kNoFolder: return false;
       case FolderListings::Lookup::kAbsent:
         out->exists = false;
@@ -368,7 +400,7 @@ int PosixEnv::ParseParts(std::string_view dos_path, char* drive, std::vector<std
   return kOk;
 }
 
-int PosixEnv::Resolve(std::string_view dos_path, Resolved* out) {
+int PosixEnv::Resolve(std::string_view dos_path, Resolved* out, bool now) {
   *out = Resolved{};
   char drive = 0;
   std::vector<std::string> parts;
@@ -380,13 +412,13 @@ int PosixEnv::Resolve(std::string_view dos_path, Resolved* out) {
     out->mode = stat(out->host.c_str(), &st) == 0 ? st.st_mode : 0;
     return kOk;
   }
-  if (ResolveAsWritten(parts, out)) return kOk;
+  if (ResolveAsWritten(parts, now, out)) return kOk;
   for (size_t i = 0; i < parts.size(); ++i) {
     std::string name = parts[i];
     bool is_last = i + 1 == parts.size();
     if (out->exists) {
       std::string found;
-      if (FindEntry(out->host, name, &found, &out->mode)) {
+      if (FindEntry(out->host, name, now && is_last, &found, &out->mode)) {
         name = found;
       } else {
         out->exists = false;
@@ -459,16 +491,13 @@ int PosixEnv::Open(std::string_view dos_path, OpenMode mode, bool plain,
     }
   }
   Resolved r;
-  if (int rc = Resolve(dos_path, &r); rc != kOk) return rc;
+  // Another program may have made the name, in another letter case, since
+  // the folder was last read: for an exclusive create the kept listing must
+  // not hide it.
+  if (int rc = Resolve(dos_path, &r, mode == OpenMode::kCreateNew); rc != kOk) return rc;
   if (r.parts.empty()) return kPathFileAccess;  // the drive root itself
   if (mode == OpenMode::kUpdate && !IsExistingFile(r)) {
     return r.parent_exists ? kFileNotFound : kPathNotFound;
-  }
-  if (mode == OpenMode::kCreateNew && !r.exists && r.parent_exists) {
-    // Another program may have made the name, in another letter case, since
-    // the folder was last read: the kept listing must not hide it now.
-    listings_.Forget(ParentOf(r));
-    if (int rc = Resolve(dos_path, &r); rc != kOk) return rc;
   }
   int fd = -1;
   if (int rc = OpenHost(r, flags, plain, &fd); rc != kOk) return rc;
@@ -571,11 +600,13 @@ DosStatus PosixEnv::DeleteFile(std::string_view dos_path) {
 }
 
 // As on DOS, an existing target is not replaced and both names must be on
-// the same drive.
+// the same drive.  The target is looked for in its folder as it is now:
+// another program may have made the name, in another letter case, since the
+// folder was last read, and it must not get a twin.
 DosStatus PosixEnv::RenameFile(std::string_view from, std::string_view to) {
   Resolved source, target;
   if (int rc = Resolve(from, &source); rc != kOk) return rc;
-  if (int rc = Resolve(to, &target); rc != kOk) return rc;
+  if (int rc = Resolve(to, &target, true); rc != kOk) return rc;
   if (source.drive != target.drive) return kRenameAcrossDisks;
   if (!source.exists) return source.parent_exists ? kFileNotFound : kPathNotFound;
   if (source.parts.empty() || target.parts.empty()) return kPathFileAccess;

@@ -1,6 +1,7 @@
 #include "rbbs/msgdir_files.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "platform/plain_file.h"
@@ -27,7 +28,7 @@ int NumberOfName(std::string_view name) {
 
 // Whether new message files in `dir` are named in lower case: as the
 // highest-numbered message file there is, or as the setting says.
-bool NamesInLowerCase(std::string_view dir) {
+bool ListedInLowerCase(std::string_view dir) {
   std::vector<std::string> names;
   int highest = 0;
   bool lower = EqualsIgnoreCase(Trim(Config().MsgFileCase), "L");
@@ -40,6 +41,21 @@ bool NamesInLowerCase(std::string_view dir) {
     }
   }
   return lower;
+}
+
+// The letter case of each directory the call has created message files in,
+// learned from the directory once: listing a large area for every new
+// message would cost more than the message.
+struct MsgFileCases {
+  std::map<std::string, bool, std::less<>> lower_case;
+};
+
+bool NamesInLowerCase(std::string_view dir) {
+  MsgFileCases& cases = Door().parts.Get<MsgFileCases>();
+  auto known = cases.lower_case.find(dir);
+  if (known == cases.lower_case.end())
+    known = cases.lower_case.emplace(std::string(dir), ListedInLowerCase(dir)).first;
+  return known->second;
 }
 
 }  // namespace

@@ -48,12 +48,13 @@ class NewMsgFile {
   File* file() const { return file_.get(); }
   // Closes the file and names it n.MSG for the first free n from `number`
   // on (at least kFirstNewMsgFileNumber), in the case of the directory's
-  // existing message files; in an empty directory DoorConfig.MsgFileCase
-  // decides.  A number whose name is taken (a tosser's new file, a link) is
-  // passed over; `not_plain` receives the paths passed over that were no
-  // plain file.  `number` receives the number used, `path` the DOS path.
-  // 58 when every number up to kMaxMsgFileNumber is taken: the folder is
-  // full, and the temporary file is removed.
+  // existing message files (learned once per directory in a call); in an
+  // empty directory DoorConfig.MsgFileCase decides.  A number whose name is
+  // taken (a tosser's new file, a link) is passed over; `not_plain` receives
+  // the paths passed over that were no plain file.  `number` receives the
+  // number used, `path` the DOS path.  58 when every number up to
+  // kMaxMsgFileNumber is taken: the folder is full, and the temporary file
+  // is removed.
   int Publish(int* number, std::string* path, std::vector<std::string>* not_plain);
 
  private:

@@ -1,7 +1,9 @@
 #include "rbbs/msgdir_index.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "fidonet/message/fido_message.h"
@@ -33,8 +35,24 @@ bool KeyOfFile(const MsgDirPlace& place, int number, int16_t* key) {
   return true;
 }
 
-void DeleteIndexLocked(const MsgDirPlace& place) {
-  ScopedLock lock("LKFILES");
+// "LKFILES" for a change of the index: taken here, or already held by the
+// caller (a post, which holds it from choosing its number to indexing its
+// file).
+class IndexLock {
+ public:
+  explicit IndexLock(bool held_by_caller) {
+    if (!held_by_caller) lock_.emplace("LKFILES");
+  }
+  void Release() {
+    if (lock_) lock_->Release();
+  }
+
+ private:
+  std::optional<ScopedLock> lock_;
+};
+
+void DeleteIndexLocked(const MsgDirPlace& place, bool held) {
+  IndexLock lock(held);
   // An index that stays is found out of date and built again.
   IgnoreError(Files().DeleteFile(place.index_path));
 }
@@ -59,9 +77,9 @@ std::string RebuildPath(const MsgDirPlace& place) {
   return place.index_path.substr(0, place.index_path.size() - 4) + ".TMP";
 }
 
-void RebuildIndex(const MsgDirPlace& place) {
+void RebuildIndex(const MsgDirPlace& place, bool held) {
   // Only under the lock does the new index take the old one's place.
-  ScopedLock lock("LKFILES");
+  IndexLock lock(held);
   const std::string rebuilt = RebuildPath(place);
   IgnoreError(Files().DeleteFile(rebuilt));  // a leftover of a rebuild cut off
   std::unique_ptr<File> index;
@@ -131,27 +149,32 @@ std::vector<MsgDirEntry> ReadMsgDirIndex(const MsgDirPlace& place) {
   return entries;
 }
 
-void BuildMsgDirIndex(const MsgDirPlace& place) {
+namespace {
+
+void BuildIndex(const MsgDirPlace& place, bool held) {
   // A second rebuild only happens when the directory changed under the first;
   // a third would mean it keeps changing, and the next call catches up.
   for (int pass = 0; pass < 2; ++pass) {
     FileInfo info;
-    if (Files().GetFileInfo(place.index_path, &info) != kOk || info.size < 5) RebuildIndex(place);
+    if (Files().GetFileInfo(place.index_path, &info) != kOk || info.size < 5)
+      RebuildIndex(place, held);
     const std::vector<MsgDirEntry> entries = ReadMsgDirIndex(place);
     if (entries.empty() || LastEntryMatches(place, entries)) return;
-    DeleteIndexLocked(place);
+    DeleteIndexLocked(place, held);
   }
 }
 
-void RefreshMsgDirIndex(const MsgDirPlace& place) {
+void RefreshIndex(const MsgDirPlace& place, bool held) {
   std::vector<MsgDirEntry> entries = ReadMsgDirIndex(place);
   if (entries.empty()) {
-    DeleteIndexLocked(place);
-    BuildMsgDirIndex(place);
+    DeleteIndexLocked(place, held);
+    BuildIndex(place, held);
     return;
   }
-  ScopedLock lock("LKFILES");
-  entries = ReadMsgDirIndex(place);  // as it stands under the lock
+  IndexLock lock(held);
+  // As it stands under the lock (read again only when the lock was taken
+  // here).
+  if (!held) entries = ReadMsgDirIndex(place);
   if (!entries.empty() && LastEntryMatches(place, entries)) {
     std::string appended;
     for (int n = entries.back().number + 1; n <= kMaxMsgFileNumber; ++n) {
@@ -171,7 +194,79 @@ void RefreshMsgDirIndex(const MsgDirPlace& place) {
   }
   IgnoreError(Files().DeleteFile(place.index_path));  // the rebuild writes it anew
   lock.Release();
-  BuildMsgDirIndex(place);
+  BuildIndex(place, held);
+}
+
+// What the call knows of an area it posts into, by index path: its highest
+// message (number and key) and the size of its index, as the door's last
+// post left them.  Posting goes on from there instead of reading the index
+// again for every message.
+struct KnownArea {
+  int highest = 0;
+  int16_t key = 0;
+  int64_t index_size = 0;
+};
+struct KnownAreas {
+  std::map<std::string, KnownArea> by_index;
+};
+
+std::map<std::string, KnownArea>& Known() { return Door().parts.Get<KnownAreas>().by_index; }
+
+// The area as the call knows it, while that is still so: the index has the
+// size the door left it with and its highest message is still there with its
+// key (another node's post, a rebuild or a renumbering says otherwise).
+const KnownArea* StillKnown(const MsgDirPlace& place) {
+  auto known = Known().find(place.index_path);
+  if (known == Known().end()) return nullptr;
+  FileInfo info;
+  int16_t key = 0;
+  if (Files().GetFileInfo(place.index_path, &info) == kOk &&
+      info.size == known->second.index_size && KeyOfFile(place, known->second.highest, &key) &&
+      key == known->second.key)
+    return &known->second;
+  Known().erase(known);
+  return nullptr;
+}
+
+// The area's highest message from its index, refreshed under the held lock,
+// and kept; 0 for none.
+int LearnArea(const MsgDirPlace& place) {
+  RefreshIndex(place, true);
+  const std::vector<MsgDirEntry> entries = ReadMsgDirIndex(place);
+  const int highest = entries.empty() ? 0 : IfFileExists(place, entries.back().number);
+  if (highest == 0) return 0;
+  Known()[place.index_path] = {highest, entries.back().key,
+                               static_cast<int64_t>(entries.size() * kMsgDirIndexEntrySize)};
+  return highest;
+}
+
+}  // namespace
+
+void BuildMsgDirIndex(const MsgDirPlace& place) { BuildIndex(place, false); }
+
+void RefreshMsgDirIndex(const MsgDirPlace& place) { RefreshIndex(place, false); }
+
+int NextMsgFileNumber(const MsgDirPlace& place) {
+  if (const KnownArea* known = StillKnown(place)) return known->highest + 1;
+  return LearnArea(place) + 1;
+}
+
+void IndexNewMsgFile(const MsgDirPlace& place, int number, int16_t key) {
+  auto known = Known().find(place.index_path);
+  // Right after the highest message the index ends with: its entry follows
+  // the last whole entry.
+  if (known != Known().end() && number == known->second.highest + 1) {
+    std::unique_ptr<File> index;
+    if (Files().OpenPlainFile(place.index_path, OpenMode::kBinary, &index) == kOk &&
+        index->WriteAt(known->second.index_size, EntryBytes({number, key})) == kOk) {
+      known->second = {number, key,
+                       known->second.index_size + static_cast<int64_t>(kMsgDirIndexEntrySize)};
+      return;
+    }
+  }
+  // Numbers were passed over (another program's files, to be indexed too),
+  // or the area was empty: the index is brought up to date from the files.
+  LearnArea(place);
 }
 
 int HighestMsgFileNumber(const MsgDirPlace& place) {

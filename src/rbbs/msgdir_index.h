@@ -48,6 +48,15 @@ void BuildMsgDirIndex(const MsgDirPlace& place);
 // index when that entry no longer matches its file.
 void RefreshMsgDirIndex(const MsgDirPlace& place);
 
+// Posting a message, with "LKFILES" held from NextMsgFileNumber to
+// IndexNewMsgFile: the number after the area's highest message (from what
+// this call's last post left, while the index and that message are as it left
+// them; else from the index, refreshed), then the new file's entry, appended
+// when it is that number, else the index refreshed.  One refresh at most per
+// post, none while the door is the area's only writer.
+int NextMsgFileNumber(const MsgDirPlace& place);
+void IndexNewMsgFile(const MsgDirPlace& place, int number, int16_t key);
+
 // Each of these refreshes the index first (NumberForKey does not).
 int HighestMsgFileNumber(const MsgDirPlace& place);
 // The lowest message: in an echo area 1.MSG is the tosser's high-water mark

@@ -141,8 +141,9 @@ FidoPostOutcome PostFidoMessage(int conference, MsgHeader header, std::string_vi
   header.SetToUser(ProperCase(header.ToUser()));
 
   const MsgDirPlace place = MsgDirPlaceOf(c);
-  int number = HighestMsgFileNumber(place) + 1;
-  LockResource("LKFILES");
+  // One hold of the lock from choosing the number to indexing the file.
+  ScopedLock lock("LKFILES");
+  int number = NextMsgFileNumber(place);
   std::string path = MsgFilePath(place.dir, number);
   std::vector<std::string> not_plain;
   NewMsgFile file;
@@ -155,16 +156,14 @@ FidoPostOutcome PostFidoMessage(int conference, MsgHeader header, std::string_vi
     if (err == kOk) err = file.Publish(&number, &path, &not_plain);
   }
   for (const std::string& passed : not_plain) LogNotPlainFile(passed);
-  if (err == kFileAlreadyExists) {
-    UnlockResource("LKFILES");
-    return FidoPostOutcome::kFull;
-  }
-  UnlockResource("LKFILES");
+  if (err == kFileAlreadyExists) return FidoPostOutcome::kFull;
   if (err != kOk) {
+    lock.Release();
     ReportPostFailure(err, path);
     return FidoPostOutcome::kFailed;
   }
-  RefreshMsgDirIndex(place);
+  IndexNewMsgFile(place, number, MessageKey(header));
+  lock.Release();
   PrintLine(" Message #" + N(number) + " posted.");
   TellEchoTossLog(c);
   return FidoPostOutcome::kPosted;

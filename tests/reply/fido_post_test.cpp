@@ -13,6 +13,7 @@
 
 #include "fidonet/message/fido_message.h"
 #include "rbbs/msgdir_fixture.h"
+#include "rbbs/select_conference.h"
 #include "reply_run_fixture.h"
 #include "support/env_wrapper.h"
 #include "support/fifo_watchdog.h"
@@ -230,6 +231,92 @@ TEST_F(FidoReplyTest, TheReplysStatusGivesThePrivateBit) {
     r.status = c.status;
     ASSERT_EQ(Run(r.Bytes("Text")).posted, 1) << c.status;
     EXPECT_EQ(MsgHeader(Posted(++number)).Attribute(), c.attribute) << c.status;
+  }
+}
+
+// A message posted straight into the area, as the online editor does.
+FidoPostOutcome PostNumbered(int n) {
+  MsgHeader header;
+  header.SetFromUser("John Smith");
+  header.SetToUser("All");
+  header.SetSubject("Post " + std::to_string(n));
+  header.SetDateTime(FidoDateTime("12-25-26", "10:00:0" + std::to_string(n)));
+  return PostFidoMessage(3, header, "text\r");
+}
+
+// A post holds LKFILES once, from choosing its number to indexing its file,
+// and opens the area's message files and index only under it: another
+// node's post can neither take the same number nor read the index half
+// written.
+TEST_F(FidoReplyTest, APostHoldsLKFILESOnceAndOpensTheAreasFilesUnderIt) {
+  const std::string tossed = msgdir::Message().Bytes();
+  h.WriteFile("BBS/FILES/2.MSG", tossed);
+  h.WriteFile("BBS/FILES/FILESU.NDX", msgdir::IndexEntry(2, tossed));
+  watch.GuardOpens(".MSG", "LKFILES");
+  watch.GuardOpens("U.NDX", "LKFILES");
+  watch.Guard(".MSG", "LKFILES");
+  watch.Guard("U.NDX", "LKFILES");
+  SelectConference(3);  // the caller's membership is read under LKFILES first
+  const int taken_before = watch.taken("LKFILES");
+  for (int n = 3; n <= 5; ++n) EXPECT_EQ(PostNumbered(n), FidoPostOutcome::kPosted);
+  EXPECT_EQ(watch.taken("LKFILES") - taken_before, 3);
+  EXPECT_GT(watch.checked(), 0);
+  EXPECT_EQ(h.ReadFile("BBS/FILES/FILESU.NDX"),
+            msgdir::IndexEntry(2, tossed) + msgdir::IndexEntry(3, Posted(3)) +
+                msgdir::IndexEntry(4, Posted(4)) + msgdir::IndexEntry(5, Posted(5)));
+}
+
+// Posting goes on from what the call's last post left only while the area is
+// as it left it: what another node, a tosser or a renumbering did in between
+// is found, and the index holds every message in number order.
+TEST_F(FidoReplyTest, PostsFollowWhatOthersDidToTheAreaBetweenThem) {
+  const std::string theirs = msgdir::Message().Bytes();
+  msgdir::Message other;
+  other.subject = "Renumbered";
+  const std::string renumbered = other.Bytes();
+  struct Case {
+    const char* what;
+    std::function<void()> between;
+    int next;  // the second post's number
+    std::function<std::string()> index;
+  };
+  const std::vector<Case> cases = {
+      {"another node's post, indexed",
+       [&] {
+         h.WriteFile("BBS/FILES/4.MSG", theirs);
+         h.WriteFile("BBS/FILES/FILESU.NDX",
+                     h.ReadFile("BBS/FILES/FILESU.NDX") + msgdir::IndexEntry(4, theirs));
+       },
+       5,
+       [&] {
+         return msgdir::IndexEntry(2, theirs) + msgdir::IndexEntry(3, Posted(3)) +
+                msgdir::IndexEntry(4, theirs) + msgdir::IndexEntry(5, Posted(5));
+       }},
+      {"a tosser's new file, not indexed", [&] { h.WriteFile("BBS/FILES/4.MSG", theirs); }, 5,
+       [&] {
+         return msgdir::IndexEntry(2, theirs) + msgdir::IndexEntry(3, Posted(3)) +
+                msgdir::IndexEntry(4, theirs) + msgdir::IndexEntry(5, Posted(5));
+       }},
+      {"the last message renumbered, the index left as it was",
+       [&] { h.WriteFile("BBS/FILES/3.MSG", renumbered); }, 4,
+       [&] {
+         return msgdir::IndexEntry(2, theirs) + msgdir::IndexEntry(3, renumbered) +
+                msgdir::IndexEntry(4, Posted(4));
+       }},
+      {"the last message gone, the index left as it was",
+       [&] { std::filesystem::remove(h.HostPath("BBS/FILES/3.MSG")); }, 3,
+       [&] { return msgdir::IndexEntry(2, theirs) + msgdir::IndexEntry(3, Posted(3)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(h.HostPath("BBS/FILES"));
+    h.WriteFile("BBS/FILES/FILESU.LKS", h.ReadFile("BBS/NETM/NETMU.LKS"));
+    h.WriteFile("BBS/FILES/2.MSG", theirs);
+    EXPECT_EQ(PostNumbered(3), FidoPostOutcome::kPosted);
+    c.between();
+    EXPECT_EQ(PostNumbered(c.next), FidoPostOutcome::kPosted);
+    EXPECT_THAT(Posted(c.next), HasSubstr("Post " + std::to_string(c.next)));
+    EXPECT_EQ(h.ReadFile("BBS/FILES/FILESU.NDX"), c.index());
   }
 }
 

@@ -48,11 +48,23 @@ class LockWatch : public EnvWrapper {
     guards_.emplace_back(UpperCase(name_end), std::move(lock));
   }
 
+  // Opens of files whose name ends in `name_end` must hold `lock` as well:
+  // what the lock guards is read under it too.
+  void GuardOpens(std::string_view name_end, std::string lock) {
+    open_guards_.emplace_back(UpperCase(name_end), std::move(lock));
+  }
+  // How often the door has taken `lock` since Start.
+  int taken(std::string_view lock) const {
+    auto count = taken_.find(lock);
+    return count == taken_.end() ? 0 : count->second;
+  }
+
   // The writes checked, and those made without their lock ("NAME: LOCK").
   int checked() const { return checked_; }
   const std::vector<std::string>& unguarded() const { return unguarded_; }
 
   DosStatus OpenFile(std::string_view path, OpenMode mode, std::unique_ptr<File>* file) override {
+    CheckOpen(path);
     const int error = EnvWrapper::OpenFile(path, mode, file);
     if (error != kOk) return error;
     const std::string name = UpperCase(NameOf(path));
@@ -60,17 +72,40 @@ class LockWatch : public EnvWrapper {
       std::unique_ptr<File> probe;
       if (target_->OpenFile(path, OpenMode::kBinary, &probe) == kOk)
         probes_[name] = std::move(probe);
+      *file = std::make_unique<Counted>(std::move(*file), this, name);
+      return kOk;
     }
-    for (const auto& [name_end, lock] : guards_) {
-      if (name.ends_with(name_end)) {
-        *file = std::make_unique<Guarded>(std::move(*file), this, name + ": " + lock, lock);
-        break;
-      }
-    }
+    WatchWrites(name, file);
     return kOk;
+  }
+  DosStatus OpenPlainFile(std::string_view path, OpenMode mode,
+                          std::unique_ptr<File>* file) override {
+    CheckOpen(path);
+    const int error = EnvWrapper::OpenPlainFile(path, mode, file);
+    if (error == kOk) WatchWrites(UpperCase(NameOf(path)), file);
+    return error;
   }
 
  private:
+  // Wraps a file whose writes a guard covers.
+  void WatchWrites(const std::string& name, std::unique_ptr<File>* file) {
+    for (const auto& [name_end, lock] : guards_) {
+      if (name.ends_with(name_end)) {
+        *file = std::make_unique<Guarded>(std::move(*file), this, name + ": " + lock, lock);
+        return;
+      }
+    }
+  }
+  void CheckOpen(std::string_view path) {
+    const std::string name = UpperCase(NameOf(path));
+    for (const auto& [name_end, lock] : open_guards_) {
+      if (name.ends_with(name_end)) {
+        Check(name + " opened: " + lock, lock);
+        return;
+      }
+    }
+  }
+
   struct Slot {
     const char* lock;
     const char* flags_file;
@@ -110,6 +145,24 @@ class LockWatch : public EnvWrapper {
     std::string lock_;
   };
 
+  // A flags file of the door's, counting the locks it takes in it.
+  class Counted : public FileWrapper {
+   public:
+    Counted(std::unique_ptr<File> target, LockWatch* watch, std::string flags_file)
+        : FileWrapper(std::move(target)), watch_(watch), flags_file_(std::move(flags_file)) {}
+    bool TryLock(int64_t offset, int64_t length) override {
+      if (!FileWrapper::TryLock(offset, length)) return false;
+      for (const Slot& slot : kSlots)
+        if (flags_file_ == slot.flags_file && offset == slot.offset && length == slot.length)
+          ++watch_->taken_[slot.lock];
+      return true;
+    }
+
+   private:
+    LockWatch* watch_;
+    std::string flags_file_;
+  };
+
   static std::string_view NameOf(std::string_view path) {
     const size_t cut = path.find_last_of("\\/:");
     return cut == std::string_view::npos ? path : path.substr(cut + 1);
@@ -134,6 +187,8 @@ class LockWatch : public EnvWrapper {
 
   Env* target_;
   std::vector<std::pair<std::string, std::string>> guards_;
+  std::vector<std::pair<std::string, std::string>> open_guards_;
+  std::map<std::string, int, std::less<>> taken_;
   std::map<std::string, std::unique_ptr<File>, std::less<>> probes_;
   int checked_ = 0;
   std::vector<std::string> unguarded_;
