@@ -23,6 +23,8 @@ int ReadWhole(File* file, std::string* contents, size_t max_bytes) {
       return kOutOfMemory;
     }
     contents->append(chunk);
+    // ReadAt fills the chunk unless the file ended: no read past the end.
+    if (chunk.size() < kChunk) return kOk;
   }
 }
 

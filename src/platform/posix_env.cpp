@@ -273,10 +273,11 @@ class PosixEnv : public Env {
   // the error Resolve gives for a path it cannot take.
   int ParseParts(std::string_view dos_path, char* drive, std::vector<std::string>* parts);
   // Opens an existing file by its path exactly as written, without opening
-  // anything that is not a file the door may open in `mode`; -1 when the
-  // path must be resolved first.  `opened` gets what fstat said of it, when
-  // the mode asked (st_mode 0 when not).
-  int OpenAsWritten(std::string_view dos_path, OpenMode mode, int flags, struct stat* opened);
+  // anything that is not a file the door may open in `mode` (for `plain`, a
+  // regular file alone); -1 when the path must be resolved first.  `opened`
+  // gets what fstat said of it, when the mode asked (st_mode 0 when not).
+  int OpenAsWritten(std::string_view dos_path, OpenMode mode, bool plain, int flags,
+                    struct stat* opened);
   // Resolves `parts` below the drive root in `out->host` when every folder
   // on the way is there exactly as written; false otherwise.
   bool ResolveAsWritten(const std::vector<std::string>& parts, bool now, Resolved* out);
@@ -482,10 +483,14 @@ int PosixEnv::Open(std::string_view dos_path, OpenMode mode, bool plain,
   // made blocking again once it is known to be a regular file.
   if (plain) flags |= O_NOFOLLOW | O_NONBLOCK;
   struct stat st {};
-  // A plain-file open looks at what it opens, and an exclusive create must
-  // not find the name: both go the resolving way.
-  if (!plain && mode != OpenMode::kCreateNew) {
-    if (int fd = OpenAsWritten(dos_path, mode, flags, &st); fd >= 0) {
+  // An exclusive create must not find the name, and a plain file opened for
+  // writing is looked at on the resolving way: both go that way.  Reading a
+  // file named as it is on disk needs no lookup first (the exact name wins
+  // anyway).
+  if (mode != OpenMode::kCreateNew && (!plain || mode == OpenMode::kInput)) {
+    if (int fd = OpenAsWritten(dos_path, mode, plain, flags, &st); fd >= 0) {
+      // The status flags are the ones opened with (F_SETFL takes only those).
+      if (plain) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
       *file = std::make_unique<PosixFile>(fd, mode, st.st_mode != 0 ? &st : nullptr);
       return kOk;
     }
@@ -509,7 +514,8 @@ int PosixEnv::Open(std::string_view dos_path, OpenMode mode, bool plain,
     close(fd);
     return kPathFileAccess;
   }
-  if (plain) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // The status flags are the ones opened with (F_SETFL takes only those).
+  if (plain) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   *file = std::make_unique<PosixFile>(fd, mode, st.st_mode != 0 ? &st : nullptr);
   return kOk;
 }
@@ -542,7 +548,7 @@ int PosixEnv::OpenHost(const Resolved& r, int flags, bool plain, int* fd) {
 // creating, opens what the resolved path would: the lookup before the open
 // is saved.  Whatever that open refuses or does not find goes the resolving
 // way, which creates, finds another letter case and gives the error.
-int PosixEnv::OpenAsWritten(std::string_view dos_path, OpenMode mode, int flags,
+int PosixEnv::OpenAsWritten(std::string_view dos_path, OpenMode mode, bool plain, int flags,
                             struct stat* opened) {
   char drive = 0;
   std::vector<std::string> parts;
@@ -551,12 +557,13 @@ int PosixEnv::OpenAsWritten(std::string_view dos_path, OpenMode mode, int flags,
   for (const std::string& part : parts) path = JoinHost(path, part);
   const int fd = open(path.c_str(), flags & ~O_CREAT, 0666);
   if (fd < 0) return -1;
-  // A folder opened for reading, or anything but a plain file for update.
+  // A folder opened for reading, or anything but a plain file for update
+  // or a plain-file open.
   *opened = {};
   const bool checked = mode == OpenMode::kInput || mode == OpenMode::kUpdate;
-  if (checked &&
-      (fstat(fd, opened) != 0 ||
-       (mode == OpenMode::kInput ? S_ISDIR(opened->st_mode) : !S_ISREG(opened->st_mode)))) {
+  const bool regular_only = plain || mode == OpenMode::kUpdate;
+  if (checked && (fstat(fd, opened) != 0 ||
+                  (regular_only ? !S_ISREG(opened->st_mode) : S_ISDIR(opened->st_mode)))) {
     close(fd);
     return -1;
   }

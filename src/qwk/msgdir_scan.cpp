@@ -44,8 +44,9 @@ class MsgDirScan {
   enum class Take { kSkip, kTaken, kWriteError };
 
   void Scan(int start);
-  // Reads n.MSG; false (logged when damaged) when there is none to take.
-  bool Load(int n, MsgDirPacketMessage* message);
+  // Reads n.MSG; false (logged when damaged) when there is none to take,
+  // `missing` set when the number has no message file.
+  bool Load(int n, MsgDirPacketMessage* message, bool* missing);
   bool Wanted(const MsgDirPacketMessage& message, const std::string& from,
               const std::string& to) const;
   Take TakeMessage(MsgDirPacketMessage* message);
@@ -68,10 +69,14 @@ class MsgDirScan {
   int personal_count_ = 0;
 };
 
-bool MsgDirScan::Load(int n, MsgDirPacketMessage* message) {
+bool MsgDirScan::Load(int n, MsgDirPacketMessage* message, bool* missing) {
   const std::string path = MsgFilePath(place_.dir, n);
   std::string bytes;
-  if (ReadWholePlainFile(&Files(), path, &bytes) != kOk || bytes.size() <= kMsgHeaderSize) {
+  const int rc = ReadWholePlainFile(&Files(), path, &bytes);
+  // Asked only when the read fails, so that a message costs one look.
+  *missing = rc != kOk && (rc == kFileNotFound || !Files().FileExists(path));
+  if (*missing) return false;
+  if (rc != kOk || bytes.size() <= kMsgHeaderSize) {
     WriteLog(std::string(kIndent) + "Error opening " + path);
     return false;
   }
@@ -139,12 +144,12 @@ void MsgDirScan::Scan(int start) {
   for (int n = walk.Next(); n != 0; n = walk.Next()) {
     CheckCarrier();
     if (CallerAborts() || rules_.StopsAtLimit(count_)) return;
-    if (!Files().FileExists(MsgFilePath(place_.dir, n))) {
-      walk.Miss();
+    MsgDirPacketMessage message;
+    bool missing = false;
+    if (!Load(n, &message, &missing)) {
+      if (missing) walk.Miss();
       continue;
     }
-    MsgDirPacketMessage message;
-    if (!Load(n, &message)) continue;
     std::string to = NameKey(message.header.ToUser());
     std::string from = NameKey(message.header.FromUser());
     const int16_t examined_before = call.ConfPacketHigh;
