@@ -74,9 +74,11 @@ int ErrnoError() { return DosErrorFromErrno(errno); }
 
 class PosixFile : public File {
  public:
-  // `opened` is what fstat said of the file as it was opened, when it was
-  // asked; null when not.
-  PosixFile(int fd, OpenMode mode, const struct stat* opened) : fd_(fd), mode_(mode) {
+  // `status_flags`: the descriptor's file status flags as opened.  `opened`
+  // is what fstat said of the file as it was opened, when it was asked; null
+  // when not.
+  PosixFile(int fd, OpenMode mode, int status_flags, const struct stat* opened)
+      : fd_(fd), mode_(mode), status_flags_(status_flags) {
     if (opened == nullptr) return;
     regular_ = S_ISREG(opened->st_mode);
     size_at_open_ = opened->st_size;
@@ -131,12 +133,9 @@ class PosixFile : public File {
     if (!CanWrite()) return kBadFileMode;
     size_fresh_ = false;
     if (mode_ == OpenMode::kAppend) return WriteAll(data);  // opened with O_APPEND
-    int flags = fcntl(fd_, F_GETFL);
-    if (flags < 0) return ErrnoError();
-    bool toggle = (flags & O_APPEND) == 0;
-    if (toggle && fcntl(fd_, F_SETFL, flags | O_APPEND) < 0) return ErrnoError();
+    if (fcntl(fd_, F_SETFL, status_flags_ | O_APPEND) < 0) return ErrnoError();
     int rc = WriteAll(data);
-    if (toggle) fcntl(fd_, F_SETFL, flags);
+    fcntl(fd_, F_SETFL, status_flags_);
     return rc;
   }
 
@@ -194,6 +193,7 @@ class PosixFile : public File {
 
   int fd_;
   OpenMode mode_;
+  int status_flags_;
   bool regular_ = false;  // known to be a plain file
   int64_t size_at_open_ = 0;
   bool size_fresh_ = false;  // nothing read or written since the open
@@ -272,6 +272,9 @@ class PosixEnv : public Env {
   // The drive and the normalized names below its root that `dos_path` names;
   // the error Resolve gives for a path it cannot take.
   int ParseParts(std::string_view dos_path, char* drive, std::vector<std::string>* parts);
+  // The host path of a DOS path with every name as written; false when it
+  // names no file below a drive root.
+  bool AsWritten(std::string_view dos_path, std::string* host);
   // Opens an existing file by its path exactly as written, without opening
   // anything that is not a file the door may open in `mode` (for `plain`, a
   // regular file alone); -1 when the path must be resolved first.  `opened`
@@ -491,7 +494,8 @@ int PosixEnv::Open(std::string_view dos_path, OpenMode mode, bool plain,
     if (int fd = OpenAsWritten(dos_path, mode, plain, flags, &st); fd >= 0) {
       // The status flags are the ones opened with (F_SETFL takes only those).
       if (plain) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-      *file = std::make_unique<PosixFile>(fd, mode, st.st_mode != 0 ? &st : nullptr);
+      *file = std::make_unique<PosixFile>(fd, mode, flags & ~O_NONBLOCK,
+                                          st.st_mode != 0 ? &st : nullptr);
       return kOk;
     }
   }
@@ -516,7 +520,8 @@ int PosixEnv::Open(std::string_view dos_path, OpenMode mode, bool plain,
   }
   // The status flags are the ones opened with (F_SETFL takes only those).
   if (plain) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  *file = std::make_unique<PosixFile>(fd, mode, st.st_mode != 0 ? &st : nullptr);
+  *file =
+      std::make_unique<PosixFile>(fd, mode, flags & ~O_NONBLOCK, st.st_mode != 0 ? &st : nullptr);
   return kOk;
 }
 
@@ -548,13 +553,19 @@ int PosixEnv::OpenHost(const Resolved& r, int flags, bool plain, int* fd) {
 // creating, opens what the resolved path would: the lookup before the open
 // is saved.  Whatever that open refuses or does not find goes the resolving
 // way, which creates, finds another letter case and gives the error.
-int PosixEnv::OpenAsWritten(std::string_view dos_path, OpenMode mode, bool plain, int flags,
-                            struct stat* opened) {
+bool PosixEnv::AsWritten(std::string_view dos_path, std::string* host) {
   char drive = 0;
   std::vector<std::string> parts;
-  if (ParseParts(dos_path, &drive, &parts) != kOk || parts.empty()) return -1;
-  std::string path = drives_.Find(drive)->root;
-  for (const std::string& part : parts) path = JoinHost(path, part);
+  if (ParseParts(dos_path, &drive, &parts) != kOk || parts.empty()) return false;
+  *host = drives_.Find(drive)->root;
+  for (const std::string& part : parts) *host = JoinHost(*host, part);
+  return true;
+}
+
+int PosixEnv::OpenAsWritten(std::string_view dos_path, OpenMode mode, bool plain, int flags,
+                            struct stat* opened) {
+  std::string path;
+  if (!AsWritten(dos_path, &path)) return -1;
   const int fd = open(path.c_str(), flags & ~O_CREAT, 0666);
   if (fd < 0) return -1;
   // A folder opened for reading, or anything but a plain file for update
@@ -576,10 +587,14 @@ bool PosixEnv::FileExists(std::string_view dos_path) {
 }
 
 DosStatus PosixEnv::GetFileInfo(std::string_view dos_path, FileInfo* info) {
-  Resolved r;
-  if (int rc = Resolve(dos_path, &r); rc != kOk) return rc;
+  // A name as it is on disk needs no lookup (the exact name wins).
+  std::string as_written;
   struct stat st {};
-  if (stat(r.host.c_str(), &st) != 0) return MissingError(r, errno);
+  if (!AsWritten(dos_path, &as_written) || stat(as_written.c_str(), &st) != 0) {
+    Resolved r;
+    if (int rc = Resolve(dos_path, &r); rc != kOk) return rc;
+    if (stat(r.host.c_str(), &st) != 0) return MissingError(r, errno);
+  }
   info->is_directory = S_ISDIR(st.st_mode);
   info->size = info->is_directory ? 0 : st.st_size;
   info->stamp = DosStampFromTime(st.st_mtime);

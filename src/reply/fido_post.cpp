@@ -152,7 +152,7 @@ FidoPostOutcome PostFidoMessage(int conference, MsgHeader header, std::string_vi
     std::string bytes = header.record().bytes() + std::string(text);
     if (IsYes(c.AddOrigin)) bytes += TearAndOrigin(c);
     bytes += '\0';
-    err = file.file()->Append(bytes);
+    err = file.file()->WriteAt(0, bytes);  // the file was made empty just now
     if (err == kOk) err = file.Publish(&number, &path, &not_plain);
   }
   for (const std::string& passed : not_plain) LogNotPlainFile(passed);
