@@ -687,8 +687,12 @@ int PosixEnv::Matching(std::string_view dos_pattern, std::string* host_directory
   while (struct dirent* entry = readdir(d)) {
     std::string_view name = entry->d_name;
     if (name == "." || name == ".." || !MatchesDosWildcard(pattern, name)) continue;
+    // The entry's type says a regular file without a stat; a link (followed)
+    // or a file system that does not tell is asked.
     struct stat st {};
-    if (fstatat(dirfd(d), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) {
+    if (entry->d_type == DT_REG ||
+        ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+         fstatat(dirfd(d), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode))) {
       names->emplace_back(name);
     }
   }
