@@ -89,22 +89,27 @@ TEST_F(PlainOpenTest, AnExclusiveCreateNeverTouchesWhatIsThere) {
 // Another program's file made while the door's kept listing of the folder
 // still looks current (its stamp put back, as when both changes fall in one
 // tick of the file system's clock) stays visible through a create of the
-// door's in that folder, and an exclusive create of its name sees it.
+// door's in that folder, and an exclusive create of its name, or a rename
+// to it (a new message taking its number), sees it.
 TEST_F(PlainOpenTest, ACreateNeverHidesANameTheKeptListingMissed) {
   struct Case {
     const char* door_creates;
     OpenMode mode;
     int result;
+    bool renamed = false;  // from a file of the door's, not opened
   } cases[] = {
       {"AREA\\3.MSG", OpenMode::kCreateNew, kFileAlreadyExists},
       {"AREA\\AREAU.NDX", OpenMode::kOutput, kOk},
       {"AREA\\4.MSG", OpenMode::kCreateNew, kOk},
+      {"AREA\\3.MSG", OpenMode::kCreateNew, kFileAlreadyExists, true},
+      {"AREA\\4.MSG", OpenMode::kCreateNew, kOk, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.door_creates);
     std::filesystem::remove_all(dir_.Sub("AREA"));
     dir_.Write("AREA/2.MSG", "x");
     dir_.Write("AREA/SPARE", "");
+    dir_.Write("AREA/NEW.TMP", "the door's");
     EXPECT_FALSE(env_->FileExists("AREA\\3.MSG"));  // the listing is read and kept
     struct stat before {};
     ASSERT_EQ(stat(dir_.Sub("AREA").c_str(), &before), 0);
@@ -114,7 +119,9 @@ TEST_F(PlainOpenTest, ACreateNeverHidesANameTheKeptListingMissed) {
     ASSERT_EQ(utimensat(AT_FDCWD, dir_.Sub("AREA").c_str(), times, 0), 0);
 
     std::unique_ptr<File> file;
-    EXPECT_EQ(env_->OpenPlainFile(c.door_creates, c.mode, &file), c.result);
+    EXPECT_EQ(c.renamed ? env_->RenameFile("AREA\\NEW.TMP", c.door_creates)
+                        : env_->OpenPlainFile(c.door_creates, c.mode, &file),
+              c.result);
     file.reset();
     EXPECT_FALSE(dir_.Exists("AREA/3.MSG"));
     EXPECT_EQ(dir_.Read("AREA/3.msg"), "the tosser's");
