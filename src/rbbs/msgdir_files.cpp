@@ -13,7 +13,10 @@ namespace lark {
 
 namespace {
 
-// Names tried for a new message file being written, LKNEW1.TMP on.
+// Names tried for a new message file being written, LK.1 to LK.999: no
+// tosser or reader takes them for a message, and with two letters the
+// exclusive create looks for the name's four spellings instead of reading
+// the whole folder again.
 constexpr int kTemporaryNames = 999;
 
 // The number of a message file name "n.MSG" in any case, 0 for other names.
@@ -91,7 +94,7 @@ NewMsgFile::~NewMsgFile() {
 int NewMsgFile::Create(std::string_view dir) {
   dir_ = std::string(dir);
   for (int k = 1; k <= kTemporaryNames; ++k) {
-    temp_ = dir_ + "LKNEW" + std::to_string(k) + ".TMP";
+    temp_ = dir_ + "LK." + std::to_string(k);
     const int rc = Files().OpenPlainFile(temp_, OpenMode::kCreateNew, &file_);
     if (rc != kFileAlreadyExists) {
       if (rc != kOk) temp_.clear();

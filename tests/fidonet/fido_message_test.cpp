@@ -263,7 +263,7 @@ TEST_F(MsgFileTest, NumbersRunFromTwoToTheHighestTheDoorReads) {
                                          : std::vector<std::string>{});
     if (c.result != kOk) {
       EXPECT_FALSE(fresh.Exists("ECHO/4097.MSG"));
-      EXPECT_FALSE(fresh.Exists("ECHO/LKNEW1.TMP")) << "the unfinished file is removed";
+      EXPECT_FALSE(fresh.Exists("ECHO/LK.1")) << "the unfinished file is removed";
       continue;
     }
     EXPECT_EQ(number, c.number);
@@ -278,12 +278,12 @@ TEST_F(MsgFileTest, NumbersRunFromTwoToTheHighestTheDoorReads) {
 // writer cut off is passed over and left alone.
 TEST_F(MsgFileTest, ANewMessageAppearsOnlyWhole) {
   h.WriteFile("ECHO/2.MSG", "old");
-  h.WriteFile("ECHO/LKNEW1.TMP", "left by a writer cut off");
+  h.WriteFile("ECHO/LK.1", "left by a writer cut off");
   {
     NewMsgFile file;
     ASSERT_EQ(file.Create("C:\\ECHO\\"), 0);
     ASSERT_EQ(file.file()->Append("half of it"), 0);
-    EXPECT_EQ(Names(h), (std::vector<std::string>{"2.MSG", "LKNEW1.TMP", "LKNEW2.TMP"}));
+    EXPECT_EQ(Names(h), (std::vector<std::string>{"2.MSG", "LK.1", "LK.2"}));
     ASSERT_EQ(file.file()->Append(", then the rest"), 0);
     int number = 2;
     std::string path;
@@ -292,13 +292,13 @@ TEST_F(MsgFileTest, ANewMessageAppearsOnlyWhole) {
     EXPECT_EQ(path, "C:\\ECHO\\3.MSG");
   }
   EXPECT_EQ(h.ReadFile("ECHO/3.MSG"), "half of it, then the rest");
-  EXPECT_EQ(h.ReadFile("ECHO/LKNEW1.TMP"), "left by a writer cut off");
+  EXPECT_EQ(h.ReadFile("ECHO/LK.1"), "left by a writer cut off");
   {
     NewMsgFile unfinished;
     ASSERT_EQ(unfinished.Create("C:\\ECHO\\"), 0);
     ASSERT_EQ(unfinished.file()->Append("never posted"), 0);
   }
-  EXPECT_EQ(Names(h), (std::vector<std::string>{"2.MSG", "3.MSG", "LKNEW1.TMP"}));
+  EXPECT_EQ(Names(h), (std::vector<std::string>{"2.MSG", "3.MSG", "LK.1"}));
 }
 
 TEST_F(MsgFileTest, ReadsAHeaderWhateverTheNameCase) {
