@@ -43,6 +43,16 @@ class PostNetmailTest : public NetmailTest {
     Answer(kAttach, attach);
     if (attach == "N\r") Answer(kRequest, request);
   }
+  // A crash mail to 1:234/56 attaching C:\FILES\DEMO.ZIP, posted with `text`.
+  NetmailOutcome PostCrashWithDemoAttached(const std::string& text) {
+    Crash("Y\r");
+    Answer("Path\\Filename to attach ([ENTER] accepts): ",
+           std::string(9, '\b') + "c:\\files\\demo.zip\r");
+    Answer(kPrivate, "\r");
+    TypeAddress("1:234/56");
+    Answer(kConfirm, "\r");
+    return Post(text);
+  }
 };
 
 TEST_F(PostNetmailTest, NormalMailToATypedAddressIsAStoredMessageWithItsKludges) {
@@ -178,13 +188,7 @@ TEST_F(PostNetmailTest, NulBytesInTheTextCannotCutTheMessageOrThePacket) {
 
 TEST_F(PostNetmailTest, FileAttachNamesTheFullPathInTheStoredMessageAndTheBareNameInThePacket) {
   h.WriteFile("FILES/DEMO.ZIP", "zip bytes");
-  Crash("Y\r");
-  Answer("Path\\Filename to attach ([ENTER] accepts): ",
-         std::string(9, '\b') + "c:\\files\\demo.zip\r");
-  Answer(kPrivate, "\r");
-  TypeAddress("1:234/56");
-  Answer(kConfirm, "\r");
-  ASSERT_EQ(Post("See the file\r"), NetmailOutcome::kPosted);
+  ASSERT_EQ(PostCrashWithDemoAttached("See the file\r"), NetmailOutcome::kPosted);
   const StoredMsg m = ParseStoredMsg(Msg(2));
   EXPECT_EQ(m.subject, "C:\\FILES\\DEMO.ZIP");
   EXPECT_EQ(m.attribute, 0x0100 | 0x0008 | 0x0002 | 0x0010);
@@ -341,13 +345,7 @@ TEST_F(PostNetmailTest, LinksInTheOutboundAndNetmailFoldersAreNeverWrittenThroug
     h.WriteFile("DOOR/LKSP1.LOG", "");
     h.WriteFile("FILES/DEMO.ZIP", "zip bytes");
     ASSERT_EQ(symlink(outside.c_str(), h.HostPath(c.link).c_str()), 0);
-    Crash("Y\r");
-    Answer("Path\\Filename to attach ([ENTER] accepts): ",
-           std::string(9, '\b') + "c:\\files\\demo.zip\r");
-    Answer(kPrivate, "\r");
-    TypeAddress("1:234/56");
-    Answer(kConfirm, "\r");
-    EXPECT_EQ(Post("See the file\r"), c.outcome);
+    EXPECT_EQ(PostCrashWithDemoAttached("See the file\r"), c.outcome);
     EXPECT_FALSE(std::filesystem::exists(outside));
     EXPECT_NE(Shown().find(c.shown), std::string::npos);
     EXPECT_EQ(Shown().find("File attach created.") != std::string::npos, c.attached);
